@@ -1,0 +1,47 @@
+#include "BusyLoop.h"
+
+#include "StatusModel.h"
+#include "UserPort.h"
+
+namespace zitavo {
+
+BusyLoop::BusyLoop(StatusModel &status, FeedbackPort &feedback, bool showStopPanel)
+    : m_status(status), m_feedback(feedback)
+{
+    m_feedback.setBusy(true);
+    m_status.setProgress(0);
+    if (showStopPanel)
+        m_status.setStopPanelVisible(true);
+    m_sinceEvents.start();
+}
+
+BusyLoop::~BusyLoop()
+{
+    finish();
+}
+
+bool BusyLoop::step(int percent)
+{
+    m_status.setProgress(percent);
+    if (m_first || m_sinceEvents.elapsed() >= 20) {
+        m_first = false;
+        m_feedback.processEvents();
+        m_sinceEvents.restart();
+    }
+    if (m_status.breakRequested()) {
+        m_status.setBreakRequested(false);
+        return false;
+    }
+    return true;
+}
+
+void BusyLoop::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_status.setStopPanelVisible(false);
+    m_feedback.setBusy(false);
+}
+
+} // namespace zitavo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "UserPort.h"
+
+#include <QList>
+#include <QQueue>
+#include <QStringList>
+#include <functional>
+
+namespace zitavo {
+
+// A UserPort for tests: answers message boxes and file dialogs from queues and records
+// every call, so a test can assert the exact texts, titles, buttons and filters.
+class ScriptedPort : public UserPort {
+public:
+    struct Call {
+        enum class Kind { Message, FileDialog, Clipboard, Beep, Busy, PrinterSetup };
+        Kind kind;
+        QString text{}; // message text, or the clipboard's plain text
+        QString title{}; // message or dialog title
+        Buttons buttons = Buttons::Ok;
+        QString filter{};
+        int filterIndex = 0;
+        QString fileName{};
+        FileDialogRequest::Mode mode = FileDialogRequest::Mode::Open;
+        bool busy = false;
+    };
+
+    Answer message(const QString &text, const QString &title, Buttons buttons) override;
+    QString chooseFile(const FileDialogRequest &request) override;
+    void setClipboard(const QString &plainText, const QByteArray &rtf) override;
+    QString clipboardText() override;
+    void beep() override;
+    void setBusy(bool busy) override;
+    void processEvents() override;
+    bool printerSetup() override;
+
+    // Answers for the next message boxes, in order. An empty queue answers with the
+    // default: Ok, Yes (for Yes/No questions) or Yes (Yes/No/Cancel).
+    void queueAnswer(Answer answer) { m_answers.enqueue(answer); }
+    // Paths for the next file dialogs; an empty queue cancels the dialog.
+    void queueFile(const QString &path) { m_files.enqueue(path); }
+    // Optional hook run at every processEvents (to simulate the user clicking Stop).
+    void setOnProcessEvents(std::function<void()> hook) { m_onProcessEvents = std::move(hook); }
+    void setPrinterSetupResult(bool accepted) { m_printerSetupResult = accepted; }
+
+    const QList<Call> &calls() const { return m_calls; }
+    QList<Call> messages() const;
+    QStringList messageTexts() const;
+    int beeps() const;
+    void clear() { m_calls.clear(); }
+
+    QString plainClipboard() const { return m_clipboardText; }
+    QByteArray rtfClipboard() const { return m_clipboardRtf; }
+    int processEventsCount() const { return m_processEventsCount; }
+
+private:
+    QList<Call> m_calls;
+    QQueue<Answer> m_answers;
+    QQueue<QString> m_files;
+    QString m_clipboardText;
+    QByteArray m_clipboardRtf;
+    std::function<void()> m_onProcessEvents;
+    bool m_printerSetupResult = true;
+    int m_processEventsCount = 0;
+};
+
+} // namespace zitavo

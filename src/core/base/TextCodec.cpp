@@ -1,0 +1,158 @@
+#include "TextCodec.h"
+
+#include <array>
+
+namespace zitavo {
+
+namespace {
+
+// 0x80..0x9F of Windows-1252; the five bytes without a character keep their C1 code
+// points so that every byte survives a round trip.
+constexpr char16_t kHigh[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+struct Table {
+    std::array<char16_t, 256> toUnicode{};
+    Table()
+    {
+        for (int i = 0; i < 256; ++i)
+            toUnicode[i] = (i >= 0x80 && i < 0xA0) ? kHigh[i - 0x80] : char16_t(i);
+    }
+};
+
+const Table &table()
+{
+    static const Table t;
+    return t;
+}
+
+} // namespace
+
+const char16_t *TextCodec::windows1252Table()
+{
+    return table().toUnicode.data();
+}
+
+int TextCodec::windows1252Byte(char16_t ch)
+{
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return ch;
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == ch)
+            return 0x80 + i;
+    return -1;
+}
+
+void TextCodec::Utf8Validator::feed(QByteArrayView bytes)
+{
+    if (!m_valid)
+        return;
+    for (char c : bytes) {
+        const unsigned b = static_cast<unsigned char>(c);
+        if (m_pending > 0) {
+            if (b < m_lowerBound || b > m_upperBound) {
+                m_valid = false;
+                return;
+            }
+            m_lowerBound = 0x80;
+            m_upperBound = 0xBF;
+            --m_pending;
+            continue;
+        }
+        if (b < 0x80)
+            continue;
+        m_nonAscii = true;
+        if (b >= 0xC2 && b <= 0xDF) {
+            m_pending = 1;
+        } else if (b == 0xE0) {
+            m_pending = 2;
+            m_lowerBound = 0xA0;
+        } else if (b == 0xED) {
+            m_pending = 2;
+            m_upperBound = 0x9F; // no surrogates
+        } else if (b >= 0xE1 && b <= 0xEF) {
+            m_pending = 2;
+        } else if (b == 0xF0) {
+            m_pending = 3;
+            m_lowerBound = 0x90;
+        } else if (b >= 0xF1 && b <= 0xF3) {
+            m_pending = 3;
+        } else if (b == 0xF4) {
+            m_pending = 3;
+            m_upperBound = 0x8F;
+        } else {
+            m_valid = false;
+            return;
+        }
+    }
+}
+
+TextCodec::Encoding TextCodec::detect(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return Encoding::Utf8Bom;
+    Utf8Validator v;
+    v.feed(bytes);
+    return (v.finish() && v.sawNonAscii()) ? Encoding::Utf8 : Encoding::Windows1252;
+}
+
+QString TextCodec::decode(QByteArrayView bytes)
+{
+    return decode(bytes, detect(bytes));
+}
+
+QString TextCodec::decode(QByteArrayView bytes, Encoding encoding)
+{
+    switch (encoding) {
+    case Encoding::Utf8Bom:
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            bytes = bytes.sliced(3);
+        return QString::fromUtf8(bytes);
+    case Encoding::Utf8:
+        return QString::fromUtf8(bytes);
+    case Encoding::Windows1252:
+        break;
+    }
+    return decodeWindows1252(bytes);
+}
+
+QString TextCodec::decodeWindows1252(QByteArrayView bytes)
+{
+    const char16_t *t = windows1252Table();
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *d = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        d[i] = t[static_cast<unsigned char>(bytes[i])];
+    return out;
+}
+
+bool TextCodec::fitsWindows1252(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x80 && windows1252Byte(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+QByteArray TextCodec::encodeWindows1252(QStringView text)
+{
+    QByteArray out(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        const int b = ch < 0x80 ? int(ch) : windows1252Byte(ch);
+        out[i] = char(b < 0 ? '?' : b);
+    }
+    return out;
+}
+
+QByteArray TextCodec::encode(QStringView text)
+{
+    if (fitsWindows1252(text))
+        return encodeWindows1252(text);
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+} // namespace zitavo

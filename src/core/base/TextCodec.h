@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace zitavo {
+
+// The encoding rules of every text file: read as UTF-8 when the bytes start with a UTF-8
+// byte-order mark or are strictly valid UTF-8 with non-ASCII bytes, otherwise as
+// Windows-1252; written as Windows-1252 when every character fits, otherwise as UTF-8
+// with a byte-order mark.
+class TextCodec {
+public:
+    enum class Encoding { Windows1252, Utf8, Utf8Bom };
+
+    static Encoding detect(QByteArrayView bytes);
+    static QString decode(QByteArrayView bytes);
+    static QString decode(QByteArrayView bytes, Encoding encoding);
+    static QString decodeWindows1252(QByteArrayView bytes);
+
+    static bool fitsWindows1252(QStringView text);
+    // Characters without a Windows-1252 byte become '?'.
+    static QByteArray encodeWindows1252(QStringView text);
+    // Windows-1252 when the text fits, otherwise UTF-8 behind a byte-order mark.
+    static QByteArray encode(QStringView text);
+
+    // Incremental strict UTF-8 check: feed chunks, then ask finish().
+    class Utf8Validator {
+    public:
+        void feed(QByteArrayView bytes);
+        bool valid() const { return m_valid; }
+        bool sawNonAscii() const { return m_nonAscii; }
+        bool finish() const { return m_valid && m_pending == 0; }
+
+    private:
+        bool m_valid = true;
+        bool m_nonAscii = false;
+        int m_pending = 0;      // continuation bytes still expected
+        unsigned m_lowerBound = 0x80, m_upperBound = 0xBF; // range of the next continuation byte
+    };
+
+    static const char16_t *windows1252Table(); // 256 entries
+    static int windows1252Byte(char16_t ch);   // -1 when the character has no byte
+};
+
+} // namespace zitavo

@@ -1,0 +1,343 @@
+#include "TextFile.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QDir>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+
+#include <cstdio>
+
+namespace zitavo {
+
+namespace {
+constexpr qint64 kChunk = 1 << 20;
+
+QString describe(const QString &path, const QString &why)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+}
+} // namespace
+
+TextLineReader::~TextLineReader() = default;
+
+bool TextLineReader::open(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        m_error = describe(path, QStringLiteral("is a folder, not a file."));
+        return false;
+    }
+    m_file.setFileName(path);
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        m_error = describe(path, m_file.errorString());
+        return false;
+    }
+    m_size = m_file.size();
+    // One streaming pass decides the encoding of the whole file.
+    QByteArray head = m_file.read(3);
+    if (head.startsWith("\xEF\xBB\xBF")) {
+        m_encoding = TextCodec::Encoding::Utf8Bom;
+    } else {
+        TextCodec::Utf8Validator v;
+        v.feed(head);
+        while (v.valid()) {
+            const QByteArray chunk = m_file.read(kChunk);
+            if (chunk.isEmpty())
+                break;
+            v.feed(chunk);
+        }
+        m_encoding = (v.finish() && v.sawNonAscii()) ? TextCodec::Encoding::Utf8 : TextCodec::Encoding::Windows1252;
+    }
+    if (!m_file.seek(m_encoding == TextCodec::Encoding::Utf8Bom ? 3 : 0)) {
+        m_error = describe(path, m_file.errorString());
+        return false;
+    }
+    m_consumed = m_encoding == TextCodec::Encoding::Utf8Bom ? 3 : 0;
+    return true;
+}
+
+bool TextLineReader::fill()
+{
+    if (m_eof)
+        return false;
+    if (m_pos > 0) {
+        m_consumed += m_pos;
+        m_buffer.remove(0, m_pos);
+        m_pos = 0;
+    }
+    const QByteArray chunk = m_file.read(kChunk);
+    if (chunk.isEmpty()) {
+        if (m_file.error() != QFileDevice::NoError && !m_file.atEnd()) {
+            m_failed = true;
+            m_error = describe(m_file.fileName(), m_file.errorString());
+        }
+        m_eof = true;
+        return false;
+    }
+    m_buffer.append(chunk);
+    return true;
+}
+
+bool TextLineReader::atEnd() const
+{
+    return m_eof && m_pos >= m_buffer.size();
+}
+
+qint64 TextLineReader::bytePosition() const
+{
+    return m_consumed + m_pos;
+}
+
+bool TextLineReader::readLine(QString &line)
+{
+    if (!m_file.isOpen())
+        return false;
+    qsizetype searchFrom = m_pos;
+    for (;;) {
+        const char *data = m_buffer.constData();
+        const qsizetype n = m_buffer.size();
+        qsizetype i = searchFrom;
+        while (i < n && data[i] != '\n' && data[i] != '\r')
+            ++i;
+        if (i < n) {
+            qsizetype end = i;
+            qsizetype next = i + 1;
+            if (data[i] == '\r') {
+                if (i + 1 >= n && !m_eof) {
+                    // A CR at the end of the buffer: look at the next byte first.
+                    const qsizetype rel = i - m_pos;
+                    if (fill()) {
+                        searchFrom = m_pos + rel;
+                        continue;
+                    }
+                    data = m_buffer.constData();
+                    end = m_pos + rel;
+                    next = end + 1;
+                } else if (i + 1 < n && data[i + 1] == '\n') {
+                    next = i + 2;
+                }
+            }
+            line = TextCodec::decode(QByteArrayView(m_buffer.constData() + m_pos, end - m_pos), m_encoding);
+            m_pos = next;
+            ++m_lineNumber;
+            return true;
+        }
+        const qsizetype rel = n - m_pos;
+        if (!fill()) {
+            if (m_pos < m_buffer.size()) {
+                line = TextCodec::decode(QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos), m_encoding);
+                m_pos = m_buffer.size();
+                ++m_lineNumber;
+                return true;
+            }
+            return false;
+        }
+        searchFrom = m_pos + rel;
+    }
+}
+
+TextFileWriter::TextFileWriter(const QString &path, Policy policy)
+    : m_path(path), m_policy(policy), m_utf8(policy == Policy::Utf8NoBom)
+{
+}
+
+TextFileWriter::~TextFileWriter()
+{
+    if (!m_committed && m_file) {
+        m_file->close();
+        QFile::remove(m_tempPath);
+    }
+}
+
+void TextFileWriter::fail(const QString &error)
+{
+    if (!m_failed) {
+        m_failed = true;
+        m_error = error;
+    }
+}
+
+bool TextFileWriter::open()
+{
+    const QFileInfo info(m_path);
+    if (info.isDir()) {
+        fail(describe(m_path, QStringLiteral("is a folder, not a file.")));
+        return false;
+    }
+    if (!info.absoluteDir().exists()) {
+        fail(describe(m_path, QStringLiteral("the folder does not exist.")));
+        return false;
+    }
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        m_tempPath = info.absoluteFilePath() + QStringLiteral(".tmp%1").arg(QRandomGenerator::global()->generate() % 1000000);
+        if (QFileInfo::exists(m_tempPath))
+            continue;
+        m_file = std::make_unique<QFile>(m_tempPath);
+        if (m_file->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        fail(describe(m_path, m_file->errorString()));
+        m_file.reset();
+        return false;
+    }
+    fail(describe(m_path, QStringLiteral("no temporary file could be made.")));
+    return false;
+}
+
+bool TextFileWriter::switchToUtf8()
+{
+    // Convert what was written so far (all of it Windows-1252) and go on in UTF-8.
+    m_file->close();
+    QFile old(m_tempPath);
+    const QString newTemp = m_tempPath + QStringLiteral("u");
+    auto next = std::make_unique<QFile>(newTemp);
+    if (!old.open(QIODevice::ReadOnly) || !next->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fail(describe(m_path, next->errorString()));
+        return false;
+    }
+    next->write("\xEF\xBB\xBF");
+    while (!old.atEnd()) {
+        const QByteArray chunk = old.read(kChunk);
+        if (next->write(TextCodec::decodeWindows1252(chunk).toUtf8()) < 0) {
+            fail(describe(m_path, next->errorString()));
+            return false;
+        }
+    }
+    old.close();
+    QFile::remove(m_tempPath);
+    m_tempPath = newTemp;
+    m_file = std::move(next);
+    m_utf8 = true;
+    return true;
+}
+
+void TextFileWriter::write(QStringView text)
+{
+    if (m_failed || !m_file)
+        return;
+    QByteArray bytes;
+    if (!m_utf8 && !TextCodec::fitsWindows1252(text)) {
+        if (!switchToUtf8())
+            return;
+    }
+    bytes = m_utf8 ? text.toUtf8() : TextCodec::encodeWindows1252(text);
+    if (m_file->write(bytes) != bytes.size())
+        fail(describe(m_path, m_file->errorString()));
+}
+
+void TextFileWriter::writeLine(QStringView line)
+{
+    write(line);
+    write(u"\r\n");
+}
+
+bool TextFileWriter::commit()
+{
+    if (m_failed || !m_file)
+        return false;
+    if (!m_file->flush()) {
+        fail(describe(m_path, m_file->errorString()));
+        return false;
+    }
+    m_file->close();
+    // rename(2) replaces the target atomically: the old file or the new one, never a mixture.
+    if (std::rename(QFile::encodeName(m_tempPath).constData(), QFile::encodeName(m_path).constData()) != 0) {
+        fail(describe(m_path, QString::fromLocal8Bit(strerror(errno))));
+        QFile::remove(m_tempPath);
+        return false;
+    }
+    m_committed = true;
+    return true;
+}
+
+bool TextFile::read(const QString &path, QString &text, QString *error)
+{
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = describe(path, QStringLiteral("is a folder, not a file."));
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = describe(path, f.errorString());
+        return false;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        if (error)
+            *error = describe(path, f.errorString());
+        return false;
+    }
+    text = TextCodec::decode(bytes);
+    return true;
+}
+
+bool TextFile::readLines(const QString &path, QStringList &lines, QString *error)
+{
+    TextLineReader reader;
+    if (!reader.open(path)) {
+        if (error)
+            *error = reader.errorString();
+        return false;
+    }
+    lines.clear();
+    QString line;
+    while (reader.readLine(line))
+        lines.append(line);
+    if (reader.failed()) {
+        if (error)
+            *error = reader.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool TextFile::write(const QString &path, QStringView text, QString *error, TextFileWriter::Policy policy)
+{
+    TextFileWriter writer(path, policy);
+    if (writer.open()) {
+        writer.write(text);
+        if (writer.commit())
+            return true;
+    }
+    if (error)
+        *error = writer.errorString();
+    return false;
+}
+
+bool TextFile::writeLines(const QString &path, const QStringList &lines, QString *error, TextFileWriter::Policy policy)
+{
+    TextFileWriter writer(path, policy);
+    if (writer.open()) {
+        for (const QString &line : lines)
+            writer.writeLine(line);
+        if (writer.commit())
+            return true;
+    }
+    if (error)
+        *error = writer.errorString();
+    return false;
+}
+
+QStringList TextFile::splitLines(QStringView text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || c == u'\r') {
+            lines.append(text.mid(start, i - start).toString());
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.append(text.mid(start).toString());
+    return lines;
+}
+
+} // namespace zitavo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace zitavo {
+
+// The core's only way to reach the user: message boxes, file dialogs, the clipboard,
+// the printer set-up, beep and busy pointer. Split by concern; the GUI implements all of
+// them with widgets, tests with ScriptedPort, the batch tool with BatchPort.
+
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+class MessagePort {
+public:
+    virtual ~MessagePort() = default;
+    // Shows a message box and returns the button the user chose.
+    virtual Answer message(const QString &text, const QString &title, Buttons buttons) = 0;
+};
+
+struct FileDialogRequest {
+    enum class Mode { Open, Save };
+    QString title;
+    // Filter in the classic form "All Files (*.*)|*.*|Library Files (*.mdb)|*.mdb".
+    QString filter;
+    // One-based index of the selected filter entry.
+    int filterIndex = 1;
+    QString fileName;
+    Mode mode = Mode::Open;
+};
+
+class FileDialogPort {
+public:
+    virtual ~FileDialogPort() = default;
+    // Returns the chosen path, or an empty text when the dialog was cancelled.
+    virtual QString chooseFile(const FileDialogRequest &request) = 0;
+};
+
+class ClipboardPort {
+public:
+    virtual ~ClipboardPort() = default;
+    // Puts the plain text under text/plain and the RTF document under the rich-text formats.
+    virtual void setClipboard(const QString &plainText, const QByteArray &rtf) = 0;
+    virtual QString clipboardText() = 0;
+};
+
+class FeedbackPort {
+public:
+    virtual ~FeedbackPort() = default;
+    virtual void beep() = 0;
+    // Hourglass pointer on (true) or the default pointer back (false).
+    virtual void setBusy(bool busy) = 0;
+    // Runs one pass of pending user-interface events.
+    virtual void processEvents() = 0;
+};
+
+class PrinterPort {
+public:
+    virtual ~PrinterPort() = default;
+    // Shows the system's printer set-up dialog; true when the user accepted it.
+    virtual bool printerSetup() = 0;
+};
+
+class UserPort : public MessagePort, public FileDialogPort, public ClipboardPort, public FeedbackPort, public PrinterPort {
+};
+
+} // namespace zitavo

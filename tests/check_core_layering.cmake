@@ -1,0 +1,13 @@
+# Fails when a file of the core includes a Qt GUI, Widgets or PrintSupport header.
+file(GLOB_RECURSE files ${ROOT}/*.h ${ROOT}/*.cpp)
+set(bad "")
+foreach(f ${files})
+  file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](QtGui|QtWidgets|QtPrintSupport|QWidget|QApplication|QGuiApplication|QClipboard|QPrinter|QPainter|QMessageBox|QFileDialog|QFont|QColor|QPixmap|QImage|QIcon|QAction|QMainWindow|QDialog)")
+  if(lines)
+    list(APPEND bad "${f}: ${lines}")
+  endif()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "Core files include GUI headers:\n${bad}")
+endif()
+message(STATUS "core layering ok")

@@ -1,0 +1,119 @@
+#include "base/TextFile.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zitavo;
+
+class TstTextFile : public QObject {
+    Q_OBJECT
+private slots:
+    void decode_data();
+    void decode();
+    void windows1252RoundTrip();
+    void encodeChoosesEncoding();
+    void readerLineEnds();
+    void readerErrors();
+    void writerUpgradesToUtf8();
+    void writerKeepsOldFileOnFailure();
+};
+
+void TstTextFile::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii") << QByteArray("abc") << QStringLiteral("abc");
+    QTest::newRow("utf8 without bom") << QByteArray("NF-\xce\xba" "B") << QStringLiteral("NF-κB");
+    QTest::newRow("utf8 with bom") << QByteArray("\xEF\xBB\xBFM\xc3\xbcller") << QStringLiteral("Müller");
+    QTest::newRow("cp1252 umlaut") << QByteArray("M\xfcller") << QStringLiteral("Müller");
+    QTest::newRow("cp1252 euro and quotes") << QByteArray("\x80 \x93x\x94") << QStringLiteral("€ “x”");
+    QTest::newRow("invalid utf8 falls back") << QByteArray("\xc3\xbc\xfc") << QStringLiteral("Ã¼ü");
+    QTest::newRow("undefined bytes kept") << QByteArray("\x81\x8d\x8f\x90\x9d")
+                                          << QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d");
+}
+
+void TstTextFile::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(TextCodec::decode(bytes), text);
+}
+
+void TstTextFile::windows1252RoundTrip()
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    const QString text = TextCodec::decodeWindows1252(all);
+    QVERIFY(TextCodec::fitsWindows1252(text));
+    QCOMPARE(TextCodec::encodeWindows1252(text), all);
+}
+
+void TstTextFile::encodeChoosesEncoding()
+{
+    QCOMPARE(TextCodec::encode(u"Müller €"), QByteArray("M\xfcller \x80"));
+    QCOMPARE(TextCodec::encode(u"NF-κB"), QByteArray("\xEF\xBB\xBFNF-\xce\xba" "B"));
+}
+
+void TstTextFile::readerLineEnds()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.txt");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    // CR LF, lone LF, lone CR, an empty line, and a last line without an end.
+    f.write("one\r\ntwo\nthree\rfour\r\n\r\nM\xfcller");
+    f.close();
+    QStringList lines;
+    QVERIFY(TextFile::readLines(path, lines));
+    QCOMPARE(lines, (QStringList{"one", "two", "three", "four", "", "Müller"}));
+}
+
+void TstTextFile::readerErrors()
+{
+    QTemporaryDir dir;
+    QStringList lines;
+    QString error;
+    QVERIFY(!TextFile::readLines(dir.path(), lines, &error));
+    QVERIFY(error.contains("folder"));
+    QVERIFY(!TextFile::readLines(dir.filePath("missing.txt"), lines, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TstTextFile::writerUpgradesToUtf8()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    TextFileWriter w(path);
+    QVERIFY(w.open());
+    w.writeLine(u"Müller");
+    w.writeLine(u"NF-κB");
+    QVERIFY(w.commit());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBFM\xc3\xbcller\r\nNF-\xce\xba" "B\r\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
+}
+
+void TstTextFile::writerKeepsOldFileOnFailure()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keep.txt");
+    QVERIFY(TextFile::writeLines(path, {"old"}));
+    {
+        TextFileWriter w(path);
+        QVERIFY(w.open());
+        w.writeLine(u"half");
+        // never committed: as if the program died here
+    }
+    QStringList lines;
+    QVERIFY(TextFile::readLines(path, lines));
+    QCOMPARE(lines, QStringList{"old"});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"keep.txt"});
+    QString error;
+    QVERIFY(!TextFile::writeLines(dir.filePath("nofolder/x.txt"), {"x"}, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstTextFile)
+#include "tst_textfile.moc"

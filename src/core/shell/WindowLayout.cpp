@@ -1,0 +1,231 @@
+#include "WindowLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace zitavo {
+
+namespace {
+
+constexpr int kIssueRowHeight = 322;
+constexpr int kBoxHeightInset = 20;
+constexpr int kWideBoxInset = 410;
+constexpr int kInfoLineRightGap = 120;
+constexpr int kListWidthInset = 150;
+constexpr int kListHeightInset = 1000;
+
+const char *const kLabelPanel = "Panel3D1";
+const char *const kLists[] = {"out_text", "hit_register", "found_register", "source_register", "key_register"};
+const char *const kWorkPanels[] = {"import_frame", "import_fields_frame", "format_frame", "print_frame",
+                                   "doublet_frame"};
+
+struct LabelBox {
+    int index;
+    const char *box;
+    bool oneLine;
+};
+constexpr LabelBox kLabelBoxes[] = {
+    {0, "Title_text", false},    {1, "Author_text", false}, {2, "source_Text", false},
+    {3, "keywords_Text", false}, {4, "Issue_Text", true},   {5, "Abstract_Text", false},
+    {7, "Year_text", true},      {8, "page_Text", true},    {9, "storage_text", true},
+};
+
+const LabelBox *labelBox(int index)
+{
+    for (const LabelBox &lb : kLabelBoxes)
+        if (lb.index == index)
+            return &lb;
+    return nullptr;
+}
+
+int roundTwips(double twips)
+{
+    return int(std::lround(twips));
+}
+int nonNegative(int twips)
+{
+    return std::max(twips, 0);
+}
+
+// Collects the changes per element, one entry per element in the order first touched.
+class Changes {
+public:
+    explicit Changes(std::vector<ElementGeometry> &out) : m_out(out) {}
+    ElementGeometry &operator()(const char *name, int index = -1)
+    {
+        const QString n = QString::fromLatin1(name);
+        for (ElementGeometry &e : m_out)
+            if (e.index == index && e.name == n)
+                return e;
+        m_out.push_back(ElementGeometry{n, index, {}, {}, {}, {}});
+        return m_out.back();
+    }
+
+private:
+    std::vector<ElementGeometry> &m_out;
+};
+
+} // namespace
+
+TwipsRect ElementGeometry::appliedTo(TwipsRect current) const
+{
+    return {left.value_or(current.left), top.value_or(current.top), width.value_or(current.width),
+            height.value_or(current.height)};
+}
+
+const ElementGeometry *LayoutResult::find(QStringView name, int index) const
+{
+    for (const ElementGeometry &e : elements)
+        if (e.index == index && e.name == name)
+            return &e;
+    return nullptr;
+}
+
+LayoutResult WindowLayout::layout(const LayoutInput &in)
+{
+    LayoutResult out;
+    out.searchWindowMinimized = in.minimized;
+    out.outerWidth = in.outerWidth;
+    out.outerHeight = in.outerHeight;
+    out.splitRatio = in.splitRatio;
+    if (in.minimized)
+        return out;
+    out.laidOut = true;
+    Changes set(out.elements);
+
+    out.outerWidth = std::max(in.outerWidth, kMinimumOuterSize);
+    out.outerHeight = std::max(in.outerHeight, kMinimumOuterSize);
+    // Inner width and record form grow with the outer size, so the rest lays out the raised window.
+    const int W = in.innerWidth + (out.outerWidth - in.outerWidth);
+    const int F = in.formHeight + (out.outerHeight - in.outerHeight);
+    const int B = in.navBarHeight;
+    const int handle = in.handleWidth;
+    const int labelWidth = in.labelPanelWidth;
+
+    double ratio = in.splitRatio;
+    if (!std::isfinite(ratio) || ratio <= 0)
+        ratio = kStartSplitRatio;
+    int x = roundTwips(std::clamp(W / ratio, 0.0, 1e9));
+    if (in.pixelTwips > 1)
+        x -= x % in.pixelTwips;
+    x = std::max(x, kSplitterMinimum);
+    if (x + handle > W)
+        x = W - handle;
+    set("Picture3").left = x;
+
+    const int R = x + handle;
+    ElementGeometry &form = set("fields_panel");
+    form.width = R;
+    form.height = nonNegative(F);
+    ElementGeometry &panel = set("register_panel");
+    panel.left = R;
+    panel.width = W - R;
+    // Too narrow for its lists: they keep their widths, and the panel its height.
+    int panelHeight = in.registerPanelHeight;
+    if (W - R >= kNarrowRegisterPanel) {
+        panel.height = nonNegative(F);
+        panelHeight = F;
+        for (const char *list : kLists)
+            set(list).width = W - R - kListWidthInset;
+    }
+
+    set("Data1").width = R;
+    for (int index : {0, 1, 2, 3, 5})
+        set(labelBox(index)->box).width = nonNegative(R - kWideBoxInset);
+
+    // Issue, Year, Page and Storage side by side, each behind the label panel before it.
+    const int cell = nonNegative(roundTwips((R - 4.0 * labelWidth) / 4));
+    set("Issue_Text").width = cell;
+    int left = in.issueBoxLeft + cell;
+    for (int index : {7, 8, 9}) {
+        set(kLabelPanel, index).left = left;
+        left += labelWidth;
+        ElementGeometry &box = set(labelBox(index)->box);
+        box.left = left;
+        box.width = cell;
+        left += cell;
+    }
+
+    if (W > 0 && x + 1 > 0)
+        out.splitRatio = double(W) / (x + 1);
+
+    const int infoWidth = nonNegative(out.outerWidth - in.infoLineLeft - kInfoLineRightGap);
+    set("Panel3D10").width = infoWidth;
+    set("SSPanel3").width = infoWidth;
+
+    const int rowHeight = roundTwips(F / 16.0 * 2);
+    const int issueTop = B + 3 * rowHeight;
+    const int keywordsTop = issueTop + kIssueRowHeight;
+    struct Row {
+        int index, top, height;
+    };
+    const Row rows[] = {
+        {0, B, rowHeight},
+        {1, B + rowHeight, rowHeight},
+        {2, B + 2 * rowHeight, rowHeight},
+        {4, issueTop, kIssueRowHeight},
+        {7, issueTop, kIssueRowHeight},
+        {8, issueTop, kIssueRowHeight},
+        {9, issueTop, kIssueRowHeight},
+        {3, keywordsTop, rowHeight},
+        {5, keywordsTop + rowHeight, F - 4 * rowHeight - kIssueRowHeight - B},
+    };
+    for (const Row &row : rows) {
+        ElementGeometry &label = set(kLabelPanel, row.index);
+        label.top = row.top;
+        label.height = nonNegative(row.height);
+        ElementGeometry &box = set(labelBox(row.index)->box);
+        box.top = row.top;
+        box.height = nonNegative(row.height - kBoxHeightInset);
+    }
+
+    for (const char *list : kLists)
+        set(list).height = nonNegative(panelHeight - kListHeightInset);
+    for (const char *work : kWorkPanels) {
+        ElementGeometry &e = set(work);
+        e.width = R;
+        e.height = nonNegative(F);
+    }
+    return out;
+}
+
+int WindowLayout::dragHandle(int handleLeft, int mouseOffset, int innerWidth, int handleWidth)
+{
+    int left = std::max(handleLeft + mouseOffset, kSplitterMinimum);
+    return std::min(left, innerWidth - handleWidth);
+}
+
+double WindowLayout::splitRatioAfterDrag(int innerWidth, int handleLeft, double currentRatio)
+{
+    if (innerWidth <= 0 || handleLeft <= 0)
+        return currentRatio;
+    return double(innerWidth) / handleLeft;
+}
+
+LabelClick WindowLayout::clickLabelPanel(int index, int labelHeight, int formHeight, int navBarHeight)
+{
+    LabelClick click;
+    const LabelBox *lb = labelBox(index);
+    if (!lb)
+        return click;
+    if (labelHeight == formHeight) {
+        click.action = LabelClick::Action::Normalize;
+        return click;
+    }
+    if (lb->oneLine)
+        return click;
+    click.action = LabelClick::Action::Maximize;
+    click.label =
+        ElementGeometry{QString::fromLatin1(kLabelPanel), index, {}, navBarHeight, {}, nonNegative(formHeight)};
+    click.box = ElementGeometry{
+        QString::fromLatin1(lb->box), -1, {}, navBarHeight, {}, nonNegative(formHeight - kBoxHeightInset)};
+    return click;
+}
+
+QString WindowLayout::boxOfLabel(int index)
+{
+    const LabelBox *lb = labelBox(index);
+    return lb ? QString::fromLatin1(lb->box) : QString();
+}
+
+} // namespace zitavo

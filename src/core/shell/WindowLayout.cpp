@@ -222,10 +222,4 @@ LabelClick WindowLayout::clickLabelPanel(int index, int labelHeight, int formHei
     return click;
 }
 
-QString WindowLayout::boxOfLabel(int index)
-{
-    const LabelBox *lb = labelBox(index);
-    return lb ? QString::fromLatin1(lb->box) : QString();
-}
-
 } // namespace zitavo

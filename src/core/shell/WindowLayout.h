@@ -89,9 +89,6 @@ public:
     // A click on label panel `index`: a maximized field (its label as high as the record form)
     // is normalized by the layout pass; the one-line fields do nothing; any other is maximized.
     static LabelClick clickLabelPanel(int index, int labelHeight, int formHeight, int navBarHeight);
-
-    // The field box beside label panel `index`; empty for an index without one.
-    static QString boxOfLabel(int index);
 };
 
 } // namespace zitavo

@@ -1,0 +1,114 @@
+#include "RecordEditor.h"
+
+#include "LibraryMessages.h"
+#include "base/StatusModel.h"
+#include "base/UserPort.h"
+
+#include <QRegularExpression>
+
+namespace zitavo {
+
+RecordEditor::RecordEditor(RecordStore &store, StatusModel &status, UserPort &port, QObject *parent)
+    : QObject(parent), m_store(store), m_status(status), m_port(port)
+{
+    m_store.setRecordLeaveHandler([this](RecordStore::LeaveReason reason, bool &save) { onRecordLeave(reason, save); });
+    m_store.setStoreErrorHandler([this](int code, int &response) { onStoreError(code, response); });
+    connect(&m_store, &RecordStore::storeError, this, &RecordEditor::reportStoreError);
+}
+
+void RecordEditor::setAskBeforeSaving(bool on)
+{
+    if (m_askBeforeSaving == on)
+        return;
+    m_askBeforeSaving = on;
+    emit askBeforeSavingChanged(on);
+}
+
+void RecordEditor::feedRegisters()
+{
+    if (m_feedRegisters)
+        m_feedRegisters();
+}
+
+void RecordEditor::onRecordLeave(RecordStore::LeaveReason reason, bool &save)
+{
+    if (!save || reason == RecordStore::LeaveReason::AddNew)
+        return;
+    if (m_clearDrag)
+        m_clearDrag();
+    if (!m_askBeforeSaving)
+        return;
+    const Answer answer = m_port.message(LibraryMessages::saveChanges, LibraryMessages::programName, Buttons::YesNoCancel);
+    if (answer == Answer::Yes) {
+        feedRegisters();
+        return;
+    }
+    save = false;
+    if (answer == Answer::Cancel)
+        m_status.setBreakRequested(true);
+}
+
+void RecordEditor::onStoreError(int code, int &response)
+{
+    if (code == RecordStore::kNoCurrentRecord) {
+        m_port.message(LibraryMessages::noRecord, LibraryMessages::errorTitle, Buttons::Ok);
+        response = 0;
+    }
+}
+
+void RecordEditor::reportStoreError(int code, const QString &message)
+{
+    Q_UNUSED(code);
+    m_port.message(LibraryMessages::saveFailed + QStringLiteral("\r\n") + message, LibraryMessages::programName,
+                   Buttons::Ok);
+}
+
+void RecordEditor::addRecord()
+{
+    if (!m_store.isBound())
+        return;
+    feedRegisters();
+    m_store.addNew();
+    m_store.saveEdits();
+    m_store.moveLast();
+    emit focusTitleRequested();
+}
+
+void RecordEditor::duplicateRecord()
+{
+    if (!m_store.isBound())
+        return;
+    feedRegisters();
+    const LiteratureRecord copy = m_store.form().record();
+    m_store.addNew();
+    m_store.saveEdits();
+    m_store.moveLast();
+    emit focusTitleRequested();
+    static constexpr Field order[] = {Field::Title, Field::Author, Field::Source, Field::Year,    Field::Issue,
+                                      Field::Page,  Field::Storage, Field::Keywords, Field::Abstract};
+    for (Field f : order)
+        m_store.form().setText(f, copy[f]);
+}
+
+void RecordEditor::deleteRecord()
+{
+    if (!m_store.isBound())
+        return;
+    if (m_port.message(LibraryMessages::reallyDelete, LibraryMessages::programName, Buttons::YesNo) != Answer::Yes)
+        return;
+    // Failures are ignored from here on: the successor, or the new last record, becomes current.
+    m_store.deleteCurrent();
+    m_store.moveNext();
+    if (m_store.isEof())
+        m_store.moveLast();
+}
+
+void RecordEditor::gotoRecord(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^\\s*-?\\d{1,10}\\s*$"));
+    if (!m_store.isBound() || !number.match(text).hasMatch())
+        return;
+    m_store.findFirst(QStringLiteral("PNum=") + text.trimmed());
+}
+
+} // namespace zitavo

@@ -1,0 +1,697 @@
+#include "RecordStore.h"
+
+#include "CriteriaCompiler.h"
+#include "LibraryFile.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <climits>
+#include <sqlite3.h>
+
+namespace zitavo {
+
+namespace {
+
+QString columnList()
+{
+    return fieldNames().join(QStringLiteral(", "));
+}
+
+// "PNum=17", "PNum = 17", "[PNum] = 17": a find by number needs no query.
+bool parseNumberCriteria(const QString &criteria, qint64 &number)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*\\[?PNum\\]?\\s*=\\s*(-?\\d{1,10})\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(criteria);
+    if (!m.hasMatch())
+        return false;
+    bool ok = false;
+    number = m.captured(1).toLongLong(&ok);
+    return ok;
+}
+
+} // namespace
+
+struct RecordStore::FindCursor {
+    QString criteria;
+    qint32 lastPNum = 0;
+    SqliteStatement statement;
+};
+
+RecordStore::RecordStore(QObject *parent) : QObject(parent)
+{
+}
+
+RecordStore::~RecordStore() = default;
+
+bool RecordStore::bind(const QString &path, QString *error, bool readOnly)
+{
+    if (isBound())
+        unbind();
+    m_path = path;
+    auto fail = [&](const QString &why) {
+        m_db.close();
+        m_readStmt.reset();
+        m_lastError = why;
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("The file does not exist."));
+    if (!info.isFile())
+        return fail(QStringLiteral("This is not a file."));
+    // A file without the database header is never handed to SQLite, so it stays untouched.
+    if (!LibraryFile::hasDatabaseHeader(path))
+        return fail(QStringLiteral("The file is not a database."));
+    const bool writable = info.isWritable() && !readOnly;
+    if (!m_db.open(path, writable ? SqliteDatabase::Mode::ReadWrite : SqliteDatabase::Mode::ReadOnly))
+        return fail(m_db.errorMessage());
+    if (!LibraryFile::hasLiteratureTable(m_db))
+        return fail(QStringLiteral("The database holds no table Literature of this program."));
+    registerCriteriaFunctions(m_db.handle());
+    m_readStmt = std::make_unique<SqliteStatement>(
+        m_db.prepare(QStringLiteral("SELECT %1 FROM Literature WHERE PNum = ?").arg(columnList())));
+    m_filtered = false;
+    m_filterCriteria.clear();
+    if (!loadSet(QString(), {}, error))
+        return fail(m_lastError);
+    setPosition(0);
+    emit boundChanged(true);
+    emit filterChanged(false);
+    return true;
+}
+
+void RecordStore::unbind()
+{
+    if (isBound())
+        leaveCurrent(LeaveReason::Unbind);
+    m_cursor.reset();
+    m_readStmt.reset();
+    m_insertStmt.reset();
+    m_updateStmt.reset();
+    m_db.close();
+    m_set.clear();
+    m_pos = -1;
+    m_adding = false;
+    m_currentDeleted = false;
+    m_filtered = false;
+    m_filterCriteria.clear();
+    m_batchDepth = 0;
+    m_form.clear();
+    emit currentChanged();
+    emit recordCountChanged(0);
+    emit boundChanged(false);
+}
+
+void RecordStore::setDatabaseName(const QString &name)
+{
+    if (isBound())
+        unbind();
+    m_path = name;
+}
+
+bool RecordStore::loadSet(const QString &where, const QVariantList &binds, QString *error)
+{
+    m_cursor.reset();
+    // The PrimaryKey index holds only the numbers: reading it is far cheaper than the table.
+    QString sql = where.isEmpty() ? QStringLiteral("SELECT PNum FROM Literature INDEXED BY PrimaryKey ORDER BY PNum")
+                                  : QStringLiteral("SELECT PNum FROM Literature WHERE (%1) ORDER BY PNum").arg(where);
+    SqliteStatement st = m_db.prepare(sql);
+    if (!st.isValid() && where.isEmpty())
+        st = m_db.prepare(QStringLiteral("SELECT PNum FROM Literature ORDER BY PNum"));
+    if (!st.isValid()) {
+        m_lastError = st.errorMessage();
+        if (error)
+            *error = m_lastError;
+        return false;
+    }
+    st.bindAll(binds);
+    std::vector<qint32> set;
+    if (where.isEmpty())
+        set.reserve(size_t(std::max(0, recordCount())));
+    while (st.step())
+        set.push_back(qint32(st.columnInt(0)));
+    if (st.errorCode() != SQLITE_DONE) {
+        m_lastError = st.errorMessage();
+        if (error)
+            *error = m_lastError;
+        return false;
+    }
+    m_set.swap(set);
+    m_adding = false;
+    m_currentDeleted = false;
+    emit recordCountChanged(recordCount());
+    return true;
+}
+
+bool RecordStore::refresh()
+{
+    if (!isBound())
+        return false;
+    leaveCurrent(LeaveReason::Requery);
+    const bool wasFiltered = m_filtered;
+    m_filtered = false;
+    m_filterCriteria.clear();
+    m_filterWhere.clear();
+    m_filterBinds.clear();
+    const bool ok = loadSet(QString(), {}, nullptr);
+    setPosition(0);
+    if (wasFiltered)
+        emit filterChanged(false);
+    return ok;
+}
+
+bool RecordStore::applyFilter(const QString &query, QString *error)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+Literature\\s+WHERE\\s(.*)$"),
+                                       QRegularExpression::CaseInsensitiveOption |
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = re.match(query);
+    if (!m.hasMatch() || !isBound()) {
+        if (error)
+            *error = isBound() ? QStringLiteral("The filter query is not understood.") : QStringLiteral("No library is open.");
+        return false;
+    }
+    const QString criteria = m.captured(1);
+    QString where;
+    QVariantList binds;
+    if (!compile(criteria, where, binds, error))
+        return false;
+    leaveCurrent(LeaveReason::Requery);
+    if (!loadSet(where, binds, error))
+        return false;
+    m_filtered = true;
+    m_filterCriteria = criteria;
+    m_filterWhere = where;
+    m_filterBinds = binds;
+    setPosition(0);
+    emit filterChanged(true);
+    return true;
+}
+
+bool RecordStore::compile(const QString &criteria, QString &where, QVariantList &binds, QString *error) const
+{
+    CriteriaSql sql;
+    if (!CriteriaCompiler::compile(criteria, sql, error))
+        return false;
+    where = sql.where;
+    binds = sql.binds;
+    return true;
+}
+
+void RecordStore::setPosition(qsizetype pos)
+{
+    m_pos = std::clamp<qsizetype>(pos, -1, qsizetype(m_set.size()));
+    m_currentDeleted = false;
+    m_adding = false;
+    loadCurrent();
+    emit currentChanged();
+}
+
+void RecordStore::loadCurrent()
+{
+    if (!hasCurrent()) {
+        m_form.clear();
+        return;
+    }
+    LiteratureRecord record;
+    if (readRecord(currentPNum(), record)) {
+        m_form.load(record);
+    } else {
+        m_form.clear();
+        raiseError(kNoCurrentRecord, QStringLiteral("The record %1 is no longer in the library.").arg(currentPNum()));
+    }
+}
+
+bool RecordStore::readRecord(qint32 pnum, LiteratureRecord &record) const
+{
+    if (!m_readStmt || !m_readStmt->isValid())
+        return false;
+    m_readStmt->reset();
+    m_readStmt->bind(1, qint64(pnum));
+    if (!m_readStmt->step()) {
+        m_readStmt->reset();
+        return false;
+    }
+    record.pnum = pnum;
+    for (int i = 0; i < kFieldCount; ++i)
+        record.fields[size_t(i)] = m_readStmt->columnText(i);
+    m_readStmt->reset();
+    return true;
+}
+
+bool RecordStore::isEof() const
+{
+    return m_set.empty() || m_pos >= qsizetype(m_set.size());
+}
+
+bool RecordStore::isBof() const
+{
+    return m_set.empty() || m_pos < 0;
+}
+
+bool RecordStore::hasCurrent() const
+{
+    return !m_adding && !m_currentDeleted && m_pos >= 0 && m_pos < qsizetype(m_set.size());
+}
+
+qint32 RecordStore::currentPNum() const
+{
+    return hasCurrent() ? m_set[size_t(m_pos)] : 0;
+}
+
+bool RecordStore::contains(qint32 pnum) const
+{
+    return std::binary_search(m_set.begin(), m_set.end(), pnum);
+}
+
+void RecordStore::leaveCurrent(LeaveReason reason)
+{
+    if (!isBound() || (!hasCurrent() && !m_adding))
+        return;
+    bool save = m_form.isChanged();
+    if (m_onLeave)
+        m_onLeave(reason, save);
+    if (save) {
+        if (!writeForm())
+            cancelEdits();
+        else if (m_adding) {
+            m_adding = false;
+            m_pos = m_posBeforeAdd;
+        }
+    } else {
+        cancelEdits();
+    }
+}
+
+bool RecordStore::writeForm()
+{
+    QString error;
+    if (m_adding) {
+        const qint32 pnum = insertRecord(m_form.record(), &error);
+        if (pnum <= 0) {
+            raiseError(kSaveFailed, error);
+            return false;
+        }
+    } else if (hasCurrent()) {
+        LiteratureRecord record = m_form.record();
+        record.pnum = currentPNum();
+        if (!updateRecord(record, &error)) {
+            raiseError(kSaveFailed, error);
+            return false;
+        }
+    }
+    m_form.setChanged(false);
+    return true;
+}
+
+bool RecordStore::saveEdits()
+{
+    if (!isBound())
+        return false;
+    if (m_adding) {
+        if (!writeForm())
+            return false;
+        // Like the classic engine: after the insert the record current before the addition is current again.
+        setPosition(m_posBeforeAdd);
+        return true;
+    }
+    if (!hasCurrent()) {
+        raiseError(kNoCurrentRecord, QString());
+        return false;
+    }
+    return !m_form.isChanged() || writeForm();
+}
+
+void RecordStore::cancelEdits()
+{
+    if (m_adding) {
+        setPosition(m_posBeforeAdd);
+        return;
+    }
+    loadCurrent();
+}
+
+void RecordStore::addNew()
+{
+    if (!isBound())
+        return;
+    leaveCurrent(LeaveReason::AddNew);
+    m_posBeforeAdd = m_pos;
+    m_currentDeleted = false;
+    m_adding = true;
+    m_form.clear();
+    emit currentChanged();
+}
+
+bool RecordStore::deleteCurrent()
+{
+    if (m_adding) {
+        cancelEdits();
+        return false;
+    }
+    if (!hasCurrent())
+        return false;
+    const qint32 pnum = currentPNum();
+    SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM Literature WHERE PNum = ?"));
+    st.bind(1, qint64(pnum));
+    if (!st.exec()) {
+        raiseError(kSaveFailed, st.errorMessage());
+        return false;
+    }
+    m_set.erase(m_set.begin() + m_pos);
+    m_cursor.reset();
+    m_currentDeleted = true;
+    m_form.clear();
+    emit recordCountChanged(recordCount());
+    emit currentChanged();
+    return true;
+}
+
+bool RecordStore::moveFirst()
+{
+    if (!isBound())
+        return false;
+    leaveCurrent(LeaveReason::Move);
+    setPosition(0);
+    return !m_set.empty();
+}
+
+bool RecordStore::moveLast()
+{
+    if (!isBound())
+        return false;
+    leaveCurrent(LeaveReason::Move);
+    setPosition(m_set.empty() ? 0 : qsizetype(m_set.size()) - 1);
+    return !m_set.empty();
+}
+
+bool RecordStore::moveNext()
+{
+    if (!isBound())
+        return false;
+    if (isEof() && !m_adding && !m_currentDeleted)
+        return false;
+    leaveCurrent(LeaveReason::Move);
+    if (m_currentDeleted)
+        setPosition(m_pos);
+    else
+        setPosition(m_pos + 1);
+    return true;
+}
+
+bool RecordStore::movePrevious()
+{
+    if (!isBound())
+        return false;
+    if (isBof() && !m_adding && !m_currentDeleted)
+        return false;
+    leaveCurrent(LeaveReason::Move);
+    setPosition(m_pos - 1);
+    return true;
+}
+
+void RecordStore::navigateFirst()
+{
+    if (m_set.empty())
+        return raiseError(kNoCurrentRecord, QString());
+    moveFirst();
+}
+
+void RecordStore::navigateLast()
+{
+    if (m_set.empty())
+        return raiseError(kNoCurrentRecord, QString());
+    moveLast();
+}
+
+void RecordStore::navigateNext()
+{
+    if (m_set.empty())
+        return raiseError(kNoCurrentRecord, QString());
+    leaveCurrent(LeaveReason::Move);
+    const qsizetype last = qsizetype(m_set.size()) - 1;
+    setPosition(m_currentDeleted ? std::min(m_pos, last) : std::clamp<qsizetype>(m_pos + 1, 0, last));
+}
+
+void RecordStore::navigatePrevious()
+{
+    if (m_set.empty())
+        return raiseError(kNoCurrentRecord, QString());
+    leaveCurrent(LeaveReason::Move);
+    const qsizetype last = qsizetype(m_set.size()) - 1;
+    setPosition(std::clamp<qsizetype>(m_pos - 1, 0, last));
+}
+
+int RecordStore::percentPosition() const
+{
+    if (m_set.empty() || m_pos < 0)
+        return 0;
+    if (m_pos >= qsizetype(m_set.size()))
+        return 100;
+    return int(qint64(m_pos) * 100 / qint64(m_set.size()));
+}
+
+bool RecordStore::findNumber(qint32 pnum)
+{
+    const auto it = std::lower_bound(m_set.begin(), m_set.end(), pnum);
+    m_noMatch = it == m_set.end() || *it != pnum;
+    if (m_noMatch)
+        return false;
+    const qsizetype index = it - m_set.begin();
+    leaveCurrent(LeaveReason::Find);
+    // The save rules may have inserted a record before our target: look again.
+    const auto again = std::lower_bound(m_set.begin(), m_set.end(), pnum);
+    if (again == m_set.end() || *again != pnum) {
+        m_noMatch = true;
+        return false;
+    }
+    Q_UNUSED(index);
+    setPosition(again - m_set.begin());
+    return true;
+}
+
+bool RecordStore::findFirst(const QString &criteria, QString *error)
+{
+    return findFrom(criteria, INT_MIN, error);
+}
+
+bool RecordStore::findNext(const QString &criteria, QString *error)
+{
+    qint32 after = INT_MIN;
+    if (m_currentDeleted)
+        after = m_pos > 0 ? m_set[size_t(m_pos - 1)] : INT_MIN;
+    else if (hasCurrent())
+        after = currentPNum();
+    else if (isEof() && !m_set.empty()) {
+        m_noMatch = true;
+        return false;
+    }
+    return findFrom(criteria, after, error);
+}
+
+bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *error)
+{
+    m_noMatch = true;
+    if (!isBound()) {
+        if (error)
+            *error = QStringLiteral("No library is open.");
+        return false;
+    }
+    qint64 number = 0;
+    if (parseNumberCriteria(criteria, number)) {
+        if (number > afterPNum && number >= INT_MIN && number <= INT_MAX)
+            return findNumber(qint32(number));
+        return false;
+    }
+    const bool continuing = m_cursor && m_cursor->criteria == criteria && m_cursor->lastPNum == afterPNum;
+    if (!continuing) {
+        QString where;
+        QVariantList binds;
+        if (!compile(criteria, where, binds, error))
+            return false;
+        auto cursor = std::make_unique<FindCursor>();
+        cursor->criteria = criteria;
+        cursor->statement =
+            m_db.prepare(QStringLiteral("SELECT PNum FROM Literature WHERE PNum > ? AND (%1) ORDER BY PNum").arg(where));
+        if (!cursor->statement.isValid()) {
+            if (error)
+                *error = cursor->statement.errorMessage();
+            return false;
+        }
+        cursor->statement.bind(1, qint64(afterPNum));
+        cursor->statement.bindAll(binds, 2);
+        m_cursor = std::move(cursor);
+    }
+    while (m_cursor->statement.step()) {
+        const qint32 pnum = qint32(m_cursor->statement.columnInt(0));
+        if (!contains(pnum))
+            continue;
+        m_cursor->lastPNum = pnum;
+        // Keep the cursor across the leave: the save rules may write, which does not disturb it.
+        std::unique_ptr<FindCursor> keep = std::move(m_cursor);
+        const bool found = findNumber(pnum);
+        m_cursor = std::move(keep);
+        if (found)
+            return true;
+    }
+    const int rc = m_cursor->statement.errorCode();
+    m_cursor.reset();
+    if (rc != SQLITE_DONE) {
+        if (error)
+            *error = m_db.handle() ? QString::fromUtf8(sqlite3_errmsg(m_db.handle())) : QString();
+        return false;
+    }
+    m_noMatch = true;
+    return false;
+}
+
+bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
+{
+    if (!isBound())
+        return false;
+    QStringList columns;
+    for (Field f : fields)
+        columns.append(fieldName(f));
+    const QString select = columns.isEmpty() ? QStringLiteral("PNum") : QStringLiteral("PNum, ") + columns.join(u", ");
+    QStringList values;
+    for (int i = 0; i < fields.size(); ++i)
+        values.append(QString());
+    // A small filtered set is read record by record; otherwise one pass over the table,
+    // merged with the set (both ascending), visits exactly the set's records.
+    if (m_filtered && m_set.size() < 50000) {
+        SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM Literature WHERE PNum = ?").arg(select));
+        for (size_t i = 0; i < m_set.size(); ++i) {
+            st.reset();
+            st.bind(1, qint64(m_set[i]));
+            if (!st.step())
+                continue;
+            for (int c = 0; c < fields.size(); ++c)
+                values[c] = st.columnText(c + 1);
+            if (!visit(qsizetype(i), m_set[i], values))
+                return true;
+        }
+        return true;
+    }
+    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM Literature ORDER BY PNum").arg(select));
+    size_t i = 0;
+    while (i < m_set.size() && st.step()) {
+        const qint32 pnum = qint32(st.columnInt(0));
+        while (i < m_set.size() && m_set[i] < pnum)
+            ++i;
+        if (i >= m_set.size() || m_set[i] != pnum)
+            continue;
+        for (int c = 0; c < fields.size(); ++c)
+            values[c] = st.columnText(c + 1);
+        if (!visit(qsizetype(i), pnum, values))
+            return true;
+        ++i;
+    }
+    return st.errorCode() == SQLITE_DONE || st.errorCode() == SQLITE_ROW;
+}
+
+qint32 RecordStore::insertRecord(const LiteratureRecord &record, QString *error)
+{
+    if (!m_insertStmt || !m_insertStmt->isValid()) {
+        m_insertStmt = std::make_unique<SqliteStatement>(m_db.prepare(
+            QStringLiteral("INSERT INTO Literature (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(columnList())));
+    }
+    SqliteStatement &st = *m_insertStmt;
+    if (!st.isValid()) {
+        if (error)
+            *error = st.errorMessage();
+        return 0;
+    }
+    st.reset();
+    for (int i = 0; i < kFieldCount; ++i)
+        st.bind(i + 1, record.fields[size_t(i)]);
+    if (!st.exec()) {
+        if (error)
+            *error = st.errorMessage();
+        st.reset();
+        return 0;
+    }
+    st.reset();
+    const qint64 id = m_db.lastInsertId();
+    if (id > INT_MAX) {
+        // Record numbers are 32-bit: refuse rather than wrap.
+        SqliteStatement del = m_db.prepare(QStringLiteral("DELETE FROM Literature WHERE PNum = ?"));
+        del.bind(1, id);
+        del.exec();
+        if (error)
+            *error = QStringLiteral("The library has used up its record numbers.");
+        return 0;
+    }
+    const qint32 pnum = qint32(id);
+    if (m_set.empty() || m_set.back() < pnum)
+        m_set.push_back(pnum);
+    else
+        m_set.insert(std::lower_bound(m_set.begin(), m_set.end(), pnum), pnum);
+    emit recordCountChanged(recordCount());
+    return pnum;
+}
+
+bool RecordStore::updateRecord(const LiteratureRecord &record, QString *error)
+{
+    if (!m_updateStmt || !m_updateStmt->isValid()) {
+        QStringList sets;
+        for (const QString &name : fieldNames())
+            sets.append(name + QStringLiteral(" = ?"));
+        m_updateStmt = std::make_unique<SqliteStatement>(
+            m_db.prepare(QStringLiteral("UPDATE Literature SET %1 WHERE PNum = ?").arg(sets.join(u", "))));
+    }
+    SqliteStatement &st = *m_updateStmt;
+    if (!st.isValid()) {
+        if (error)
+            *error = st.errorMessage();
+        return false;
+    }
+    st.reset();
+    for (int i = 0; i < kFieldCount; ++i)
+        st.bind(i + 1, record.fields[size_t(i)]);
+    st.bind(kFieldCount + 1, qint64(record.pnum));
+    const bool ok = st.exec();
+    if (!ok && error)
+        *error = st.errorMessage();
+    st.reset();
+    return ok;
+}
+
+RecordStore::Batch::Batch(RecordStore &store) : m_store(store)
+{
+    m_store.beginBatch();
+}
+
+RecordStore::Batch::~Batch()
+{
+    m_store.endBatch();
+}
+
+void RecordStore::beginBatch()
+{
+    if (isBound() && m_batchDepth++ == 0)
+        m_db.exec(QStringLiteral("BEGIN"));
+}
+
+void RecordStore::endBatch()
+{
+    if (!isBound() || m_batchDepth == 0)
+        return;
+    if (--m_batchDepth == 0)
+        m_db.exec(QStringLiteral("COMMIT"));
+}
+
+void RecordStore::raiseError(int code, const QString &message)
+{
+    int response = 1;
+    if (m_onError)
+        m_onError(code, response);
+    m_lastError = message;
+    if (response != 0)
+        emit storeError(code, message);
+}
+
+} // namespace zitavo

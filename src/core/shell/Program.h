@@ -1,0 +1,69 @@
+#pragma once
+
+#include "CommandStates.h"
+#include "base/StatusModel.h"
+#include "library/LibraryCommands.h"
+#include "library/RecordEditor.h"
+#include "library/RecordStore.h"
+
+#include <QObject>
+#include <functional>
+
+namespace zitavo {
+
+class UserPort;
+
+// The program as a whole, the state the main window owns for the whole run: the record
+// store and form, the status bar, the command states and the subsystems, wired together.
+// The GUI shows this state and forwards the user's acts to it.
+class Program : public QObject {
+    Q_OBJECT
+public:
+    explicit Program(UserPort &port, QObject *parent = nullptr);
+    ~Program() override;
+
+    UserPort &port() { return m_port; }
+    StatusModel &status() { return m_status; }
+    RecordStore &store() { return m_store; }
+    RecordForm &form() { return m_store.form(); }
+    RecordEditor &editor() { return m_editor; }
+    LibraryCommands &library() { return m_library; }
+    CommandStates &commands() { return m_commands; }
+
+    // Start-up: fixed lists, the format file, the no-library state.
+    void startUp();
+    // "Exit Program" and closing the main window: the current record through the save
+    // rules, the register question, then the format file. Runs once.
+    void end();
+    bool hasEnded() const { return m_ended; }
+
+    // The user clicked the Stop panel while a loop processed events.
+    void askBreak();
+
+    double splitRatio() const { return m_splitRatio; }
+    void setSplitRatio(double ratio) { m_splitRatio = ratio; }
+    int activeRegister() const { return m_activeRegister; }
+    void setActiveRegister(int index) { m_activeRegister = index; }
+
+    // Steps that later subsystems hang into start-up and ending.
+    void addEndingStep(std::function<void()> step) { m_endingSteps.push_back(std::move(step)); }
+
+signals:
+    void ended();
+    // After a break was confirmed: the record form is shown again.
+    void showRecordFormRequested();
+
+private:
+    UserPort &m_port;
+    StatusModel m_status;
+    RecordStore m_store;
+    RecordEditor m_editor;
+    LibraryCommands m_library;
+    CommandStates m_commands;
+    double m_splitRatio = 1.5;
+    int m_activeRegister = 3;
+    bool m_ended = false;
+    std::vector<std::function<void()>> m_endingSteps;
+};
+
+} // namespace zitavo

@@ -1,0 +1,238 @@
+#include "RecordFormView.h"
+
+#include "base/ClickLabel.h"
+#include "library/RecordForm.h"
+#include "library/RecordStore.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace zitavo {
+
+namespace {
+
+struct BoxSpec {
+    Field field;
+    const char *name;
+    QColor color;
+    bool multiLine;
+};
+
+const BoxSpec kBoxes[] = {
+    {Field::Title, "Title_text", QColor(0, 0, 128), true},
+    {Field::Author, "Author_text", QColor(128, 64, 0), true},
+    {Field::Source, "source_Text", QColor(255, 0, 255), true},
+    {Field::Issue, "Issue_Text", QColor(0, 0, 255), false},
+    {Field::Year, "Year_text", QColor(0, 0, 255), false},
+    {Field::Page, "page_Text", QColor(0, 0, 255), false},
+    {Field::Storage, "storage_text", QColor(0, 0, 0), false},
+    {Field::Keywords, "keywords_Text", QColor(0, 0, 0), true},
+    {Field::Abstract, "Abstract_Text", QColor(0, 0, 192), true},
+};
+
+const char *const kCaptions[10] = {"TI", "AU", "SO", "KY", "IS", "AB", "", "YE", "PA", "NO"};
+
+int twips(const QWidget *w, int t)
+{
+    return t * w->logicalDpiX() / 1440;
+}
+
+// Multi-line boxes show LF; the record keeps the CR LF line ends of the files.
+QString toRecordText(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+} // namespace
+
+int RecordFormView::labelIndex(Field field)
+{
+    switch (field) {
+    case Field::Title:
+        return 0;
+    case Field::Author:
+        return 1;
+    case Field::Source:
+        return 2;
+    case Field::Keywords:
+        return 3;
+    case Field::Issue:
+        return 4;
+    case Field::Abstract:
+        return 5;
+    case Field::Year:
+        return 7;
+    case Field::Page:
+        return 8;
+    case Field::Storage:
+        return 9;
+    }
+    return 0;
+}
+
+RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
+    : QFrame(parent), m_store(store), m_form(store.form())
+{
+    setObjectName(QStringLiteral("fields_panel"));
+    setFrameShape(QFrame::NoFrame);
+
+    m_nav = new QWidget(this);
+    m_nav->setObjectName(QStringLiteral("Data1"));
+    auto *navLayout = new QHBoxLayout(m_nav);
+    navLayout->setContentsMargins(0, 0, 0, 0);
+    navLayout->setSpacing(0);
+    const struct {
+        const char *name;
+        const char *text;
+        void (RecordStore::*move)();
+    } navButtons[] = {{"Data1_first", "|<", &RecordStore::navigateFirst},
+                      {"Data1_previous", "<", &RecordStore::navigatePrevious},
+                      {"Data1_next", ">", &RecordStore::navigateNext},
+                      {"Data1_last", ">|", &RecordStore::navigateLast}};
+    for (const auto &b : navButtons) {
+        auto *button = new QToolButton(m_nav);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromLatin1(b.text));
+        button->setAutoRaise(true);
+        const auto move = b.move;
+        connect(button, &QToolButton::clicked, this, [this, move] { (m_store.*move)(); });
+        navLayout->addWidget(button, b.name == navButtons[1].name || b.name == navButtons[2].name ? 0 : 0);
+        if (b.name == navButtons[1].name)
+            navLayout->addStretch(1);
+    }
+
+    QFont boxFont(QStringLiteral("Arial"), 9);
+    boxFont.setBold(true);
+    for (const BoxSpec &spec : kBoxes) {
+        QWidget *box = nullptr;
+        QPalette pal;
+        pal.setColor(QPalette::Text, spec.color);
+        pal.setColor(QPalette::Base, Qt::white);
+        if (spec.multiLine) {
+            auto *edit = new QPlainTextEdit(this);
+            edit->setVerticalScrollBarPolicy(spec.field == Field::Abstract ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            edit->setTabChangesFocus(true);
+            const Field f = spec.field;
+            connect(edit, &QPlainTextEdit::textChanged, this, [this, f] { userEdited(f); });
+            box = edit;
+        } else {
+            auto *edit = new QLineEdit(this);
+            const Field f = spec.field;
+            connect(edit, &QLineEdit::textEdited, this, [this, f] { userEdited(f); });
+            box = edit;
+        }
+        box->setObjectName(QString::fromLatin1(spec.name));
+        box->setFont(boxFont);
+        box->setPalette(pal);
+        box->installEventFilter(this);
+        m_boxes[size_t(spec.field)] = box;
+
+        const int index = labelIndex(spec.field);
+        auto *label = new ClickLabel(QString::fromLatin1(kCaptions[index]), this);
+        label->setObjectName(QStringLiteral("Panel3D1"));
+        label->setProperty("index", index);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Raised);
+        connect(label, &ClickLabel::clicked, this, [this, index] { emit labelPanelClicked(index); });
+        m_labels[size_t(index)] = label;
+    }
+
+    connect(&m_form, &RecordForm::textChanged, this, &RecordFormView::showText);
+    for (int i = 0; i < kFieldCount; ++i)
+        showText(Field(i), m_form.text(Field(i)));
+}
+
+ClickLabel *RecordFormView::labelPanel(int index) const
+{
+    return index >= 0 && index < 10 ? m_labels[size_t(index)] : nullptr;
+}
+
+QString RecordFormView::boxText(Field field) const
+{
+    QWidget *w = box(field);
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        return line->text();
+    return toRecordText(static_cast<QPlainTextEdit *>(w)->toPlainText());
+}
+
+void RecordFormView::showText(Field field, const QString &text)
+{
+    if (boxText(field) == text)
+        return;
+    m_updating = true;
+    QWidget *w = box(field);
+    if (auto *line = qobject_cast<QLineEdit *>(w))
+        line->setText(text);
+    else
+        static_cast<QPlainTextEdit *>(w)->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    m_updating = false;
+}
+
+void RecordFormView::userEdited(Field field)
+{
+    if (m_updating)
+        return;
+    m_form.setText(field, boxText(field));
+}
+
+bool RecordFormView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::AltModifier && (key->key() == Qt::Key_Right || key->key() == Qt::Key_Left)) {
+            if (key->key() == Qt::Key_Right)
+                emit nextRequested();
+            else
+                emit previousRequested();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+void RecordFormView::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    layoutRows();
+}
+
+void RecordFormView::layoutRows()
+{
+    // Rows from top to bottom: Title, Author, Source, the Issue row, Keywords, Abstract.
+    const int labelWidth = twips(this, 348);
+    const int B = twips(this, 252);
+    const int F = height();
+    const int R = width();
+    m_nav->setGeometry(0, 0, R, B);
+    const int rowHeight = F / 16 * 2;
+    const int issueRow = std::max(twips(this, 322), 18);
+    int top = B;
+    auto place = [&](Field field, int left, int boxWidth, int h) {
+        m_labels[size_t(labelIndex(field))]->setGeometry(left, top, labelWidth, h);
+        box(field)->setGeometry(left + labelWidth, top, boxWidth, std::max(0, h - twips(this, 20)));
+    };
+    const int wide = std::max(0, R - labelWidth - twips(this, 62));
+    for (Field f : {Field::Title, Field::Author, Field::Source}) {
+        place(f, 0, wide, rowHeight);
+        top += rowHeight;
+    }
+    const int small = std::max(0, (R - 4 * labelWidth) / 4);
+    int left = 0;
+    for (Field f : {Field::Issue, Field::Year, Field::Page, Field::Storage}) {
+        place(f, left, small, issueRow);
+        left += labelWidth + small;
+    }
+    top += issueRow;
+    place(Field::Keywords, 0, wide, rowHeight);
+    top += rowHeight;
+    place(Field::Abstract, 0, wide, std::max(0, F - top));
+}
+
+} // namespace zitavo

@@ -1,0 +1,354 @@
+#include "MainWindow.h"
+
+#include "base/ClickLabel.h"
+#include "library/LibraryCommands.h"
+#include "library/RecordEditor.h"
+#include "library/RecordFormView.h"
+#include "shell/Program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QToolButton>
+
+namespace zitavo {
+
+namespace {
+constexpr int kToolbarHeight = 372;
+constexpr int kStatusHeight = 336;
+} // namespace
+
+MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent), m_program(program)
+{
+    setObjectName(QStringLiteral("form1"));
+    setWindowTitle(QStringLiteral("Zitavo"));
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(7.8);
+    font.setBold(true);
+    setFont(font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+
+    m_central = new QWidget(this);
+    m_central->setObjectName(QStringLiteral("form1_client"));
+    m_central->setAutoFillBackground(true);
+    setCentralWidget(m_central);
+
+    buildMenus();
+    buildToolbar();
+
+    m_recordForm = new RecordFormView(program.store(), m_central);
+    connect(m_recordForm, &RecordFormView::nextRequested, this, [this] { m_program.store().moveNext(); });
+    connect(m_recordForm, &RecordFormView::previousRequested, this, [this] { m_program.store().movePrevious(); });
+
+    m_registerPanel = new QFrame(m_central);
+    m_registerPanel->setObjectName(QStringLiteral("register_panel"));
+    m_registerPanel->setFrameShape(QFrame::StyledPanel);
+
+    buildStatusBar();
+
+    connect(&program.library(), &LibraryCommands::captionChanged, this, [this](const QString &caption) {
+        setWindowTitle(caption);
+    });
+    connect(&program.commands(), &CommandStates::stateChanged, this, &MainWindow::applyState);
+    connect(&program.editor(), &RecordEditor::focusTitleRequested, this,
+            [this] { m_recordForm->box(Field::Title)->setFocus(); });
+    connect(&program, &Program::showRecordFormRequested, this, [this] {
+        if (m_program.commands().isVisible(QStringLiteral("fields_panel")))
+            m_recordForm->show();
+    });
+
+    resize(twips(7900), twips(6040));
+    applyAllStates();
+}
+
+MainWindow::~MainWindow() = default;
+
+int MainWindow::twips(int t) const
+{
+    const QScreen *s = screen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return int(t * dpi / 1440.0 + 0.5);
+}
+
+QAction *MainWindow::addAction(QMenu *menu, const char *name, const QString &caption)
+{
+    auto *action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    m_actions.insert(action->objectName(), action);
+    return action;
+}
+
+void MainWindow::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    auto makeMenu = [this](QWidget *parent, const char *name, const QString &caption) {
+        auto *menu = new QMenu(caption, parent);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        m_menus.insert(menu->objectName(), menu);
+        return menu;
+    };
+
+    QMenu *file = makeMenu(bar, "MnuDatei", QStringLiteral("File"));
+    bar->addMenu(file);
+    addAction(file, "MnuCreate", QStringLiteral("Create Database"));
+    addAction(file, "MnuOpen", QStringLiteral("Open Database"));
+    file->addSeparator();
+    QMenu *importing = makeMenu(file, "MnuImporting", QStringLiteral("Import..."));
+    file->addMenu(importing);
+    addAction(importing, "MnuImport", QStringLiteral("Plain ASCII *.txt"));
+    addAction(importing, "MnuMedline", QStringLiteral("MEDLINE (multiple records)"));
+    addAction(importing, "MnuImport_BA", QStringLiteral("Biological Abstracts"));
+    addAction(importing, "MnuMEDLARS", QStringLiteral("MEDLARS"));
+    addAction(importing, "MnuHTM", QStringLiteral("WWW *.htm"));
+    addAction(importing, "MnuImportFieldFormat", QStringLiteral("Field Format"));
+    QMenu *exporting = makeMenu(file, "MnuExporting", QStringLiteral("Export..."));
+    file->addMenu(exporting);
+    addAction(exporting, "MnuExport", QStringLiteral("ASCII *.txt"));
+    addAction(exporting, "MnuExpMedline", QStringLiteral("MEDLINE-like"));
+    file->addSeparator();
+    QMenu *management = makeMenu(file, "MnuFileMangement", QStringLiteral("File Management"));
+    file->addMenu(management);
+    addAction(management, "MnuCompact", QStringLiteral("Compact this Database to *.bak"));
+    management->addSeparator();
+    addAction(management, "MnuCloseDatabase", QStringLiteral("Close current Database"));
+    addAction(management, "MnuRenameDatabase", QStringLiteral("Rename a Database"));
+    addAction(management, "MnuDeleteDatabase", QStringLiteral("Kill a Database"));
+    file->addSeparator();
+    addAction(file, "MnuPrinterSetup", QStringLiteral("Printer Setup"));
+    file->addSeparator();
+    addAction(file, "MnuExit", QStringLiteral("Exit Program"));
+
+    QMenu *edit = makeMenu(bar, "MnuAnalyse", QStringLiteral("Edit"));
+    bar->addMenu(edit);
+    addAction(edit, "MnuAddrecord", QStringLiteral("Add new Record"));
+    addAction(edit, "MnuDuplicateRecord", QStringLiteral("Duplicate Record"));
+    addAction(edit, "MnuDeleteRecord", QStringLiteral("Delete Record"));
+    addAction(edit, "MnuPrintRecord", QStringLiteral("Print Record"));
+    edit->addSeparator();
+    addAction(edit, "MnuCopy", QStringLiteral("Copy to Clipboard"));
+    addAction(edit, "MnuAddClipboard", QStringLiteral("Add to Clipboard"));
+    edit->addSeparator();
+    addAction(edit, "MnuSearch", QStringLiteral("Search/Filter..."));
+    addAction(edit, "MnuReplace", QStringLiteral("Replace..."));
+    edit->addSeparator();
+    addAction(edit, "MnuFormats", QStringLiteral("Create/Change Formats"));
+    edit->addSeparator();
+    addAction(edit, "MnuSort", QStringLiteral("Check doublets"));
+
+    auto *statistics = bar->addAction(QStringLiteral("Statistics"));
+    statistics->setObjectName(QStringLiteral("MnuStatistic"));
+    m_actions.insert(statistics->objectName(), statistics);
+
+    LibraryCommands &library = m_program.library();
+    connect(action("MnuCreate"), &QAction::triggered, &library, &LibraryCommands::createDatabase);
+    connect(action("MnuOpen"), &QAction::triggered, &library, &LibraryCommands::openDatabase);
+    connect(action("MnuCompact"), &QAction::triggered, &library, &LibraryCommands::compactDatabase);
+    connect(action("MnuCloseDatabase"), &QAction::triggered, &library, &LibraryCommands::closeDatabase);
+    connect(action("MnuRenameDatabase"), &QAction::triggered, &library, &LibraryCommands::renameDatabase);
+    connect(action("MnuDeleteDatabase"), &QAction::triggered, &library, &LibraryCommands::killDatabase);
+    connect(action("MnuPrinterSetup"), &QAction::triggered, this, [this] { m_program.port().printerSetup(); });
+    connect(action("MnuExit"), &QAction::triggered, this, [this] {
+        m_program.end();
+        QApplication::quit();
+    });
+    RecordEditor &editor = m_program.editor();
+    connect(action("MnuAddrecord"), &QAction::triggered, &editor, &RecordEditor::addRecord);
+    connect(action("MnuDuplicateRecord"), &QAction::triggered, &editor, &RecordEditor::duplicateRecord);
+    connect(action("MnuDeleteRecord"), &QAction::triggered, &editor, &RecordEditor::deleteRecord);
+}
+
+QToolButton *MainWindow::addToolButton(const QString &objectName, const QString &toolTip, const QString &iconName)
+{
+    auto *button = new QToolButton(m_toolbar);
+    button->setObjectName(objectName);
+    button->setToolTip(toolTip);
+    const QIcon icon = QIcon::fromTheme(iconName);
+    if (icon.isNull())
+        button->setText(toolTip.left(1));
+    else
+        button->setIcon(icon);
+    button->setAutoRaise(true);
+    const int w = twips(312), h = twips(288);
+    button->setGeometry(m_toolbarEnd, (twips(kToolbarHeight) - h) / 2, w, h);
+    m_toolbarEnd += w;
+    m_buttons.insert(objectName, button);
+    return button;
+}
+
+void MainWindow::buildToolbar()
+{
+    m_toolbar = new QFrame(m_central);
+    m_toolbar->setObjectName(QStringLiteral("Panel3D4"));
+    m_toolbar->setFrameShape(QFrame::Panel);
+    m_toolbar->setFrameShadow(QFrame::Raised);
+    m_toolbarEnd = twips(30);
+    addToolButton(QStringLiteral("Picture1"), QStringLiteral("Open Database"), QStringLiteral("document-open"));
+    addToolButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), QStringLiteral("document-print"));
+    addToolButton(QStringLiteral("cmdAdd"), QStringLiteral("Add"), QStringLiteral("list-add"));
+    addToolButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), QStringLiteral("list-remove"));
+    addToolButton(QStringLiteral("search_button"), QStringLiteral("Search"), QStringLiteral("edit-find"));
+    QToolButton *clip = addToolButton(QStringLiteral("clipboard_button0"), QStringLiteral("Clipboard"),
+                                      QStringLiteral("edit-copy"));
+    clip->setObjectName(QStringLiteral("clipboard_button"));
+    clip->setProperty("index", 0);
+    addToolButton(QStringLiteral("formats_button"), QStringLiteral("Formats"), QStringLiteral("document-properties"));
+    m_formatChooser = new QComboBox(m_toolbar);
+    m_formatChooser->setObjectName(QStringLiteral("Combo2"));
+    QFont chooserFont(QStringLiteral("Arial"));
+    chooserFont.setPointSizeF(7.8);
+    chooserFont.setBold(true);
+    m_formatChooser->setFont(chooserFont);
+    m_formatChooser->setGeometry(twips(2670), twips(30), twips(3576), twips(300));
+    QToolButton *replace = addToolButton(QStringLiteral("SSCommand1"), QStringLiteral("Replace"),
+                                         QStringLiteral("edit-find-replace"));
+    replace->hide();
+
+    connect(toolButton("Picture1"), &QToolButton::clicked, &m_program.library(), &LibraryCommands::openDatabase);
+    connect(toolButton("cmdAdd"), &QToolButton::clicked, this, [this] {
+        if (QApplication::keyboardModifiers() == Qt::ShiftModifier)
+            m_program.editor().duplicateRecord();
+        else
+            m_program.editor().addRecord();
+    });
+    connect(toolButton("cmdDelete"), &QToolButton::clicked, &m_program.editor(), &RecordEditor::deleteRecord);
+}
+
+void MainWindow::buildStatusBar()
+{
+    m_helpPanel = new QFrame(m_central);
+    m_helpPanel->setObjectName(QStringLiteral("Help_panel"));
+    m_helpPanel->setFrameShape(QFrame::Panel);
+    m_helpPanel->setFrameShadow(QFrame::Raised);
+
+    m_recordPanel = new ClickLabel(m_helpPanel);
+    m_recordPanel->setObjectName(QStringLiteral("Record_Panel"));
+    m_recordPanel->setFrameShape(QFrame::Panel);
+    m_recordPanel->setFrameShadow(QFrame::Sunken);
+    RecordForm &form = m_program.form();
+    connect(&form, &RecordForm::recordNumberChanged, this,
+            [this, &form] { m_recordPanel->setText(form.recordPanelText()); });
+
+    m_filterLabel = new QLabel(QStringLiteral("OFF"), m_helpPanel);
+    m_filterLabel->setObjectName(QStringLiteral("Filter_Label"));
+    QPalette red = m_filterLabel->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_filterLabel->setPalette(red);
+
+    m_infoLine = new QLabel(m_helpPanel);
+    m_infoLine->setObjectName(QStringLiteral("Panel3D10"));
+    m_infoLine->setFrameShape(QFrame::Panel);
+    m_infoLine->setFrameShadow(QFrame::Sunken);
+    StatusModel &status = m_program.status();
+    connect(&status, &StatusModel::infoTextChanged, m_infoLine, &QLabel::setText);
+
+    m_stopPanel = new StopPanel(m_helpPanel);
+    m_stopPanel->hide();
+    connect(&status, &StatusModel::stopPanelVisibleChanged, m_stopPanel, &QWidget::setVisible);
+    connect(&status, &StatusModel::progressChanged, m_stopPanel, &StopPanel::setProgress);
+    connect(m_stopPanel, &StopPanel::clicked, &m_program, &Program::askBreak);
+
+    m_splitter = new QWidget(m_helpPanel);
+    m_splitter->setObjectName(QStringLiteral("Picture3"));
+    m_splitter->setCursor(Qt::SizeHorCursor);
+    m_splitter->setAutoFillBackground(true);
+    QPalette handle = m_splitter->palette();
+    handle.setColor(QPalette::Window, QColor(128, 128, 128));
+    m_splitter->setPalette(handle);
+}
+
+void MainWindow::applyState(const QString &element, bool enabled, bool visible)
+{
+    if (element == QLatin1String("fields_panel")) {
+        m_recordForm->setVisible(visible);
+        return;
+    }
+    if (element == QLatin1String("register_panel")) {
+        m_registerPanel->setVisible(visible);
+        return;
+    }
+    if (element == QLatin1String("Picture3")) {
+        m_splitter->setVisible(visible);
+        return;
+    }
+    if (QAction *a = m_actions.value(element)) {
+        a->setEnabled(enabled);
+        return;
+    }
+    if (QMenu *m = m_menus.value(element)) {
+        m->menuAction()->setEnabled(enabled);
+        return;
+    }
+    if (element == QLatin1String("Combo2")) {
+        m_formatChooser->setEnabled(enabled);
+        return;
+    }
+    if (QToolButton *b = m_buttons.value(element)) {
+        b->setEnabled(enabled);
+        if (element != QLatin1String("SSCommand1"))
+            b->setVisible(visible);
+        return;
+    }
+    // Elements of later subsystems find their widget by object name.
+    if (auto *w = findChild<QWidget *>(element)) {
+        w->setEnabled(enabled);
+        w->setVisible(visible);
+    }
+}
+
+void MainWindow::applyAllStates()
+{
+    CommandStates &states = m_program.commands();
+    for (const QString &element : states.elements())
+        applyState(element, states.isEnabled(element), states.isVisible(element));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // The close is never refused; the ending steps run once.
+    m_program.end();
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    layoutWindow();
+}
+
+void MainWindow::layoutWindow()
+{
+    const int W = m_central->width();
+    const int H = m_central->height();
+    const int top = twips(kToolbarHeight);
+    const int statusHeight = twips(kStatusHeight);
+    m_toolbar->setGeometry(0, 0, W, top);
+    m_helpPanel->setGeometry(0, H - statusHeight, W, statusHeight);
+    const int F = std::max(0, H - top - statusHeight);
+    const int handleWidth = twips(132);
+    int x = std::max(int(W / m_program.splitRatio()), twips(1400));
+    if (x + handleWidth > W)
+        x = W - handleWidth;
+    const int R = x + handleWidth;
+    m_recordForm->setGeometry(0, top, R, F);
+    m_registerPanel->setGeometry(R, top, std::max(0, W - R), F);
+    const int rowTop = (statusHeight - twips(252)) / 2;
+    m_recordPanel->setGeometry(twips(36), rowTop, twips(1056), twips(252));
+    m_filterLabel->setGeometry(twips(1116), rowTop, twips(440), twips(252));
+    const int infoLeft = twips(1584);
+    const int infoWidth = std::max(0, W - infoLeft - twips(120) - handleWidth);
+    m_infoLine->setGeometry(infoLeft, rowTop, infoWidth, twips(252));
+    m_stopPanel->setGeometry(m_infoLine->geometry());
+    m_splitter->setGeometry(std::min(x, W - handleWidth), (statusHeight - twips(168)) / 2, handleWidth, twips(168));
+    emit layoutRequested();
+}
+
+} // namespace zitavo

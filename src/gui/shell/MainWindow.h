@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QToolButton;
+
+namespace zitavo {
+
+class ClickLabel;
+class Program;
+class RecordFormView;
+class StopPanel;
+
+// The main window `form1`: toolbar, record form, register panel, status bar and menus.
+// It shows the program's state and forwards the user's acts; no rule lives here.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(Program &program, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    Program &program() { return m_program; }
+    RecordFormView *recordForm() const { return m_recordForm; }
+    QFrame *registerPanel() const { return m_registerPanel; }
+    QFrame *toolbar() const { return m_toolbar; }
+    QFrame *statusPanel() const { return m_helpPanel; }
+    QAction *action(const QString &objectName) const { return m_actions.value(objectName); }
+    QMenu *menu(const QString &objectName) const { return m_menus.value(objectName); }
+    QToolButton *toolButton(const QString &objectName) const { return m_buttons.value(objectName); }
+    QComboBox *formatChooser() const { return m_formatChooser; }
+    // Converts twips (1440 per inch) to device-independent pixels at the screen's resolution.
+    int twips(int t) const;
+
+    // Adds a toolbar button after the existing ones (later subsystems use it).
+    QToolButton *addToolButton(const QString &objectName, const QString &toolTip, const QString &iconName);
+
+signals:
+    void layoutRequested();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void applyState(const QString &element, bool enabled, bool visible);
+    void applyAllStates();
+    void layoutWindow();
+    QAction *addAction(QMenu *menu, const char *name, const QString &caption);
+
+    Program &m_program;
+    QWidget *m_central = nullptr;
+    QFrame *m_toolbar = nullptr;
+    RecordFormView *m_recordForm = nullptr;
+    QFrame *m_registerPanel = nullptr;
+    QFrame *m_helpPanel = nullptr;
+    ClickLabel *m_recordPanel = nullptr;
+    QLabel *m_filterLabel = nullptr;
+    QLabel *m_infoLine = nullptr;
+    StopPanel *m_stopPanel = nullptr;
+    QWidget *m_splitter = nullptr;
+    QComboBox *m_formatChooser = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QHash<QString, QMenu *> m_menus;
+    QHash<QString, QToolButton *> m_buttons;
+    int m_toolbarEnd = 0;
+};
+
+} // namespace zitavo

@@ -1,0 +1,332 @@
+#include "library/LibraryFile.h"
+#include "library/RecordStore.h"
+#include "library/SqliteDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zitavo;
+
+namespace {
+
+LiteratureRecord makeRecord(const QString &title, const QString &keywords = QString())
+{
+    LiteratureRecord r;
+    r[Field::Title] = title;
+    r[Field::Keywords] = keywords;
+    r[Field::Author] = QStringLiteral("Smith, J.");
+    return r;
+}
+
+} // namespace
+
+class TstRecordStore : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void schemaIsExact();
+    void createRefusesExistingFile();
+    void movesAndEof();
+    void addNewInsertsWithNextNumber();
+    void numbersAreNeverReused();
+    void leaveRunsHandlerAndSavesOrDiscards();
+    void deleteKeepsPositionForSuccessor();
+    void findByNumberAndCriteria();
+    void filterBindsOnlyMatches();
+    void scanVisitsBoundSetInOrder();
+    void badFiles_data();
+    void badFiles();
+    void readOnlyLibraryBrowsesAndReportsSave();
+    void batchCommitsFinishedRecords();
+
+private:
+    QString create(const QString &name, int records);
+    QTemporaryDir m_dir;
+};
+
+void TstRecordStore::init()
+{
+    QVERIFY(m_dir.isValid());
+}
+
+QString TstRecordStore::create(const QString &name, int records)
+{
+    const QString path = m_dir.filePath(name);
+    QFile::remove(path);
+    QString error;
+    if (!LibraryFile::create(path, &error))
+        return QString();
+    RecordStore store;
+    store.bind(path);
+    RecordStore::Batch batch(store);
+    for (int i = 1; i <= records; ++i)
+        store.insertRecord(makeRecord(QStringLiteral("Title %1").arg(i), i % 2 ? QStringLiteral("apoptosis; p53")
+                                                                               : QStringLiteral("cell cycle")));
+    return path;
+}
+
+void TstRecordStore::schemaIsExact()
+{
+    const QString path = create("schema.mdb", 0);
+    SqliteDatabase db;
+    QVERIFY(db.open(path, SqliteDatabase::Mode::ReadOnly));
+    SqliteStatement st = db.prepare("PRAGMA table_info(Literature)");
+    QStringList names;
+    while (st.step())
+        names << st.columnText(1);
+    QCOMPARE(names, (QStringList{"PNum", "Author", "Title", "Source", "Year", "Issue", "Page", "Keywords", "Abstract",
+                                 "Storage"}));
+    SqliteStatement idx = db.prepare("SELECT sql FROM sqlite_master WHERE name = 'PrimaryKey'");
+    QVERIFY(idx.step());
+    QVERIFY(idx.columnText(0).contains("UNIQUE INDEX PrimaryKey ON Literature (PNum)"));
+    SqliteStatement app = db.prepare("PRAGMA application_id");
+    QVERIFY(app.step());
+    QCOMPARE(app.columnInt(0), qint64(LibraryFile::kApplicationId));
+    SqliteStatement loc = db.prepare("SELECT Value FROM LibraryProperties WHERE Name = 'Locale'");
+    QVERIFY(loc.step());
+    QCOMPARE(loc.columnText(0), QStringLiteral(";LANGID=0x0809;CP=1252;COUNTRY=0"));
+}
+
+void TstRecordStore::createRefusesExistingFile()
+{
+    const QString path = m_dir.filePath("exists.mdb");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a library");
+    f.close();
+    QString error;
+    QVERIFY(!LibraryFile::create(path, &error));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("not a library"));
+    QVERIFY(!LibraryFile::create(m_dir.filePath("no/such/folder.mdb"), &error));
+}
+
+void TstRecordStore::movesAndEof()
+{
+    RecordStore store;
+    QVERIFY(store.bind(create("moves.mdb", 3)));
+    QCOMPARE(store.recordCount(), 3);
+    QCOMPARE(store.currentPNum(), 1);
+    QCOMPARE(store.form().text(Field::Title), QStringLiteral("Title 1"));
+    QVERIFY(store.moveNext());
+    QVERIFY(store.moveNext());
+    QCOMPARE(store.currentPNum(), 3);
+    QCOMPARE(store.percentPosition(), 66);
+    QVERIFY(store.moveNext());
+    QVERIFY(store.isEof());
+    QVERIFY(!store.hasCurrent());
+    QCOMPARE(store.form().text(Field::Title), QString());
+    QVERIFY(!store.moveNext());
+    QVERIFY(store.moveLast());
+    QCOMPARE(store.currentPNum(), 3);
+    store.navigateNext(); // the navigation bar stops at the last record
+    QCOMPARE(store.currentPNum(), 3);
+    QVERIFY(store.moveFirst());
+    QVERIFY(store.movePrevious());
+    QVERIFY(store.isBof());
+}
+
+void TstRecordStore::addNewInsertsWithNextNumber()
+{
+    RecordStore store;
+    QVERIFY(store.bind(create("add.mdb", 2)));
+    store.addNew();
+    QVERIFY(store.isAdding());
+    store.form().setText(Field::Title, "New one");
+    QVERIFY(store.saveEdits());
+    // The record current before the addition is current again; MoveLast reaches the new one.
+    QCOMPARE(store.currentPNum(), 1);
+    QVERIFY(store.moveLast());
+    QCOMPARE(store.currentPNum(), 3);
+    QCOMPARE(store.form().text(Field::Title), QStringLiteral("New one"));
+    QCOMPARE(store.recordCount(), 3);
+}
+
+void TstRecordStore::numbersAreNeverReused()
+{
+    RecordStore store;
+    QVERIFY(store.bind(create("reuse.mdb", 3)));
+    QVERIFY(store.moveLast());
+    QVERIFY(store.deleteCurrent());
+    store.addNew();
+    QVERIFY(store.saveEdits());
+    QVERIFY(store.moveLast());
+    QCOMPARE(store.currentPNum(), 4);
+}
+
+void TstRecordStore::leaveRunsHandlerAndSavesOrDiscards()
+{
+    const QString path = create("leave.mdb", 2);
+    RecordStore store;
+    QVERIFY(store.bind(path));
+    QList<RecordStore::LeaveReason> reasons;
+    bool answer = true;
+    store.setRecordLeaveHandler([&](RecordStore::LeaveReason reason, bool &save) {
+        reasons << reason;
+        save = answer;
+    });
+    store.form().setText(Field::Title, "Edited");
+    QVERIFY(store.moveNext());
+    QCOMPARE(reasons.size(), 1);
+    answer = false;
+    store.form().setText(Field::Title, "Discarded");
+    QVERIFY(store.moveFirst());
+    QCOMPARE(store.form().text(Field::Title), QStringLiteral("Edited"));
+    QVERIFY(store.moveNext());
+    QCOMPARE(store.form().text(Field::Title), QStringLiteral("Title 2"));
+    // Unchanged records pass without the handler being asked to save.
+    QVERIFY(!store.form().isChanged());
+    store.unbind();
+    RecordStore again;
+    QVERIFY(again.bind(path));
+    QCOMPARE(again.form().text(Field::Title), QStringLiteral("Edited"));
+}
+
+void TstRecordStore::deleteKeepsPositionForSuccessor()
+{
+    RecordStore store;
+    QVERIFY(store.bind(create("delete.mdb", 3)));
+    QVERIFY(store.moveNext());
+    QVERIFY(store.deleteCurrent());
+    QVERIFY(!store.hasCurrent());
+    QVERIFY(store.moveNext());
+    QCOMPARE(store.currentPNum(), 3);
+    QVERIFY(store.deleteCurrent());
+    QVERIFY(store.moveNext());
+    QVERIFY(store.isEof());
+    QVERIFY(store.moveLast());
+    QCOMPARE(store.currentPNum(), 1);
+}
+
+void TstRecordStore::findByNumberAndCriteria()
+{
+    RecordStore store;
+    QVERIFY(store.bind(create("find.mdb", 5)));
+    QVERIFY(store.findFirst("PNum = 4"));
+    QCOMPARE(store.currentPNum(), 4);
+    QVERIFY(!store.findFirst("PNum=99"));
+    QVERIFY(store.noMatch());
+    QCOMPARE(store.currentPNum(), 4);
+    QVERIFY(store.moveFirst());
+    QVERIFY(store.findFirst("[Keywords] like '*APOPTOSIS*'"));
+    QCOMPARE(store.currentPNum(), 1);
+    QVERIFY(store.findNext("[Keywords] like '*APOPTOSIS*'"));
+    QCOMPARE(store.currentPNum(), 3);
+    QVERIFY(store.findNext("[Keywords] like '*APOPTOSIS*'"));
+    QCOMPARE(store.currentPNum(), 5);
+    QVERIFY(!store.findNext("[Keywords] like '*APOPTOSIS*'"));
+    QVERIFY(store.noMatch());
+    QString error;
+    QVERIFY(!store.findFirst("[Title] like 'a'b'", &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TstRecordStore::filterBindsOnlyMatches()
+{
+    RecordStore store;
+    QVERIFY(store.bind(create("filter.mdb", 6)));
+    QVERIFY(store.applyFilter("SELECT * FROM Literature  WHERE [Keywords] like '*cell*'"));
+    QVERIFY(store.isFiltered());
+    QCOMPARE(store.recordCount(), 3);
+    QCOMPARE(store.currentPNum(), 2);
+    QVERIFY(store.findFirst("PNum = 3") == false); // not in the filtered set
+    QVERIFY(store.findFirst("[Title] like '*6'"));
+    QCOMPARE(store.currentPNum(), 6);
+    QString error;
+    QVERIFY(!store.applyFilter("SELECT * FROM Literature  WHERE [Title] like '", &error));
+    QVERIFY(store.refresh());
+    QVERIFY(!store.isFiltered());
+    QCOMPARE(store.recordCount(), 6);
+}
+
+void TstRecordStore::scanVisitsBoundSetInOrder()
+{
+    RecordStore store;
+    QVERIFY(store.bind(create("scan.mdb", 6)));
+    QList<qint32> seen;
+    QVERIFY(store.scan({Field::Title}, [&](qsizetype index, qint32 pnum, const QStringList &values) {
+        seen << pnum;
+        return values.at(0) == QStringLiteral("Title %1").arg(pnum) && index == seen.size() - 1;
+    }));
+    QCOMPARE(seen, (QList<qint32>{1, 2, 3, 4, 5, 6}));
+    QVERIFY(store.applyFilter("SELECT * FROM Literature  WHERE PNum > 4"));
+    seen.clear();
+    QVERIFY(store.scan({}, [&](qsizetype, qint32 pnum, const QStringList &) {
+        seen << pnum;
+        return true;
+    }));
+    QCOMPARE(seen, (QList<qint32>{5, 6}));
+}
+
+void TstRecordStore::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("text file") << QByteArray("hello, I am text\r\n") << QString();
+    QTest::newRow("empty file") << QByteArray() << QString();
+    QTest::newRow("no Literature table") << QByteArray() << QStringLiteral("CREATE TABLE Other (x)");
+    QTest::newRow("other columns") << QByteArray() << QStringLiteral("CREATE TABLE Literature (PNum INTEGER, Name TEXT)");
+}
+
+void TstRecordStore::badFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, sql);
+    const QString path = m_dir.filePath(QStringLiteral("bad ä %1.mdb").arg(QTest::currentDataTag()));
+    if (sql.isEmpty()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    } else {
+        SqliteDatabase db;
+        QVERIFY(db.open(path, SqliteDatabase::Mode::Create));
+        QVERIFY(db.exec(sql));
+    }
+    QFile before(path);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+    RecordStore store;
+    QString error;
+    QVERIFY(!store.bind(path, &error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!store.isBound());
+    QFile after(path);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), bytes);
+    QVERIFY(!store.bind(m_dir.filePath("missing/none.mdb"), &error));
+    QVERIFY(!store.bind(m_dir.path(), &error));
+}
+
+void TstRecordStore::readOnlyLibraryBrowsesAndReportsSave()
+{
+    const QString path = create("readonly.mdb", 2);
+    RecordStore store;
+    QVERIFY(store.bind(path, nullptr, true));
+    QVERIFY(store.isReadOnly());
+    QVERIFY(store.moveNext());
+    QList<int> errors;
+    connect(&store, &RecordStore::storeError, this, [&](int code, const QString &) { errors << code; });
+    store.form().setText(Field::Title, "cannot be saved");
+    QVERIFY(store.moveFirst());
+    QCOMPARE(errors, QList<int>{RecordStore::kSaveFailed});
+    QCOMPARE(store.form().text(Field::Title), QStringLiteral("Title 1"));
+}
+
+void TstRecordStore::batchCommitsFinishedRecords()
+{
+    const QString path = create("batch.mdb", 0);
+    {
+        RecordStore store;
+        QVERIFY(store.bind(path));
+        RecordStore::Batch batch(store);
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(store.insertRecord(makeRecord("batch")) > 0);
+    }
+    RecordStore store;
+    QVERIFY(store.bind(path));
+    QCOMPARE(store.recordCount(), 100);
+}
+
+QTEST_GUILESS_MAIN(TstRecordStore)
+#include "tst_recordstore.moc"

@@ -1,0 +1,175 @@
+#include "CitationFormatter.h"
+
+#include <array>
+#include <optional>
+
+namespace zitavo {
+
+namespace {
+
+enum Token {
+    AuthorsUnchanged,
+    AuthorsWithoutPoints,
+    Surnames,
+    ShortAmpersand,
+    ShortAnd,
+    FullAmpersand,
+    SurnamesAmpersand,
+    FullAnd,
+    SurnamesAnd,
+    TitleToken,
+    SourceToken,
+    YearToken,
+    IssueToken,
+    PageToken,
+    NumberToken,
+    KeywordsToken,
+    AbstractToken,
+    TabToken,
+    TokenCount
+};
+
+} // namespace
+
+const QStringList &CitationFormatter::tokenNames()
+{
+    static const QStringList names{
+        QStringLiteral("Au1, A., Au2, B., Au3, C."),
+        QStringLiteral("Au1, A, Au2, B, Au3, C"),
+        QStringLiteral("Au1, Au2, Au3"),
+        QStringLiteral("Au1 & Au2 / Au1 et al."),
+        QStringLiteral("Au1 and Au2 / Au1 et al."),
+        QStringLiteral("Au1, A., Au2, B. & Au3, C."),
+        QStringLiteral("Au1, Au2 & Au3"),
+        QStringLiteral("Au1, A., Au2, B. and Au3, C."),
+        QStringLiteral("Au1, Au2 and Au3"),
+        QStringLiteral("Title"),
+        QStringLiteral("Source"),
+        QStringLiteral("Year"),
+        QStringLiteral("Issue"),
+        QStringLiteral("Page"),
+        QStringLiteral("Number"),
+        QStringLiteral("Keywords"),
+        QStringLiteral("Abstract"),
+        QStringLiteral("->"),
+    };
+    return names;
+}
+
+QString CitationFormatter::surnameList(QStringView authors)
+{
+    QString result;
+    result.reserve(authors.size());
+    bool skipping = false;
+    for (const QChar c : authors) {
+        if (c == u',')
+            skipping = !skipping;
+        if (!skipping)
+            result.append(c);
+    }
+    return result;
+}
+
+QString CitationFormatter::joinBeforeLast(const QString &list, QStringView joiner)
+{
+    const qsizetype comma = list.lastIndexOf(u',');
+    if (comma < 0)
+        return list;
+    // The comma and the one character behind it (the blank) give way to the joiner.
+    QString result = list.left(comma);
+    result.append(joiner);
+    if (comma + 2 < list.size())
+        result.append(QStringView(list).mid(comma + 2));
+    return result;
+}
+
+QString CitationFormatter::shortList(QStringView authors, QStringView joiner)
+{
+    QString joined = joinBeforeLast(surnameList(authors), joiner);
+    // A comma left after joining means three or more authors.
+    const qsizetype comma = joined.indexOf(u',');
+    if (comma >= 0) {
+        joined.truncate(comma);
+        joined.append(QStringLiteral(" et al."));
+    }
+    return joined;
+}
+
+QString CitationFormatter::fullListJoined(QStringView authors, QStringView joiner)
+{
+    const qsizetype lastComma = authors.lastIndexOf(u',');
+    // Backwards for the first ", " that still has a comma after it: it parts the initials of
+    // the last but one author from the surname of the last one.
+    for (qsizetype k = authors.size() - 2; k >= 0; --k) {
+        if (authors[k] == u',' && authors[k + 1] == u' ' && lastComma > k + 1) {
+            if (k == 0)
+                break;
+            QString result = authors.left(k).toString();
+            result.append(joiner);
+            result.append(authors.mid(k + 1));
+            return result;
+        }
+    }
+    return authors.toString();
+}
+
+QString CitationFormatter::FormatCitation(QStringView templ, const LiteratureRecord &record)
+{
+    const QStringList &names = tokenNames();
+    const QString &authors = record[Field::Author];
+    // Each value is made once per call, however often the template asks for it.
+    std::array<std::optional<QString>, TokenCount> cache;
+    auto value = [&](int token) -> const QString & {
+        std::optional<QString> &slot = cache[size_t(token)];
+        if (!slot) {
+            switch (token) {
+            case AuthorsUnchanged: slot = authors; break;
+            case AuthorsWithoutPoints: slot = QString(authors).remove(u'.'); break;
+            case Surnames: slot = surnameList(authors); break;
+            case ShortAmpersand: slot = shortList(authors, u" & "); break;
+            case ShortAnd: slot = shortList(authors, u" and "); break;
+            case FullAmpersand: slot = fullListJoined(authors, u" &"); break;
+            case SurnamesAmpersand: slot = joinBeforeLast(surnameList(authors), u" & "); break;
+            case FullAnd: slot = fullListJoined(authors, u" and"); break;
+            case SurnamesAnd: slot = joinBeforeLast(surnameList(authors), u" and "); break;
+            case TitleToken: slot = record[Field::Title]; break;
+            case SourceToken: slot = record[Field::Source]; break;
+            case YearToken: slot = record[Field::Year]; break;
+            case IssueToken: slot = record[Field::Issue]; break;
+            case PageToken: slot = record[Field::Page]; break;
+            case NumberToken: slot = record[Field::Storage]; break;
+            case KeywordsToken: slot = record[Field::Keywords]; break;
+            case AbstractToken: slot = record[Field::Abstract]; break;
+            default: slot = QStringLiteral("\t"); break;
+            }
+        }
+        return *slot;
+    };
+
+    QString result;
+    result.reserve(templ.size());
+    const qsizetype length = templ.size();
+    // Position of the next "]" at or behind the scan, found lazily so that a template full of
+    // unclosed brackets is still scanned in linear time; -1 when none is left.
+    qsizetype nextClose = -2;
+    qsizetype p = 0;
+    while (p < length) {
+        const QChar c = templ[p];
+        if (c != u'[') {
+            result.append(c);
+            ++p;
+            continue;
+        }
+        const QStringView rest = templ.mid(p + 1);
+        for (int t = 0; t < TokenCount; ++t)
+            if (rest.startsWith(names.at(t)))
+                result.append(value(t));
+        if (nextClose != -1 && nextClose < p + 1)
+            nextClose = templ.indexOf(u']', p + 1);
+        // Without a closing bracket only the "[" is dropped and the rest is read as text.
+        p = nextClose >= 0 ? nextClose + 1 : p + 1;
+    }
+    return result;
+}
+
+} // namespace zitavo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace zitavo {
+
+// Every text that the formats, the clipboard and the printing show to the user, kept together
+// so that wording changes happen in one place.
+namespace OutputMessages {
+
+// Title of the message boxes that have no title of their own.
+inline const QString programTitle = QStringLiteral("Zitavo");
+inline const QString sorryTitle = QStringLiteral("Sorry!");
+inline const QString errorTitle = QStringLiteral("Error");
+
+// Format editor and chooser.
+inline const QString formatsCaption = QStringLiteral("Formats:");
+inline const QString fieldWithinField = QStringLiteral("You must not enter a field within another one!");
+inline const QString deleteFormatQuestion = QStringLiteral("Do you want to delete format: ");
+inline const QString newFormatTitle = QStringLiteral("Enter the new format name");
+inline const QString newFormatDefaultName = QStringLiteral("new format");
+inline const QString createFormatButton = QStringLiteral("Create new format");
+inline const QString tooManyFormats =
+    QStringLiteral("You cannot keep more than %1 formats.\r\nDelete a format before you create a new one.");
+
+// The format file.
+inline const QString formatFileUnreadable =
+    QStringLiteral("The format file could not be read:\r\n%1\r\n"
+                   "The program starts with the default formats and will not write over the file.");
+inline const QString formatFileNotSaved = QStringLiteral("The formats could not be saved:\r\n%1");
+
+// Print panel and preview.
+inline const QString previewCaption = QStringLiteral("Preview:");
+inline const QString marginOutOfSpace = QStringLiteral("Margin out of space.\r\nSetting to stardard values!");
+inline const QString fontNotPrintablePreview = QStringLiteral("Font not printable...");
+inline const QString fontNotPrintablePrint = QStringLiteral("Font not printable....");
+
+} // namespace OutputMessages
+
+} // namespace zitavo

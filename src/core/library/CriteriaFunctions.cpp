@@ -1,0 +1,82 @@
+#include "CriteriaFunctions.h"
+
+#include "CriteriaFold.h"
+#include "LikePattern.h"
+
+#include <QString>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace zitavo {
+
+namespace {
+
+void deletePattern(void *pattern) { delete static_cast<LikePattern *>(pattern); }
+
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (argc < 2) {
+        sqlite3_result_error(ctx, "zitavo_like needs a pattern and a text", -1);
+        return;
+    }
+    // The pattern is compiled once per statement and kept as auxiliary data while the
+    // bound value stays the same.
+    auto *pattern = static_cast<LikePattern *>(sqlite3_get_auxdata(ctx, 0));
+    LikePattern *fresh = nullptr;
+    if (!pattern) {
+        const auto *bytes = reinterpret_cast<const char *>(sqlite3_value_text(argv[0]));
+        const int length = sqlite3_value_bytes(argv[0]);
+        fresh = new LikePattern;
+        QString why;
+        if (!fresh->compile(QString::fromUtf8(bytes, length), &why)) {
+            delete fresh;
+            const QByteArray message = why.toUtf8();
+            sqlite3_result_error(ctx, message.constData(), int(message.size()));
+            return;
+        }
+        pattern = fresh;
+    }
+
+    bool hit;
+    if (argc == 2) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[1]));
+        const int length = sqlite3_value_bytes(argv[1]);
+        hit = pattern->matchesUtf8(text ? text : "", size_t(text ? length : 0));
+    } else {
+        // The texts of a join are matched as one; the buffer keeps its memory between rows.
+        thread_local std::string joined;
+        joined.clear();
+        for (int i = 1; i < argc; ++i) {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(argv[i]));
+            if (text)
+                joined.append(text, size_t(sqlite3_value_bytes(argv[i])));
+        }
+        hit = pattern->matchesUtf8(joined.data(), joined.size());
+    }
+    sqlite3_result_int(ctx, hit ? 1 : 0);
+    // SQLite may free the data at once, so this comes last.
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 0, fresh, deletePattern);
+}
+
+int collate(void *, int aLength, const void *a, int bLength, const void *b)
+{
+    return CriteriaFold::compareUtf8(static_cast<const char *>(a), size_t(aLength), static_cast<const char *>(b),
+                                     size_t(bLength));
+}
+
+} // namespace
+
+bool registerCriteriaFunctions(sqlite3 *db)
+{
+    if (!db)
+        return false;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    const int rcLike =
+        sqlite3_create_function_v2(db, kCriteriaLikeFunction, -1, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    const int rcCollation = sqlite3_create_collation_v2(db, kCriteriaCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+    return rcLike == SQLITE_OK && rcCollation == SQLITE_OK;
+}
+
+} // namespace zitavo

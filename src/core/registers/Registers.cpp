@@ -1,0 +1,353 @@
+#include "Registers.h"
+
+#include "RegisterEntries.h"
+#include "RegisterFiles.h"
+#include "RegisterMessages.h"
+#include "RegisterRecordSource.h"
+
+#include "base/BusyLoop.h"
+#include "base/StatusModel.h"
+#include "base/UserPort.h"
+
+namespace zitavo {
+
+using namespace registermessages;
+
+namespace {
+QString extensionOf(RegisterKind kind)
+{
+    return kind == RegisterKind::Keywords ? QStringLiteral("key") : QStringLiteral("src");
+}
+
+const QString &filterOf(RegisterKind kind)
+{
+    return kind == RegisterKind::Keywords ? kKeywordFilter : kSourceFilter;
+}
+} // namespace
+
+Registers::Registers(UserPort &port, StatusModel &status, QObject *parent)
+    : QObject(parent), m_port(port), m_status(status)
+{
+    m_keyRegister.setObjectName(QStringLiteral("key_register"));
+    m_sourceRegister.setObjectName(QStringLiteral("source_register"));
+}
+
+const RegisterSet &Registers::set(RegisterKind kind) const
+{
+    return kind == RegisterKind::Keywords ? m_keywordSet : m_sourceSet;
+}
+
+RegisterSet &Registers::setOf(RegisterKind kind)
+{
+    return kind == RegisterKind::Keywords ? m_keywordSet : m_sourceSet;
+}
+
+RegisterList &Registers::list(RegisterKind kind)
+{
+    return kind == RegisterKind::Keywords ? m_keyRegister : m_sourceRegister;
+}
+
+const RegisterList &Registers::list(RegisterKind kind) const
+{
+    return kind == RegisterKind::Keywords ? m_keyRegister : m_sourceRegister;
+}
+
+bool Registers::isChanged(RegisterKind kind) const
+{
+    return kind == RegisterKind::Keywords ? m_keywordSetChanged : m_sourceSetChanged;
+}
+
+void Registers::setChangedFlag(RegisterKind kind, bool changed)
+{
+    bool &flag = kind == RegisterKind::Keywords ? m_keywordSetChanged : m_sourceSetChanged;
+    if (flag == changed)
+        return;
+    flag = changed;
+    emit changedFlagsChanged();
+}
+
+void Registers::setActiveRegister(int tab)
+{
+    if (m_activeRegister == tab)
+        return;
+    m_activeRegister = tab;
+    emit activeRegisterChanged(tab);
+}
+
+bool Registers::activeKind(RegisterKind &kind) const
+{
+    if (m_activeRegister == KeysTab)
+        kind = RegisterKind::Keywords;
+    else if (m_activeRegister == SourceTab)
+        kind = RegisterKind::Sources;
+    else
+        return false;
+    return true;
+}
+
+void Registers::addEntry(RegisterKind kind, const QString &entry)
+{
+    if (!setOf(kind).add(entry))
+        return;
+    list(kind).insert(entry);
+    setChangedFlag(kind, true);
+}
+
+void Registers::addKeywordsToSet(QStringView keywordsText)
+{
+    m_keywordSet.seedIfEmpty();
+    const QStringList keywords = RegisterEntries::keywords(keywordsText);
+    for (const QString &keyword : keywords)
+        addEntry(RegisterKind::Keywords, keyword);
+}
+
+void Registers::addSourceToSet(QStringView sourceText)
+{
+    m_sourceSet.seedIfEmpty();
+    addEntry(RegisterKind::Sources, RegisterEntries::source(sourceText));
+}
+
+void Registers::addToSet(RegisterKind kind, QStringView fieldText)
+{
+    if (kind == RegisterKind::Keywords)
+        addKeywordsToSet(fieldText);
+    else
+        addSourceToSet(fieldText);
+}
+
+void Registers::removeRegisterEntry(RegisterKind kind, qsizetype row)
+{
+    if (row < 0 || row >= list(kind).size())
+        return;
+    list(kind).removeAt(row);
+    setChangedFlag(kind, true);
+}
+
+void Registers::clearRegisterList(RegisterKind kind)
+{
+    list(kind).clear();
+}
+
+void Registers::beginBatch()
+{
+    m_keyRegister.beginBatch();
+    m_sourceRegister.beginBatch();
+}
+
+void Registers::endBatch()
+{
+    m_keyRegister.endBatch();
+    m_sourceRegister.endBatch();
+}
+
+void Registers::refreshActiveRegister(RegisterRecordSource &records)
+{
+    m_status.setInfoText(kRefreshRegister);
+    BusyLoop loop(m_status, m_port);
+    if (!records.moveLast()) {
+        endRebuildTruncated(loop, records);
+        return;
+    }
+    RegisterKind kind;
+    if (activeKind(kind)) {
+        emit recordFormVisibleRequested(false);
+        RegisterList &entries = list(kind);
+        RegisterSet &set = setOf(kind);
+        entries.clear();
+        set.seed();
+        if (!records.moveFirst()) {
+            endRebuildTruncated(loop, records);
+            return;
+        }
+        m_port.processEvents();
+        m_status.setInfoText(kind == RegisterKind::Sources ? kRefreshingSources : kRefreshingKeywords);
+
+        enum class End { Normal, Break, Truncated } end = End::Normal;
+        entries.beginBatch();
+        const bool read = records.scanField(
+            kind == RegisterKind::Sources ? Field::Source : Field::Keywords, [&](const QString &text, int percent) {
+                if (!loop.step(percent)) {
+                    end = End::Break;
+                    return false;
+                }
+                addToSet(kind, text);
+                if (set.length() > kMaxSetLength) {
+                    end = End::Truncated;
+                    return false;
+                }
+                return true;
+            });
+        entries.endBatch();
+        if (!read)
+            end = End::Truncated;
+        if (end == End::Break) {
+            // The break has hidden the Stop panel and shown the record form; the record set
+            // stays where it was.
+            loop.finish();
+            emit recordFormVisibleRequested(true);
+            return;
+        }
+        if (end == End::Truncated) {
+            endRebuildTruncated(loop, records);
+            return;
+        }
+    }
+    emit recordFormVisibleRequested(true);
+    records.moveFirst();
+    loop.finish();
+    m_port.beep();
+}
+
+void Registers::endRebuildTruncated(BusyLoop &loop, RegisterRecordSource &records)
+{
+    m_port.message(kTruncated, kProgramTitle, Buttons::Ok);
+    loop.finish();
+    emit recordFormVisibleRequested(true);
+    records.moveFirst();
+}
+
+QString Registers::registerFilePath(const QString &databasePath, const QString &extension)
+{
+    return RegisterFiles::registerFilePath(databasePath, extension);
+}
+
+bool Registers::writeRegisterFile(RegisterKind kind, const QString &databasePath, QStringView setText,
+                                  QString &error) const
+{
+    return RegisterFiles::writeRegisterFile(registerFilePath(databasePath, extensionOf(kind)), setText, &error);
+}
+
+void Registers::reportNotSaved(RegisterKind kind, const QString &error)
+{
+    m_port.message((kind == RegisterKind::Keywords ? kKeywordRegisterNotSaved : kSourceRegisterNotSaved).arg(error),
+                   kProgramTitle, Buttons::Ok);
+}
+
+void Registers::saveRegisterSetsIfChanged(const QString &databasePath)
+{
+    if (databasePath.isEmpty() || (!m_keywordSetChanged && !m_sourceSetChanged))
+        return;
+    m_port.beep();
+    if (m_port.message(kSaveQuestion, kSaveQuestionTitle, Buttons::YesNo) != Answer::Yes)
+        return;
+    for (RegisterKind kind : {RegisterKind::Keywords, RegisterKind::Sources}) {
+        QString error;
+        if (!writeRegisterFile(kind, databasePath, set(kind).text(), error))
+            reportNotSaved(kind, error);
+    }
+}
+
+bool Registers::writeRegisterFiles(const QString &databasePath, QString *error) const
+{
+    QStringList errors;
+    for (RegisterKind kind : {RegisterKind::Keywords, RegisterKind::Sources}) {
+        QString why;
+        if (!writeRegisterFile(kind, databasePath, set(kind).text(), why))
+            errors.append(why);
+    }
+    if (error)
+        *error = errors.join(u'\n');
+    return errors.isEmpty();
+}
+
+void Registers::createEmptyRegisterFiles(const QString &databasePath)
+{
+    for (RegisterKind kind : {RegisterKind::Keywords, RegisterKind::Sources}) {
+        QString error;
+        if (!writeRegisterFile(kind, databasePath, QStringView(), error))
+            reportNotSaved(kind, error);
+    }
+    setChangedFlag(RegisterKind::Keywords, false);
+    setChangedFlag(RegisterKind::Sources, false);
+}
+
+void Registers::loadRegisterFile(RegisterKind kind, const QString &databasePath)
+{
+    const bool keywords = kind == RegisterKind::Keywords;
+    setActiveRegister(keywords ? KeysTab : SourceTab);
+    if (keywords)
+        m_status.setInfoText(kLoadingKeywords);
+    m_port.processEvents();
+
+    const QString path = registerFilePath(databasePath, extensionOf(kind));
+    QString text;
+    QString error;
+    const RegisterFiles::ReadResult result = RegisterFiles::readRegisterFile(path, text, &error);
+    if (result == RegisterFiles::ReadResult::Ok) {
+        setOf(kind).setText(text);
+        list(kind).setEntries(RegisterSet::listEntries(text));
+        return;
+    }
+    setOf(kind).clear();
+    list(kind).clear();
+    if (result == RegisterFiles::ReadResult::NotText)
+        m_port.message((keywords ? kKeywordRegisterNoText : kSourceRegisterNoText).arg(error), kProgramTitle,
+                       Buttons::Ok);
+    else
+        m_port.message(keywords ? kKeywordRegisterNotFound : kSourceRegisterNotFound, kProgramTitle, Buttons::Ok);
+}
+
+void Registers::loadRegisterFiles(const QString &databasePath)
+{
+    loadRegisterFile(RegisterKind::Sources, databasePath);
+    loadRegisterFile(RegisterKind::Keywords, databasePath);
+    setChangedFlag(RegisterKind::Keywords, false);
+    setChangedFlag(RegisterKind::Sources, false);
+}
+
+void Registers::saveRegisterToFile()
+{
+    RegisterKind kind;
+    if (!activeKind(kind))
+        return;
+    FileDialogRequest request;
+    request.title = kSaveRegisterTitle;
+    request.filter = filterOf(kind);
+    request.filterIndex = 2;
+    request.mode = FileDialogRequest::Mode::Save;
+    const QString path = m_port.chooseFile(request);
+    if (path.isEmpty())
+        return;
+    m_port.setBusy(true);
+    QString error;
+    if (RegisterFiles::writeListFile(path, list(kind).entries(), &error))
+        setChangedFlag(kind, false);
+    else
+        m_port.message(kListNotWritten.arg(error), kProgramTitle, Buttons::Ok);
+    m_port.setBusy(false);
+}
+
+void Registers::loadRegisterFromFile()
+{
+    RegisterKind kind;
+    if (!activeKind(kind))
+        return;
+    FileDialogRequest request;
+    request.title = kLoadRegisterTitle;
+    request.filter = filterOf(kind);
+    request.filterIndex = 2;
+    request.mode = FileDialogRequest::Mode::Open;
+    const QString path = m_port.chooseFile(request);
+    if (path.isEmpty())
+        return;
+    m_port.setBusy(true);
+    // The whole file is read before the register is touched, so a failed read changes nothing.
+    QStringList lines;
+    QString error;
+    const RegisterFiles::ReadResult result = RegisterFiles::readListFile(path, lines, &error);
+    m_port.processEvents();
+    if (result != RegisterFiles::ReadResult::Ok) {
+        m_port.message((result == RegisterFiles::ReadResult::NotText ? kListNoText : kListNotRead).arg(error),
+                       kProgramTitle, Buttons::Ok);
+        m_port.setBusy(false);
+        return;
+    }
+    RegisterSet &set = setOf(kind);
+    set.seed();
+    for (const QString &line : std::as_const(lines))
+        set.append(line);
+    list(kind).setEntries(std::move(lines));
+    m_port.setBusy(false);
+}
+
+} // namespace zitavo

@@ -77,6 +77,15 @@ QList<ScriptedPort::Call> ScriptedPort::messages() const
     return result;
 }
 
+QList<ScriptedPort::Call> ScriptedPort::fileDialogs() const
+{
+    QList<Call> result;
+    for (const Call &c : m_calls)
+        if (c.kind == Call::Kind::FileDialog)
+            result.append(c);
+    return result;
+}
+
 QStringList ScriptedPort::messageTexts() const
 {
     QStringList result;

@@ -46,6 +46,7 @@ public:
 
     const QList<Call> &calls() const { return m_calls; }
     QList<Call> messages() const;
+    QList<Call> fileDialogs() const;
     QStringList messageTexts() const;
     int beeps() const;
     void clear() { m_calls.clear(); }

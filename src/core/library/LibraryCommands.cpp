@@ -53,8 +53,6 @@ LibraryCommands::LibraryCommands(RecordStore &store, StatusModel &status, UserPo
 
 void LibraryCommands::setCaption(const QString &caption)
 {
-    if (m_caption == caption)
-        return;
     m_caption = caption;
     emit captionChanged(caption);
 }

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "base/ClickLabel.h"
+#include "base/UserPort.h"
 #include "library/LibraryCommands.h"
 #include "library/RecordEditor.h"
 #include "library/RecordFormView.h"

@@ -1,0 +1,208 @@
+#include "base/ScriptedPort.h"
+#include "library/RecordFormView.h"
+#include "library/LibraryFile.h"
+#include "shell/MainWindow.h"
+#include "shell/Program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+#include <memory>
+
+using namespace zitavo;
+
+// Drives the real main window on the offscreen platform; dialogs are answered by script.
+class TstMainWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startUpState();
+    void menusHaveTheirCaptions();
+    void createTypeMoveAndReadBack();
+    void openTextFileShowsMessage();
+    void createOnExistingNameAltersNothing();
+    void altArrowsMoveOnlyWithAltAlone();
+    void closeAndExitRunEndingStepsInOrder();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QWidget *widget(const QString &name) const { return m_window->findChild<QWidget *>(name); }
+    void trigger(const QString &action) { m_window->action(action)->trigger(); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ScriptedPort> m_port;
+    std::unique_ptr<Program> m_program;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void TstMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QDir::setCurrent(m_dir->path());
+    m_port = std::make_unique<ScriptedPort>();
+    m_program = std::make_unique<Program>(*m_port);
+    m_window = std::make_unique<MainWindow>(*m_program);
+    m_program->startUp();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TstMainWindow::cleanup()
+{
+    m_window.reset();
+    m_program.reset();
+    m_port.reset();
+    m_dir.reset();
+}
+
+void TstMainWindow::startUpState()
+{
+    QCOMPARE(m_window->windowTitle(), QString());
+    QVERIFY(!widget("fields_panel")->isVisible());
+    QVERIFY(!widget("register_panel")->isVisible());
+    QVERIFY(!m_window->toolButton("search_button")->isVisible());
+    QVERIFY(!m_window->toolButton("cmdAdd")->isVisible());
+    QVERIFY(m_window->toolButton("Picture1")->isVisible());
+    for (const char *off : {"MnuCompact", "MnuCloseDatabase", "MnuStatistic"})
+        QVERIFY2(!m_window->action(off)->isEnabled(), off);
+    for (const char *off : {"MnuImporting", "MnuExporting", "MnuAnalyse"})
+        QVERIFY2(!m_window->menu(off)->menuAction()->isEnabled(), off);
+    for (const char *on : {"MnuCreate", "MnuOpen", "MnuRenameDatabase", "MnuDeleteDatabase", "MnuPrinterSetup", "MnuExit"})
+        QVERIFY2(m_window->action(on)->isEnabled(), on);
+    QCOMPARE(widget("Filter_Label")->property("text").toString(), QStringLiteral("OFF"));
+    QVERIFY(!widget("SSPanel3")->isVisible());
+}
+
+void TstMainWindow::menusHaveTheirCaptions()
+{
+    QStringList top;
+    for (QAction *a : m_window->menuBar()->actions())
+        top << a->text();
+    QCOMPARE(top, (QStringList{"File", "Edit", "Statistics"}));
+    QStringList file;
+    for (QAction *a : m_window->menu("MnuDatei")->actions())
+        file << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(file, (QStringList{"Create Database", "Open Database", "-", "Import...", "Export...", "-",
+                                "File Management", "-", "Printer Setup", "-", "Exit Program"}));
+    QStringList import;
+    for (QAction *a : m_window->menu("MnuImporting")->actions())
+        import << a->objectName();
+    QCOMPARE(import, (QStringList{"MnuImport", "MnuMedline", "MnuImport_BA", "MnuMEDLARS", "MnuHTM",
+                                  "MnuImportFieldFormat"}));
+}
+
+void TstMainWindow::createTypeMoveAndReadBack()
+{
+    const QString lib = path("neu ü.mdb");
+    m_port->queueFile(lib);
+    trigger("MnuCreate");
+    const auto dialog = m_port->fileDialogs().constFirst();
+    QCOMPARE(dialog.title, QStringLiteral("New Database"));
+    QCOMPARE(dialog.filter, QStringLiteral("All Files (*.*)|*.*|Library Files (*.mdb)|*.mdb"));
+    QCOMPARE(dialog.filterIndex, 2);
+    QCOMPARE(m_window->windowTitle(), lib);
+    QVERIFY(widget("fields_panel")->isVisible());
+    QVERIFY(widget("register_panel")->isVisible());
+    QCOMPARE(m_program->store().recordCount(), 1);
+    QCOMPARE(widget("Record_Panel")->property("text").toString(), QStringLiteral(" 1"));
+
+    auto *title = qobject_cast<QPlainTextEdit *>(widget("Title_text"));
+    title->setFocus();
+    QTest::keyClicks(title, "Apoptosis in rats");
+    m_port->queueAnswer(Answer::Yes); // "Save changes ?"
+    trigger("MnuAddrecord");          // adding saves without asking
+    QCOMPARE(m_port->messages().size(), 0);
+    QCOMPARE(m_program->store().recordCount(), 2);
+    QCOMPARE(widget("Record_Panel")->property("text").toString(), QStringLiteral(" 2"));
+
+    trigger("MnuCloseDatabase");
+    QVERIFY(!widget("fields_panel")->isVisible());
+    QCOMPARE(m_window->windowTitle(), QString());
+
+    m_port->queueFile(lib);
+    trigger("MnuOpen");
+    QCOMPARE(m_window->windowTitle(), lib);
+    QCOMPARE(title->toPlainText(), QStringLiteral("Apoptosis in rats"));
+    QVERIFY(m_port->beeps() >= 1);
+}
+
+void TstMainWindow::openTextFileShowsMessage()
+{
+    const QString lib = path("x.mdb");
+    QFile f(lib);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("just text\r\n");
+    f.close();
+    m_port->queueFile(lib);
+    trigger("MnuOpen");
+    QCOMPARE(m_port->messageTexts(), QStringList{"This seems to be no proper Zitavo-database."});
+    QCOMPARE(m_port->messages().constFirst().title, QStringLiteral("Zitavo"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("noname.mdb"));
+    QVERIFY(!widget("fields_panel")->isVisible());
+    QVERIFY(!m_window->menu("MnuImporting")->menuAction()->isEnabled());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("just text\r\n"));
+}
+
+void TstMainWindow::createOnExistingNameAltersNothing()
+{
+    const QString lib = path("old.mdb");
+    QVERIFY(LibraryFile::create(lib, nullptr));
+    const QByteArray before = [&] { QFile f(lib); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    m_port->queueFile(lib);
+    trigger("MnuCreate");
+    QCOMPARE(m_port->messages().size(), 1);
+    QVERIFY(!widget("fields_panel")->isVisible());
+    QVERIFY(!QFile::exists(path("old.key")));
+    QFile f(lib);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
+void TstMainWindow::altArrowsMoveOnlyWithAltAlone()
+{
+    m_port->queueFile(path("moves.mdb"));
+    trigger("MnuCreate");
+    trigger("MnuAddrecord");
+    trigger("MnuAddrecord");
+    QCOMPARE(m_program->store().currentPNum(), 3);
+    QWidget *year = widget("Year_text");
+    year->setFocus();
+    QTest::keyClick(year, Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(m_program->store().currentPNum(), 2);
+    QTest::keyClick(year, Qt::Key_Left, Qt::AltModifier | Qt::ControlModifier);
+    QCOMPARE(m_program->store().currentPNum(), 2);
+    QTest::keyClick(widget("Abstract_Text"), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(m_program->store().currentPNum(), 3);
+}
+
+void TstMainWindow::closeAndExitRunEndingStepsInOrder()
+{
+    QStringList steps;
+    m_program->addEndingStep([&] { steps << "registers"; });
+    m_program->addEndingStep([&] { steps << "format file"; });
+    m_port->queueFile(path("end.mdb"));
+    trigger("MnuCreate");
+    auto *title = qobject_cast<QPlainTextEdit *>(widget("Title_text"));
+    QTest::keyClicks(title, "unsaved");
+    m_port->queueAnswer(Answer::Yes);
+    m_window->close();
+    QCOMPARE(steps, (QStringList{"registers", "format file"}));
+    QCOMPARE(m_port->messageTexts(), QStringList{"Save changes ?"});
+    m_window->close(); // runs once
+    QCOMPARE(steps.size(), 2);
+    m_program->store().unbind();
+    RecordStore check;
+    QVERIFY(check.bind(path("end.mdb")));
+    QCOMPARE(check.form().text(Field::Title), QStringLiteral("unsaved"));
+}
+
+QTEST_MAIN(TstMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,60 @@
+#include "FileExport.h"
+
+#include "AsciiExport.h"
+#include "ExchangeMessages.h"
+#include "MedlineExport.h"
+#include "base/TextFile.h"
+#include "base/UserPort.h"
+
+namespace zitavo {
+
+namespace M = ExchangeMessages;
+
+std::unique_ptr<ExportWriter> FileExport::makeWriter(ExportFormat format)
+{
+    switch (format) {
+    case ExportFormat::Ascii:
+        return std::make_unique<AsciiExport>();
+    case ExportFormat::MedlineLike:
+        return std::make_unique<MedlineExport>();
+    case ExportFormat::Ris:
+    case ExportFormat::BibTex:
+        break;
+    }
+    return nullptr;
+}
+
+bool FileExport::run(ExportFormat format, const QString &path, const RecordWalk &walk, MessagePort &messages,
+                     FeedbackPort &feedback)
+{
+    // Other programs expect RIS and BibTeX in UTF-8 without a byte-order mark.
+    const auto policy = (format == ExportFormat::Ris || format == ExportFormat::BibTex)
+                            ? TextFileWriter::Policy::Utf8NoBom
+                            : TextFileWriter::Policy::Automatic;
+    TextFileWriter file(path, policy);
+    if (!file.open()) {
+        messages.message(M::cannotWrite.arg(file.errorString()), M::errorTitle, Buttons::Ok);
+        return false;
+    }
+    feedback.processEvents();
+    const std::unique_ptr<ExportWriter> writer = makeWriter(format);
+    QStringList lines;
+    auto writeLines = [&] {
+        for (const QString &line : std::as_const(lines))
+            file.writeLine(line);
+        lines.clear();
+    };
+    walk([&](const LiteratureRecord &record) {
+        writer->recordLines(record, lines);
+        writeLines();
+    });
+    writer->endLines(lines);
+    writeLines();
+    if (!file.commit()) {
+        messages.message(M::cannotWrite.arg(file.errorString()), M::errorTitle, Buttons::Ok);
+        return false;
+    }
+    return true;
+}
+
+} // namespace zitavo

@@ -1,0 +1,94 @@
+#include "FileImport.h"
+
+#include "AsciiReader.h"
+#include "BaReader.h"
+#include "ExchangeMessages.h"
+#include "FieldFormatReader.h"
+#include "MedlarsReader.h"
+#include "MedlineReader.h"
+#include "WwwReader.h"
+#include "base/TextFile.h"
+#include "base/UserPort.h"
+
+#include <QElapsedTimer>
+
+namespace zitavo {
+
+namespace M = ExchangeMessages;
+
+namespace {
+// Pending events are run about this often while lines are read, not once per line: a
+// million lines must not cost a million event passes.
+constexpr qint64 kEventInterval = 20;
+} // namespace
+
+std::unique_ptr<ImportReader> FileImport::makeReader(ImportFormat format, const ImportOptions &options,
+                                                     RecordSink &sink, MessagePort &messages, FeedbackPort &feedback)
+{
+    switch (format) {
+    case ImportFormat::Ascii:
+        return std::make_unique<AsciiReader>(options.mapping, sink);
+    case ImportFormat::FieldFormat:
+        return std::make_unique<FieldFormatReader>(options.tags, sink, messages, feedback);
+    case ImportFormat::Medline:
+        return std::make_unique<MedlineReader>(sink, messages);
+    case ImportFormat::BiologicalAbstracts:
+        return std::make_unique<BaReader>(sink, messages);
+    case ImportFormat::Medlars:
+        return std::make_unique<MedlarsReader>(sink, messages);
+    case ImportFormat::Www:
+        return std::make_unique<WwwReader>(sink, messages);
+    case ImportFormat::PubMed:
+    case ImportFormat::Ris:
+    case ImportFormat::BibTex:
+        break;
+    }
+    return nullptr;
+}
+
+FileImport::Result FileImport::run(ImportFormat format, const QString &path, const ImportOptions &options,
+                                   RecordSink &sink, MessagePort &messages, FeedbackPort &feedback)
+{
+    // With no line per block the file would never be consumed.
+    if (format == ImportFormat::Ascii && options.mapping.isEmpty()) {
+        messages.message(M::emptyMapping, M::programTitle, Buttons::Ok);
+        return Result::Refused;
+    }
+    TextLineReader lines;
+    if (!lines.open(path)) {
+        messages.message(M::cannotOpen.arg(lines.errorString()), M::errorTitle, Buttons::Ok);
+        return Result::CannotOpen;
+    }
+    const std::unique_ptr<ImportReader> reader = makeReader(format, options, sink, messages, feedback);
+    feedback.setBusy(true);
+    feedback.processEvents();
+    sink.readingStarted();
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    QString line;
+    while (lines.readLine(line)) {
+        reader->addLine(line);
+        if (sinceEvents.elapsed() >= kEventInterval) {
+            feedback.processEvents();
+            sinceEvents.restart();
+        }
+    }
+    if (lines.failed()) {
+        // The records handed over before the failure stay; the one being read is dropped.
+        sink.readingEnded();
+        if (format == ImportFormat::Ascii)
+            messages.message(M::readError, M::readErrorTitle, Buttons::Ok);
+        else
+            messages.message(M::cannotRead.arg(lines.errorString()), M::errorTitle, Buttons::Ok);
+        feedback.setBusy(false);
+        return Result::ReadFailed;
+    }
+    reader->finish();
+    sink.readingEnded();
+    feedback.setBusy(false);
+    if (ExchangeFormat::asksRegisterRefresh(format))
+        messages.message(M::refreshRegisters, M::programTitle, Buttons::Ok);
+    return Result::Done;
+}
+
+} // namespace zitavo

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ExchangeFormat.h"
+#include "FieldTags.h"
+#include "ImportReader.h"
+#include "LineMapping.h"
+
+#include <memory>
+
+namespace zitavo {
+
+class FeedbackPort;
+class MessagePort;
+
+// What the user chose for the imports that need it: the line mapping of the plain ASCII
+// import and the tags and source mode of the field-format import.
+struct ImportOptions {
+    LineMapping mapping;
+    FieldTags tags;
+};
+
+// Imports one file: opens it (encoding found, any line ends), feeds its lines to the reader of
+// the format one at a time and shows the closing messages. Shared by the desktop program and
+// the batch tool; the sink decides how the records are stored.
+class FileImport {
+public:
+    enum class Result { Done, Refused, CannotOpen, ReadFailed };
+
+    static Result run(ImportFormat format, const QString &path, const ImportOptions &options, RecordSink &sink,
+                      MessagePort &messages, FeedbackPort &feedback);
+    static std::unique_ptr<ImportReader> makeReader(ImportFormat format, const ImportOptions &options, RecordSink &sink,
+                                                    MessagePort &messages, FeedbackPort &feedback);
+};
+
+} // namespace zitavo

@@ -1,0 +1,268 @@
+#include "exchange/BaConversion.h"
+#include "exchange/FieldTags.h"
+#include "exchange/LineMapping.h"
+#include "exchange/MedlineConversion.h"
+
+#include <QtTest>
+
+using namespace zitavo;
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+// A part as the tables write it: "-" for a part that was not given.
+std::optional<QString> part(const char *text)
+{
+    if (QByteArray(text) == "-")
+        return std::nullopt;
+    return QString::fromUtf8(text);
+}
+} // namespace
+
+// The text rules of the MEDLINE and Biological Abstracts layouts and the import settings.
+class TstExchangeRules : public QObject {
+    Q_OBJECT
+private slots:
+    void convertMedlineAuthors_data();
+    void convertMedlineAuthors();
+    void splitMedlineSource_data();
+    void splitMedlineSource();
+    void exportMedlineAuthors_data();
+    void exportMedlineAuthors();
+    void exportMedlineSource_data();
+    void exportMedlineSource();
+    void convertBaAuthors_data();
+    void convertBaAuthors();
+    void splitBaSource_data();
+    void splitBaSource();
+    void longTextsStayLinear();
+    void lineMappingChoices();
+    void lineMappingFromNames();
+    void fieldTagDefaults();
+};
+
+void TstExchangeRules::convertMedlineAuthors_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("two authors") << "Smith-JA; Jones-B" << "Smith, J.A., Jones, B.";
+    QTest::newRow("one author") << "McDonald-J" << "McDonald, J.";
+    QTest::newRow("double surname") << "Smith-Jones-JA; Lee-K" << "Smith-Jones, J.A., Lee, K.";
+    QTest::newRow("no hyphen") << "Smith JA" << "S.mith J.A.";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("only a-z get points") << QString::fromUtf8("Über-ÄB") << QString::fromUtf8("Über, ÄB.");
+}
+
+void TstExchangeRules::convertMedlineAuthors()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(ConvertMedlineAuthors(in), out);
+}
+
+void TstExchangeRules::splitMedlineSource_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::optional<QString>>("source");
+    QTest::addColumn<std::optional<QString>>("year");
+    QTest::addColumn<std::optional<QString>>("issue");
+    QTest::addColumn<std::optional<QString>>("page");
+    QTest::addColumn<int>("failures");
+    QTest::newRow("journal") << "J-Biol-Chem. 1995; 270(9): 4567-72" << part("J-Biol-Chem") << part("1995")
+                             << part("270(9)") << part("4567-72") << 0;
+    QTest::newRow("year with month") << "Nature. 1995 Mar; 12: 5-9" << part("Nature") << part("1995") << part("12")
+                                     << part("5-9") << 0;
+    QTest::newRow("issue with blank") << "Am-J-Physiol. 1994; 267(6 Pt 2): H2266-74" << part("Am-J-Physiol")
+                                      << part("1994") << part("267(") << part("H2266-74") << 0;
+    QTest::newRow("no point") << "Nature 1995; 12: 5-9" << part("-") << part("atur") << part("12") << part("5-9") << 1;
+    QTest::newRow("no semicolon") << "Nature. 1995 12: 5-9" << part("Nature") << part("1995") << part("99")
+                                  << part("5-9") << 0;
+    QTest::newRow("no blank") << "Nature.1995;12:5-9" << part("Nature") << part("995;") << part("-") << part(":5-9")
+                              << 1;
+    QTest::newRow("blank first after semicolon") << "X. 1995;  12: 5" << part("X") << part("1995") << part("-")
+                                                 << part("5") << 1;
+    QTest::newRow("empty") << "" << part("-") << part("") << part("-") << part("") << 2;
+    QTest::newRow("greek kept") << QString::fromUtf8("NF-κB Res. 2001; 3: 1-2") << part("NF-κB Res") << part("2001")
+                                << part("3") << part("1-2") << 0;
+}
+
+void TstExchangeRules::splitMedlineSource()
+{
+    QFETCH(QString, text);
+    const SourceParts parts = SplitMedlineSource(text);
+    QTEST(parts.source, "source");
+    QTEST(parts.year, "year");
+    QTEST(parts.issue, "issue");
+    QTEST(parts.page, "page");
+    QTEST(parts.failures, "failures");
+}
+
+void TstExchangeRules::exportMedlineAuthors_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("commas") << "Smith, J.A., Jones, B." << "Smith-JA; Jones-B";
+    QTest::newRow("semicolon between") << "Smith, J.A.; Jones, B." << "Smith-JA; Jones-B";
+    QTest::newRow("author without initials") << "Smith, Jones, B." << "Smith-Jones; B";
+    QTest::newRow("no blank after comma") << "Smith,J.A." << "Smith-A";
+    QTest::newRow("comma at the end") << "Smith," << "Smith-";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TstExchangeRules::exportMedlineAuthors()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(ExportMedlineAuthors(in), out);
+    // What the export writes, the import reads back.
+    if (QTest::currentDataTag() == QByteArray("commas"))
+        QCOMPARE(ConvertMedlineAuthors(out), in);
+}
+
+void TstExchangeRules::exportMedlineSource_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("points and blanks") << "J. Biol. Chem." << "J-Biol-Chem";
+    QTest::newRow("points only") << "Proc.Natl.Acad.Sci." << "Proc-Natl-Acad-Sci";
+    QTest::newRow("no point") << "Nature" << "Nature";
+    QTest::newRow("last point dropped") << "Nature." << "Nature";
+    QTest::newRow("point and two blanks") << "A.  B" << "A- B";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TstExchangeRules::exportMedlineSource()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(ExportMedlineSource(in), out);
+}
+
+void TstExchangeRules::convertBaAuthors_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("initials apart") << "Smith-J-A; Jones-B" << "Smith, J.A., Jones, B.";
+    QTest::newRow("single initials") << "Smith-J; Jones-B" << "Smith, J., Jones, B.";
+    QTest::newRow("initials together") << "Smith-JA; Jones-B" << "Smith-JA; Jones, B.";
+    QTest::newRow("one author") << "Smith-B" << "Smith, B.";
+    // The first pattern uses up the hyphen that the second initial would need.
+    QTest::newRow("three initials") << "Lee-K-L-M" << "Lee, K.L, M.";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("no pattern") << "Smith" << "Smith";
+}
+
+void TstExchangeRules::convertBaAuthors()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(ConvertBaAuthors(in), out);
+}
+
+void TstExchangeRules::splitBaSource_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<std::optional<QString>>("source");
+    QTest::addColumn<std::optional<QString>>("issue");
+    QTest::addColumn<std::optional<QString>>("page");
+    QTest::addColumn<int>("failures");
+    QTest::newRow("journal") << "SO: J BIOL CHEM 270(9):4567-4572" << 5 << part("J BIOL CHEM") << part("270(9)")
+                             << part("4567-4572") << 0;
+    QTest::newRow("short") << "SO: NATURE 12:5-9" << 5 << part("NATURE") << part("12") << part("5-9") << 0;
+    QTest::newRow("no colon after the tag") << "SO: NATURE" << 5 << part("-") << part("-") << part(" NATURE") << 0;
+    QTest::newRow("blank before the source start") << "SO: 12:5-9" << 5 << part("-") << part("12") << part("5-9")
+                                                   << 1;
+    QTest::newRow("second colon in the last word") << "SO: J 12:5:9" << 5 << part("J") << part("12") << part("5:9")
+                                                   << 0;
+    QTest::newRow("source keeps the blank after a short tag") << "SO: NATURE 12:5-9" << 4 << part(" NATURE")
+                                                              << part("12") << part("5-9") << 0;
+    QTest::newRow("empty") << "" << 5 << part("-") << part("-") << part("-") << 0;
+    QTest::newRow("two characters") << "SO" << 5 << part("-") << part("-") << part("-") << 0;
+}
+
+void TstExchangeRules::splitBaSource()
+{
+    QFETCH(QString, line);
+    QFETCH(int, start);
+    const SourceParts parts = SplitBaSource(line, start);
+    QTEST(parts.source, "source");
+    QTEST(parts.issue, "issue");
+    QTEST(parts.page, "page");
+    QTEST(parts.failures, "failures");
+    QVERIFY(!parts.year);
+}
+
+void TstExchangeRules::longTextsStayLinear()
+{
+    // A line of a megabyte full of patterns: each rule must walk it once, not once per pattern.
+    QString baAuthors;
+    QString medlineAuthors;
+    QString colons;
+    for (int i = 0; i < 100000; ++i) {
+        baAuthors += QStringLiteral("Ab-C-D; ");
+        medlineAuthors += QStringLiteral("Ab-CD; ");
+        colons += QStringLiteral(":1 ");
+    }
+    const QString ba = ConvertBaAuthors(baAuthors);
+    QVERIFY(ba.startsWith(QStringLiteral("Ab, C.D., Ab, C.D.,")));
+    const QString medline = ConvertMedlineAuthors(medlineAuthors);
+    QVERIFY(medline.startsWith(QStringLiteral("Ab, C.D., Ab, C.D.,")));
+    QCOMPARE(ExportMedlineAuthors(medline).left(20), QStringLiteral("Ab-CD; Ab-CD; Ab-CD;"));
+    QCOMPARE(SplitBaSource(QStringLiteral("SO: ") + colons, 5).issue, std::optional<QString>(QString()));
+}
+
+void TstExchangeRules::lineMappingChoices()
+{
+    const QStringList choices = LineMapping::initialChoices();
+    QCOMPARE(choices.size(), 15);
+    QCOMPARE(choices.mid(0, 9), (QStringList{"Title", "Author", "Source", "Issue", "Page", "Year", "Abstract",
+                                             "Keywords", "Storage"}));
+    QCOMPARE(choices.count("Empty Line"), 6);
+
+    LineMapping m;
+    QCOMPARE(m.mappingBoxText(), QStringLiteral("---?\?\?--->"));
+    QVERIFY(m.append("Title"));
+    QVERIFY(!m.append("Title"));
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(m.append("Empty Line"));
+    QVERIFY(!m.append("Empty Line"));
+    QVERIFY(!m.append("PNum"));
+    QCOMPARE(m.size(), 7);
+    QCOMPARE(m.fieldAt(0), std::optional<Field>(Field::Title));
+    QCOMPARE(m.fieldAt(1), std::optional<Field>());
+    m.clear();
+    QVERIFY(m.append("Author"));
+    QVERIFY(m.append("Empty Line"));
+    QCOMPARE(m.mappingBoxText(), QStringLiteral("Author\r\nEmpty Line\r\n---?\?\?--->"));
+}
+
+void TstExchangeRules::lineMappingFromNames()
+{
+    LineMapping m;
+    QString error;
+    QVERIFY(LineMapping::fromNames({"title", " Author", "Empty Line"}, m, &error));
+    QCOMPARE(m.entries(), (QStringList{"Title", "Author", "Empty Line"}));
+    QVERIFY(!LineMapping::fromNames({"Title", "Title"}, m, &error));
+    QVERIFY(error.contains("\"Title\""));
+    QCOMPARE(m.size(), 3); // unchanged by the failure
+    QVERIFY(!LineMapping::fromNames({"Volume"}, m, &error));
+    QVERIFY(error.contains("Volume"));
+}
+
+void TstExchangeRules::fieldTagDefaults()
+{
+    const FieldTags tags;
+    QCOMPARE(QStringList(tags.tags.begin(), tags.tags.end()),
+             (QStringList{"TI:", "AU:", "SO:", "IS:", "PY:", "PA:", "TL:", "MESH:", "AB:"}));
+    QCOMPARE(tags.mode, SourceMode::MedlineLike);
+    QCOMPARE(FieldTags::labels()[6], QStringLiteral("as Storage"));
+    QCOMPARE(FieldTags::boxField(FieldTags::KeywordsBox), Field::Keywords);
+    QVERIFY(!FieldTags::boxVisible(FieldTags::IssueBox, SourceMode::MedlineLike));
+    QVERIFY(!FieldTags::boxVisible(FieldTags::PageBox, SourceMode::BaLike));
+    QVERIFY(FieldTags::boxVisible(FieldTags::YearBox, SourceMode::ExtraFields));
+    QVERIFY(FieldTags::boxVisible(FieldTags::StorageBox, SourceMode::MedlineLike));
+}
+
+QTEST_GUILESS_MAIN(TstExchangeRules)
+#include "tst_exchangerules.moc"

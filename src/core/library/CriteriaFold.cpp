@@ -98,16 +98,24 @@ bool CriteriaFold::isAscii(QStringView text)
 
 void CriteriaFold::foldUtf8(const char *text, size_t length, std::u32string &out)
 {
-    out.clear();
+    // One code point per byte at most; writing through a pointer keeps the loop tight.
+    out.resize(length);
+    char32_t *dst = out.data();
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
     size_t i = 0;
-    while (i < length)
-        out.push_back(fold(decodeUtf8(bytes, length, i)));
+    while (i < length) {
+        if (bytes[i] < 0x80)
+            *dst++ = kAsciiTable[bytes[i++]];
+        else
+            *dst++ = QChar::toCaseFolded(decodeUtf8(bytes, length, i));
+    }
+    out.resize(size_t(dst - out.data()));
 }
 
 void CriteriaFold::foldUtf16(QStringView text, std::u32string &out)
 {
-    out.clear();
+    out.resize(size_t(text.size()));
+    char32_t *dst = out.data();
     const char16_t *p = text.utf16();
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -118,8 +126,9 @@ void CriteriaFold::foldUtf16(QStringView text, std::u32string &out)
         } else if (QChar::isSurrogate(c)) {
             c = kReplacement;
         }
-        out.push_back(fold(c));
+        *dst++ = fold(c);
     }
+    out.resize(size_t(dst - out.data()));
 }
 
 int CriteriaFold::compare(QStringView a, QStringView b)

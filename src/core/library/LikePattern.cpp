@@ -4,6 +4,10 @@
 
 #include <QChar>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace zitavo {
 
 namespace {
@@ -14,13 +18,38 @@ const char *const kDescendingRange = "The pattern has a range whose first charac
 
 constexpr size_t kNotFound = size_t(-1);
 
-// Text views that hand out folded characters by index.
+// Text views that hand out folded characters by index; skipTo() finds the next position in
+// [from, limit) whose folded character is c, or limit.
 struct AsciiBytes {
     const unsigned char *p;
     size_t n;
     const std::array<unsigned char, 256> &fold;
     size_t size() const { return n; }
     char32_t at(size_t i) const { return fold[p[i]]; }
+
+    size_t skipTo(size_t from, size_t limit, char32_t c) const
+    {
+        if (c >= 0x80)
+            return limit;
+        const unsigned char lower = (unsigned char)c;
+        const unsigned char upper = (lower >= 'a' && lower <= 'z') ? (unsigned char)(lower - 32) : lower;
+        size_t i = from;
+#ifdef __SSE2__
+        // Sixteen bytes at a time: this scan is where a search over many records spends its time.
+        const __m128i vl = _mm_set1_epi8(char(lower));
+        const __m128i vu = _mm_set1_epi8(char(upper));
+        for (; i + 16 <= limit; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+            const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, vl), _mm_cmpeq_epi8(v, vu)));
+            if (mask != 0)
+                return i + size_t(__builtin_ctz(unsigned(mask)));
+        }
+#endif
+        for (; i < limit; ++i)
+            if (p[i] == lower || p[i] == upper)
+                return i;
+        return limit;
+    }
 };
 
 struct AsciiUnits {
@@ -29,6 +58,13 @@ struct AsciiUnits {
     const std::array<unsigned char, 256> &fold;
     size_t size() const { return n; }
     char32_t at(size_t i) const { return fold[p[i]]; }
+
+    size_t skipTo(size_t from, size_t limit, char32_t c) const
+    {
+        while (from < limit && at(from) != c)
+            ++from;
+        return from;
+    }
 };
 
 struct FoldedPoints {
@@ -36,6 +72,13 @@ struct FoldedPoints {
     size_t n;
     size_t size() const { return n; }
     char32_t at(size_t i) const { return p[i]; }
+
+    size_t skipTo(size_t from, size_t limit, char32_t c) const
+    {
+        while (from < limit && p[from] != c)
+            ++from;
+        return from;
+    }
 };
 
 // The decoded text of the non-ASCII path; kept per thread so that rows reuse its memory.
@@ -112,7 +155,7 @@ bool LikePattern::compile(QStringView pattern, QString *error)
     m_fail.clear();
     m_minLength = 0;
     m_hasStar = false;
-    m_ascii = true;
+    m_needsNonAscii = false;
 
     std::u32string cps;
     cps.reserve(size_t(pattern.size()));
@@ -124,8 +167,6 @@ bool LikePattern::compile(QStringView pattern, QString *error)
         } else if (QChar::isSurrogate(c)) {
             c = 0xFFFD;
         }
-        if (c >= 0x80)
-            m_ascii = false;
         cps.push_back(c);
     }
 
@@ -187,6 +228,8 @@ bool LikePattern::compile(QStringView pattern, QString *error)
         }
         default:
             m_elements.push_back({Kind::Literal, CriteriaFold::fold(c), 0});
+            if (m_elements.back().ch >= 0x80)
+                m_needsNonAscii = true;
             break;
         }
     }
@@ -231,6 +274,12 @@ size_t LikePattern::find(const Text &text, const Segment &segment, size_t from, 
         const uint32_t *fail = m_fail.data() + segment.failOffset;
         size_t j = 0;
         for (size_t i = from; i < limit; ++i) {
+            // With nothing matched yet, positions up to the next first character cannot start a match.
+            if (j == 0) {
+                i = text.skipTo(i, limit, p[0].ch);
+                if (i >= limit)
+                    break;
+            }
             const char32_t c = text.at(i);
             while (j > 0 && p[j].ch != c)
                 j = fail[j - 1];
@@ -270,10 +319,13 @@ template <class Text> bool LikePattern::matchText(const Text &text) const
     return matchAt(text, last, limit);
 }
 
+// ASCII text folds to ASCII, so a literal that folds to anything else can never match it; other
+// patterns match ASCII text directly on its units.
 bool LikePattern::matches(QStringView text) const
 {
-    if (m_ascii && CriteriaFold::isAscii(text))
-        return matchText(AsciiUnits{text.utf16(), size_t(text.size()), CriteriaFold::asciiTable()});
+    if (CriteriaFold::isAscii(text))
+        return !m_needsNonAscii &&
+               matchText(AsciiUnits{text.utf16(), size_t(text.size()), CriteriaFold::asciiTable()});
     std::u32string &buffer = scratch();
     CriteriaFold::foldUtf16(text, buffer);
     return matchText(FoldedPoints{buffer.data(), buffer.size()});
@@ -281,8 +333,9 @@ bool LikePattern::matches(QStringView text) const
 
 bool LikePattern::matchesUtf8(const char *text, size_t length) const
 {
-    if (m_ascii && CriteriaFold::isAscii(text, length))
-        return matchText(AsciiBytes{reinterpret_cast<const unsigned char *>(text), length, CriteriaFold::asciiTable()});
+    if (CriteriaFold::isAscii(text, length))
+        return !m_needsNonAscii &&
+               matchText(AsciiBytes{reinterpret_cast<const unsigned char *>(text), length, CriteriaFold::asciiTable()});
     std::u32string &buffer = scratch();
     CriteriaFold::foldUtf8(text, length, buffer);
     return matchText(FoldedPoints{buffer.data(), buffer.size()});

@@ -12,7 +12,8 @@ namespace zitavo {
 // A compiled pattern of the criteria language's like operator: "*" any run of characters,
 // "?" one character, "#" one digit, "[abc]", "[a-z]", "[!abc]" one character of a set; letters
 // match without regard to case. Compiled once, it matches UTF-8 (SQL function) and UTF-16
-// (in-memory evaluator) text alike; ASCII text is matched on its units without allocation.
+// (in-memory evaluator) text alike; ASCII text is matched on its units without allocation, other
+// text after decoding and folding.
 class LikePattern {
 public:
     // False, with a description in *error, when the pattern is malformed (an unclosed or empty set,
@@ -58,7 +59,7 @@ private:
     std::vector<uint32_t> m_fail;
     size_t m_minLength = 0;
     bool m_hasStar = false;
-    bool m_ascii = true;
+    bool m_needsNonAscii = false; // a literal folds to a non-ASCII character
 };
 
 } // namespace zitavo

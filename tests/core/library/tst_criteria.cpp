@@ -195,6 +195,11 @@ void TstCriteria::likePattern_data()
     row("question takes astral char", u"a?b"_qs, u"a😀b"_qs, true);
     row("kelvin sign", u"k"_qs, u"\u212A"_qs, true);
     row("negated ascii set on non-ascii", u"[!a]"_qs, u"ü"_qs, true);
+    row("umlaut never in ascii text", u"*ü*"_qs, u"u ue U"_qs, false);
+    row("kelvin in pattern takes ascii", u"\u212A"_qs, u"K"_qs, true);
+    row("umlaut set on ascii", u"[ü]"_qs, u"u"_qs, false);
+    row("negated umlaut set on ascii", u"[!ü]"_qs, u"u"_qs, true);
+    row("first letter scan over long text", u"*xyz*"_qs, QString(100, u'x') + u"XyZ"_qs, true);
 }
 
 void TstCriteria::likePattern()

@@ -13,7 +13,7 @@ struct TemplateEdit {
     QString text;
     int caret = 0;
     bool refused = false;
-    QString message;
+    QString message{};
 };
 
 // The editing rules of the format editor as pure functions of the template text and the caret

@@ -1,4 +1,5 @@
 #include "base/ScriptedPort.h"
+#include "library/GotoDialog.h"
 #include "library/RecordFormView.h"
 #include "library/LibraryFile.h"
 #include "shell/MainWindow.h"
@@ -30,6 +31,8 @@ private slots:
     void createOnExistingNameAltersNothing();
     void altArrowsMoveOnlyWithAltAlone();
     void closeAndExitRunEndingStepsInOrder();
+    void gotoDialogFindsAndKeepsText();
+    void deleteMakesSuccessorOrPredecessorCurrent();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -202,6 +205,53 @@ void TstMainWindow::closeAndExitRunEndingStepsInOrder()
     RecordStore check;
     QVERIFY(check.bind(path("end.mdb")));
     QCOMPARE(check.form().text(Field::Title), QStringLiteral("unsaved"));
+}
+
+void TstMainWindow::gotoDialogFindsAndKeepsText()
+{
+    m_port->queueFile(path("goto.mdb"));
+    trigger("MnuCreate");
+    trigger("MnuAddrecord");
+    trigger("MnuAddrecord");
+    QTest::mouseClick(widget("Record_Panel"), Qt::LeftButton);
+    GotoDialog *dialog = m_window->gotoDialog();
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->numberBox()->text(), QStringLiteral("1"));
+    dialog->numberBox()->setText("2");
+    QTest::keyClick(dialog->numberBox(), Qt::Key_Return);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(m_program->store().currentPNum(), 2);
+    // Not a number, or a number without a record: nothing changes and nothing is reported.
+    for (const char *text : {"abc", "PNum", "99", "2 or 1=1"}) {
+        dialog->numberBox()->setText(text);
+        dialog->go();
+        QCOMPARE(m_program->store().currentPNum(), 2);
+    }
+    QCOMPARE(m_port->messages().size(), 0);
+    QTest::mouseClick(widget("Record_Panel"), Qt::LeftButton);
+    QCOMPARE(dialog->numberBox()->text(), QStringLiteral("2 or 1=1"));
+    dialog->hide();
+    trigger("MnuCloseDatabase");
+    QTest::mouseClick(widget("Record_Panel"), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TstMainWindow::deleteMakesSuccessorOrPredecessorCurrent()
+{
+    m_port->queueFile(path("delete.mdb"));
+    trigger("MnuCreate");
+    trigger("MnuAddrecord");
+    trigger("MnuAddrecord");
+    m_program->store().findNumber(2);
+    m_port->queueAnswer(Answer::No);
+    trigger("MnuDeleteRecord");
+    QCOMPARE(m_program->store().recordCount(), 3);
+    QCOMPARE(m_port->messageTexts().constLast(), QStringLiteral("Really deleting Record ???"));
+    trigger("MnuDeleteRecord"); // Yes
+    QCOMPARE(m_program->store().currentPNum(), 3);
+    trigger("MnuDeleteRecord"); // the last record: its predecessor
+    QCOMPARE(m_program->store().currentPNum(), 1);
+    QCOMPARE(widget("Record_Panel")->property("text").toString(), QStringLiteral(" 1"));
 }
 
 QTEST_MAIN(TstMainWindow)

@@ -4,6 +4,7 @@
 #include "base/UserPort.h"
 #include "library/LibraryCommands.h"
 #include "library/RecordEditor.h"
+#include "library/GotoDialog.h"
 #include "library/RecordFormView.h"
 #include "shell/Program.h"
 
@@ -237,6 +238,14 @@ void MainWindow::buildStatusBar()
     RecordForm &form = m_program.form();
     connect(&form, &RecordForm::recordNumberChanged, this,
             [this, &form] { m_recordPanel->setText(form.recordPanelText()); });
+    m_gotoDialog = new GotoDialog(m_program.editor(), this);
+    connect(m_recordPanel, &ClickLabel::clicked, this, [this] {
+        if (!m_recordForm->isVisible())
+            return;
+        m_gotoDialog->show();
+        m_gotoDialog->raise();
+        m_gotoDialog->activateWindow();
+    });
 
     m_filterLabel = new QLabel(QStringLiteral("OFF"), m_helpPanel);
     m_filterLabel->setObjectName(QStringLiteral("Filter_Label"));

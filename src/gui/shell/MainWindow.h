@@ -13,6 +13,7 @@ class QToolButton;
 namespace zitavo {
 
 class ClickLabel;
+class GotoDialog;
 class Program;
 class RecordFormView;
 class StopPanel;
@@ -34,6 +35,7 @@ public:
     QMenu *menu(const QString &objectName) const { return m_menus.value(objectName); }
     QToolButton *toolButton(const QString &objectName) const { return m_buttons.value(objectName); }
     QComboBox *formatChooser() const { return m_formatChooser; }
+    GotoDialog *gotoDialog() const { return m_gotoDialog; }
     // Converts twips (1440 per inch) to device-independent pixels at the screen's resolution.
     int twips(int t) const;
 
@@ -68,6 +70,7 @@ private:
     StopPanel *m_stopPanel = nullptr;
     QWidget *m_splitter = nullptr;
     QComboBox *m_formatChooser = nullptr;
+    GotoDialog *m_gotoDialog = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QToolButton *> m_buttons;

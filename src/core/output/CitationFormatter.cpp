@@ -7,6 +7,7 @@ namespace zitavo {
 
 namespace {
 
+// The tokens, in the order of tokenNames().
 enum Token {
     AuthorsUnchanged,
     AuthorsWithoutPoints,
@@ -28,6 +29,49 @@ enum Token {
     TabToken,
     TokenCount
 };
+
+QString tokenValue(int token, const LiteratureRecord &record)
+{
+    const QString &authors = record[Field::Author];
+    switch (token) {
+    case AuthorsUnchanged:
+        return authors;
+    case AuthorsWithoutPoints:
+        return QString(authors).remove(u'.');
+    case Surnames:
+        return CitationFormatter::surnameList(authors);
+    case ShortAmpersand:
+        return CitationFormatter::shortList(authors, u" & ");
+    case ShortAnd:
+        return CitationFormatter::shortList(authors, u" and ");
+    case FullAmpersand:
+        return CitationFormatter::fullListJoined(authors, u" &");
+    case SurnamesAmpersand:
+        return CitationFormatter::joinBeforeLast(CitationFormatter::surnameList(authors), u" & ");
+    case FullAnd:
+        return CitationFormatter::fullListJoined(authors, u" and");
+    case SurnamesAnd:
+        return CitationFormatter::joinBeforeLast(CitationFormatter::surnameList(authors), u" and ");
+    case TitleToken:
+        return record[Field::Title];
+    case SourceToken:
+        return record[Field::Source];
+    case YearToken:
+        return record[Field::Year];
+    case IssueToken:
+        return record[Field::Issue];
+    case PageToken:
+        return record[Field::Page];
+    case NumberToken:
+        return record[Field::Storage];
+    case KeywordsToken:
+        return record[Field::Keywords];
+    case AbstractToken:
+        return record[Field::Abstract];
+    default:
+        return QStringLiteral("\t");
+    }
+}
 
 } // namespace
 
@@ -116,33 +160,12 @@ QString CitationFormatter::fullListJoined(QStringView authors, QStringView joine
 QString CitationFormatter::FormatCitation(QStringView templ, const LiteratureRecord &record)
 {
     const QStringList &names = tokenNames();
-    const QString &authors = record[Field::Author];
     // Each value is made once per call, however often the template asks for it.
     std::array<std::optional<QString>, TokenCount> cache;
     auto value = [&](int token) -> const QString & {
         std::optional<QString> &slot = cache[size_t(token)];
-        if (!slot) {
-            switch (token) {
-            case AuthorsUnchanged: slot = authors; break;
-            case AuthorsWithoutPoints: slot = QString(authors).remove(u'.'); break;
-            case Surnames: slot = surnameList(authors); break;
-            case ShortAmpersand: slot = shortList(authors, u" & "); break;
-            case ShortAnd: slot = shortList(authors, u" and "); break;
-            case FullAmpersand: slot = fullListJoined(authors, u" &"); break;
-            case SurnamesAmpersand: slot = joinBeforeLast(surnameList(authors), u" & "); break;
-            case FullAnd: slot = fullListJoined(authors, u" and"); break;
-            case SurnamesAnd: slot = joinBeforeLast(surnameList(authors), u" and "); break;
-            case TitleToken: slot = record[Field::Title]; break;
-            case SourceToken: slot = record[Field::Source]; break;
-            case YearToken: slot = record[Field::Year]; break;
-            case IssueToken: slot = record[Field::Issue]; break;
-            case PageToken: slot = record[Field::Page]; break;
-            case NumberToken: slot = record[Field::Storage]; break;
-            case KeywordsToken: slot = record[Field::Keywords]; break;
-            case AbstractToken: slot = record[Field::Abstract]; break;
-            default: slot = QStringLiteral("\t"); break;
-            }
-        }
+        if (!slot)
+            slot = tokenValue(token, record);
         return *slot;
     };
 

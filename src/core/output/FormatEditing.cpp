@@ -23,9 +23,8 @@ const QStringList &FormatEditing::tokenList()
 {
     static const QStringList list = [] {
         QStringList names = CitationFormatter::tokenNames();
-        std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-            return a.compare(b, Qt::CaseInsensitive) < 0;
-        });
+        std::stable_sort(names.begin(), names.end(),
+                         [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
         return names;
     }();
     return list;

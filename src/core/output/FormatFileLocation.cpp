@@ -51,8 +51,7 @@ QString FormatFileLocation::seedPath(const QString &programFolder)
     if (found.isEmpty())
         found = QStandardPaths::locate(QStandardPaths::GenericDataLocation, QStringLiteral("zitavo/") + fileName());
     if (found.isEmpty()) {
-        const QString besideProgram =
-            QDir(programFolder).filePath(QStringLiteral("../share/zitavo/") + fileName());
+        const QString besideProgram = QDir(programFolder).filePath(QStringLiteral("../share/zitavo/") + fileName());
         if (QFileInfo(besideProgram).isFile())
             found = QDir::cleanPath(besideProgram);
     }

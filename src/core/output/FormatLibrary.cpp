@@ -100,8 +100,8 @@ bool FormatLibrary::deleteSelectedFormat(MessagePort &port)
     if (m_current < 0)
         return false;
     const FormatEntry entry = m_entries.at(m_current);
-    if (port.message(OutputMessages::deleteFormatQuestion + entry.name, OutputMessages::programTitle,
-                     Buttons::YesNo) != Answer::Yes)
+    if (port.message(OutputMessages::deleteFormatQuestion + entry.name, OutputMessages::programTitle, Buttons::YesNo) !=
+        Answer::Yes)
         return false;
     // The slot keeps its text but is no longer listed, so it is not written at the next save.
     m_entries.removeAt(m_current);

@@ -56,7 +56,10 @@ public:
     void setFontIndex(int index);
     void setPageText(PageSetting setting, const QString &text);
     // Matches the stored font index to the printer's sorted font list (see PrinterSettings).
-    void resolveFontIndex(int fontCount) { setFontIndex(PrinterSettings::resolveFontIndex(m_printer.fontIndex, fontCount)); }
+    void resolveFontIndex(int fontCount)
+    {
+        setFontIndex(PrinterSettings::resolveFontIndex(m_printer.fontIndex, fontCount));
+    }
 
     // Takes over a read file: a file with fewer than ten lines counts as missing, and one
     // without any listed format gets the default formats (its printer settings are kept).

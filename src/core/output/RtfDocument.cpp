@@ -12,18 +12,30 @@ QByteArray RtfDocument::fromPlainText(QStringView text)
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         switch (c) {
-        case u'\\': rtf.append("\\\\"); continue;
-        case u'{': rtf.append("\\{"); continue;
-        case u'}': rtf.append("\\}"); continue;
-        case u'\t': rtf.append("\\tab "); continue;
+        case u'\\':
+            rtf.append("\\\\");
+            continue;
+        case u'{':
+            rtf.append("\\{");
+            continue;
+        case u'}':
+            rtf.append("\\}");
+            continue;
+        case u'\t':
+            rtf.append("\\tab ");
+            continue;
         case u'\r':
             if (i + 1 < text.size() && text[i + 1] == u'\n')
                 ++i;
             rtf.append("\\par\r\n");
             continue;
-        case u'\n': rtf.append("\\par\r\n"); continue;
-        case u'\0': continue; // would end the document for some readers
-        default: break;
+        case u'\n':
+            rtf.append("\\par\r\n");
+            continue;
+        case u'\0':
+            continue; // would end the document for some readers
+        default:
+            break;
         }
         if (c >= 0x20 && c < 0x7f) {
             rtf.append(char(c));

@@ -8,7 +8,8 @@
 using namespace zitavo;
 
 namespace {
-const QByteArray rtfHead("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Times New Roman;}}\r\n\\f0\\fs24 ");
+const QByteArray
+    rtfHead("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil Times New Roman;}}\r\n\\f0\\fs24 ");
 
 // The clipboard holds the same text under both formats.
 void verifyBothFormats(const ScriptedPort &port, const QString &expected)

@@ -36,10 +36,10 @@ void TstFormatEditing::insertToken_data()
     QTest::addColumn<int>("expectedCaret");
     QTest::newRow("empty template") << QString() << 0 << QStringLiteral("[Year]") << 6;
     QTest::newRow("between texts") << QStringLiteral("ab") << 1 << QStringLiteral("a[Year]b") << 7;
-    QTest::newRow("behind ] before another token") << QStringLiteral("[Title][Page]") << 7
-                                                   << QStringLiteral("[Title][Year][Page]") << 13;
-    QTest::newRow("at the start before a token") << QStringLiteral("[Title]") << 0 << QStringLiteral("[Year][Title]")
-                                                 << 6;
+    QTest::newRow("behind ] before another token")
+        << QStringLiteral("[Title][Page]") << 7 << QStringLiteral("[Title][Year][Page]") << 13;
+    QTest::newRow("at the start before a token")
+        << QStringLiteral("[Title]") << 0 << QStringLiteral("[Year][Title]") << 6;
     QTest::newRow("at the end") << QStringLiteral("[Title]") << 7 << QStringLiteral("[Title][Year]") << 13;
     QTest::newRow("directly behind [") << QStringLiteral("[Title]") << 1 << QString() << 1;
     QTest::newRow("inside the last token") << QStringLiteral("x [Title]") << 5 << QString() << 5;
@@ -104,12 +104,12 @@ void TstFormatEditing::typedBrackets_data()
                                         << QStringLiteral("a)b");
     QTest::newRow("keypad flag ignored") << QStringLiteral("[") << 1 << int(Qt::Key_8)
                                          << int(ctrlAlt | Qt::KeypadModifier) << QStringLiteral("(");
-    QTest::newRow("other character kept") << QStringLiteral("ab") << 2 << int(Qt::Key_8) << ctrlAlt
-                                          << QStringLiteral("ab");
+    QTest::newRow("other character kept")
+        << QStringLiteral("ab") << 2 << int(Qt::Key_8) << ctrlAlt << QStringLiteral("ab");
     QTest::newRow("caret at the start") << QStringLiteral("[a") << 0 << int(Qt::Key_8) << ctrlAlt
                                         << QStringLiteral("[a");
-    QTest::newRow("with shift too") << QStringLiteral("[") << 1 << int(Qt::Key_8)
-                                    << int(ctrlAlt | Qt::ShiftModifier) << QStringLiteral("[");
+    QTest::newRow("with shift too") << QStringLiteral("[") << 1 << int(Qt::Key_8) << int(ctrlAlt | Qt::ShiftModifier)
+                                    << QStringLiteral("[");
     QTest::newRow("ctrl only") << QStringLiteral("[") << 1 << int(Qt::Key_8) << int(Qt::ControlModifier)
                                << QStringLiteral("[");
     QTest::newRow("another key") << QStringLiteral("[") << 1 << int(Qt::Key_7) << ctrlAlt << QStringLiteral("[");

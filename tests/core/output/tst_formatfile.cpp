@@ -33,7 +33,9 @@ QString templateOf(const FormatFileContent &c, const QString &name)
 // Restores an environment variable when the test ends.
 class EnvGuard {
 public:
-    explicit EnvGuard(const char *name) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
+    explicit EnvGuard(const char *name) : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name))
+    {
+    }
     ~EnvGuard()
     {
         if (m_had)
@@ -139,8 +141,8 @@ void TstFormatFile::fontIndexRead()
 {
     QFETCH(QString, line);
     QFETCH(int, stored);
-    const FormatFileContent c =
-        FormatFile::parse(QStringLiteral("a\r\nb\r\n") + line + QStringLiteral("\r\n2\r\n2.5\r\n2.5\r\n2.5\r\n2.5\r\n1\r\nx\r\n"));
+    const FormatFileContent c = FormatFile::parse(QStringLiteral("a\r\nb\r\n") + line +
+                                                  QStringLiteral("\r\n2\r\n2.5\r\n2.5\r\n2.5\r\n2.5\r\n1\r\nx\r\n"));
     QCOMPARE(c.printer.fontIndex, stored);
 }
 
@@ -149,9 +151,11 @@ void TstFormatFile::encodings_data()
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("templ");
-    QTest::newRow("windows-1252") << "windows1252.for" << QStringLiteral("Müller-Stil") << QStringLiteral("[Title] – «é»");
+    QTest::newRow("windows-1252") << "windows1252.for" << QStringLiteral("Müller-Stil")
+                                  << QStringLiteral("[Title] – «é»");
     QTest::newRow("utf-8") << "utf8.for" << QStringLiteral("Müller-Stil") << QStringLiteral("NF-κB [Title]");
-    QTest::newRow("utf-8 with bom") << "utf8-bom.for" << QStringLiteral("Müller-Stil") << QStringLiteral("plain [Title]");
+    QTest::newRow("utf-8 with bom") << "utf8-bom.for" << QStringLiteral("Müller-Stil")
+                                    << QStringLiteral("plain [Title]");
     QTest::newRow("lone LF") << "lf-only.for" << QStringLiteral("Unix") << QStringLiteral("line one\r\nline two");
 }
 

@@ -147,7 +147,8 @@ void TstFormatLibrary::createNeverOverwritesAListedFormat()
     QCOMPARE(lib.activeTemplate(), QString());
     lib.setActiveTemplate(QStringLiteral("[Au1, Au2 & Au3]"));
     QCOMPARE(templateNamed(lib, QStringLiteral("Beta")), QStringLiteral("[Au1, Au2 & Au3]"));
-    QCOMPARE(templateNamed(lib, QStringLiteral("Zeta")), QStringLiteral("[Title]\r\nsecond line\r\nbetween blocks\r\n"));
+    QCOMPARE(templateNamed(lib, QStringLiteral("Zeta")),
+             QStringLiteral("[Title]\r\nsecond line\r\nbetween blocks\r\n"));
 
     // Neither an empty nor an existing name is refused.
     QVERIFY(lib.createFormat(QString(), port));

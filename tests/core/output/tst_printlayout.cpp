@@ -68,10 +68,10 @@ void TstPrintLayout::wrap_data()
     QTest::newRow("long word broken where it no longer fits")
         << "abcdefghijklmnopqrstuvwxy" << false << "0/1/abcdefghij|0/1.5/klmnopqrst|0/2/uvwxy";
     QTest::newRow("empty text") << "" << false << "";
-    QTest::newRow("preview stops at the full page") << "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7" << false
-                                                    << "0/1/1|0/1.5/2|0/2/3|0/2.5/4|0/3/5";
-    QTest::newRow("print goes on on a new page") << "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7" << true
-                                                 << "0/1/1|0/1.5/2|0/2/3|0/2.5/4|0/3/5|1/1/6|1/1.5/7";
+    QTest::newRow("preview stops at the full page")
+        << "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7" << false << "0/1/1|0/1.5/2|0/2/3|0/2.5/4|0/3/5";
+    QTest::newRow("print goes on on a new page")
+        << "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7" << true << "0/1/1|0/1.5/2|0/2/3|0/2.5/4|0/3/5|1/1/6|1/1.5/7";
     QTest::newRow("wrapped lines count for the page")
         << "aaaa aaaa bbbb bbbb cccc cccc dddd dddd eeee eeee ffff" << true
         << "0/1/aaaa aaaa |0/1.5/bbbb bbbb |0/2/cccc cccc |0/2.5/dddd dddd |0/3/eeee eeee |1/1/ffff";
@@ -173,13 +173,20 @@ void TstPrintLayout::keyRules_data()
     QTest::addColumn<int>("caretAfter");
     const int top = int(PageSetting::Top);
     const int rowSpace = int(PageSetting::RowSpace);
-    QTest::newRow("comma becomes a point") << top << "2,5" << 2 << "2.5" << "1" << 2;
-    QTest::newRow("caret kept in the middle") << top << "12,75" << 1 << "12.75" << "1" << 1;
-    QTest::newRow("zero row space") << rowSpace << "0" << 1 << "0.5" << "0.5" << 1;
-    QTest::newRow("empty row space") << rowSpace << "" << 0 << "0.5" << "0.5" << 0;
-    QTest::newRow("row space with comma reads as 0 first") << rowSpace << "0,7" << 3 << "0.5" << "0.5" << 3;
-    QTest::newRow("row space 1,5") << rowSpace << "1,5" << 3 << "1.5" << "1.5" << 3;
-    QTest::newRow("row space at the limit") << rowSpace << "0.5" << 3 << "0.5" << "0.5" << 3;
+    QTest::newRow("comma becomes a point") << top << "2,5" << 2 << "2.5"
+                                           << "1" << 2;
+    QTest::newRow("caret kept in the middle") << top << "12,75" << 1 << "12.75"
+                                              << "1" << 1;
+    QTest::newRow("zero row space") << rowSpace << "0" << 1 << "0.5"
+                                    << "0.5" << 1;
+    QTest::newRow("empty row space") << rowSpace << "" << 0 << "0.5"
+                                     << "0.5" << 0;
+    QTest::newRow("row space with comma reads as 0 first") << rowSpace << "0,7" << 3 << "0.5"
+                                                           << "0.5" << 3;
+    QTest::newRow("row space 1,5") << rowSpace << "1,5" << 3 << "1.5"
+                                   << "1.5" << 3;
+    QTest::newRow("row space at the limit") << rowSpace << "0.5" << 3 << "0.5"
+                                            << "0.5" << 3;
 }
 
 void TstPrintLayout::keyRules()

@@ -122,10 +122,7 @@ private:
         return QStringLiteral("?");
     }
 
-    static QString columnName(const Node &node)
-    {
-        return node.isPNum ? QStringLiteral("PNum") : fieldName(node.field);
-    }
+    static QString columnName(const Node &node) { return node.isPNum ? QStringLiteral("PNum") : fieldName(node.field); }
 
     static QString op(Node::CompareOp op)
     {

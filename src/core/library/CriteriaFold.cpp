@@ -69,7 +69,10 @@ char32_t decodeUtf8(const unsigned char *text, size_t length, size_t &i)
 
 } // namespace
 
-const std::array<unsigned char, 256> &CriteriaFold::asciiTable() { return kAsciiTable; }
+const std::array<unsigned char, 256> &CriteriaFold::asciiTable()
+{
+    return kAsciiTable;
+}
 
 char32_t CriteriaFold::fold(char32_t c)
 {

@@ -12,7 +12,10 @@ namespace zitavo {
 
 namespace {
 
-void deletePattern(void *pattern) { delete static_cast<LikePattern *>(pattern); }
+void deletePattern(void *pattern)
+{
+    delete static_cast<LikePattern *>(pattern);
+}
 
 void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
@@ -73,8 +76,8 @@ bool registerCriteriaFunctions(sqlite3 *db)
     if (!db)
         return false;
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-    const int rcLike =
-        sqlite3_create_function_v2(db, kCriteriaLikeFunction, -1, flags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+    const int rcLike = sqlite3_create_function_v2(db, kCriteriaLikeFunction, -1, flags, nullptr, likeFunction, nullptr,
+                                                  nullptr, nullptr);
     const int rcCollation = sqlite3_create_collation_v2(db, kCriteriaCollation, SQLITE_UTF8, nullptr, collate, nullptr);
     return rcLike == SQLITE_OK && rcCollation == SQLITE_OK;
 }

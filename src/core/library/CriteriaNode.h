@@ -19,11 +19,11 @@ struct CriteriaNode {
 
     Kind kind = Kind::Text;
     Type type = Type::Text;
-    CompareOp op = CompareOp::Equal; // Compare
-    bool isPNum = false; // Column: PNum rather than a text field
-    Field field = Field::Author; // Column of a text field
-    qint64 number = 0; // Number
-    QString text; // Text: the literal; Like: the pattern as written
+    CompareOp op = CompareOp::Equal;            // Compare
+    bool isPNum = false;                        // Column: PNum rather than a text field
+    Field field = Field::Author;                // Column of a text field
+    qint64 number = 0;                          // Number
+    QString text;                               // Text: the literal; Like: the pattern as written
     std::shared_ptr<const LikePattern> pattern; // Like
     std::vector<std::unique_ptr<CriteriaNode>> children;
 };

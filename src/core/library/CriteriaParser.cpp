@@ -1,5 +1,6 @@
 #include "CriteriaParser.h"
 
+#include <deque>
 #include <limits>
 
 namespace zitavo {
@@ -43,19 +44,18 @@ public:
     NodePtr run(QString *error)
     {
         NodePtr root;
-        if (tokenize()) {
-            if (m_tokens.size() == 1)
-                failAt(kEmptyCriteria, -1);
-            else
-                root = parseOr(0);
-            if (root && peek().kind != Token::Kind::End) {
-                root.reset();
+        if (at(Token::Kind::End)) {
+            failAt(kEmptyCriteria, -1);
+        } else {
+            root = parseOr(0);
+            if (root && !at(Token::Kind::End))
                 failAt(kSyntaxError, peek().pos);
-            } else if (root && root->type != Node::Type::Condition) {
-                root.reset();
+            else if (root && root->type != Node::Type::Condition)
                 failAt(kConditionExpected, 0);
-            }
         }
+        // A failure of the scanner shows to the grammar as the end of the text.
+        if (m_failed)
+            root.reset();
         if (!root && error)
             *error = m_error;
         return root;
@@ -64,111 +64,108 @@ public:
 private:
     // --- tokens ---------------------------------------------------------------------------
 
-    bool tokenize()
+    // Reads the next token; tokens are read as the grammar asks for them, so that a text that
+    // fails early is not scanned to its end.
+    bool scan(Token &t)
     {
         const qsizetype n = m_src.size();
-        qsizetype i = 0;
-        while (i < n) {
-            const QChar c = m_src[i];
-            if (c.isSpace()) {
-                ++i;
-                continue;
-            }
-            Token t;
-            t.pos = i;
-            if (c == u'[') {
-                const qsizetype close = m_src.indexOf(u']', i + 1);
-                if (close < 0)
-                    return failAt(kUnclosedBracket, i);
-                if (!setColumn(t, QStringView(m_src).sliced(i + 1, close - i - 1), i))
-                    return false;
-                i = close + 1;
-            } else if (c.isLetter() || c == u'_') {
-                qsizetype end = i + 1;
-                while (end < n && (m_src[end].isLetterOrNumber() || m_src[end] == u'_'))
-                    ++end;
-                const QStringView word = QStringView(m_src).sliced(i, end - i);
-                if (word.compare(u"and", Qt::CaseInsensitive) == 0)
-                    t.kind = Token::Kind::And;
-                else if (word.compare(u"or", Qt::CaseInsensitive) == 0)
-                    t.kind = Token::Kind::Or;
-                else if (word.compare(u"not", Qt::CaseInsensitive) == 0)
-                    t.kind = Token::Kind::Not;
-                else if (word.compare(u"like", Qt::CaseInsensitive) == 0)
-                    t.kind = Token::Kind::Like;
-                else if (!setColumn(t, word, i))
-                    return false;
-                i = end;
-            } else if (c >= u'0' && c <= u'9') {
-                qint64 value = 0;
-                while (i < n && m_src[i] >= u'0' && m_src[i] <= u'9') {
-                    const int digit = m_src[i].unicode() - u'0';
-                    if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
-                        return failAt(kNumberTooLarge, t.pos);
-                    value = value * 10 + digit;
-                    ++i;
-                }
-                t.kind = Token::Kind::Number;
-                t.number = value;
-            } else if (c == u'\'' || c == u'"') {
-                // A doubled quote inside the text stands for one quote.
-                qsizetype from = i + 1;
-                for (;;) {
-                    const qsizetype close = m_src.indexOf(c, from);
-                    if (close < 0)
-                        return failAt(kUnclosedQuote, t.pos);
-                    t.text.append(QStringView(m_src).sliced(from, close - from));
-                    if (close + 1 < n && m_src[close + 1] == c) {
-                        t.text.append(c);
-                        from = close + 2;
-                    } else {
-                        i = close + 1;
-                        break;
-                    }
-                }
-                t.kind = Token::Kind::Text;
-            } else {
-                ++i;
-                switch (c.unicode()) {
-                case u'&':
-                    t.kind = Token::Kind::Amp;
-                    break;
-                case u'(':
-                    t.kind = Token::Kind::LParen;
-                    break;
-                case u')':
-                    t.kind = Token::Kind::RParen;
-                    break;
-                case u'-':
-                    t.kind = Token::Kind::Minus;
-                    break;
-                case u'=':
-                    t.kind = Token::Kind::Compare;
-                    t.op = Node::CompareOp::Equal;
-                    break;
-                case u'<':
-                    t.kind = Token::Kind::Compare;
-                    t.op = Node::CompareOp::Less;
-                    if (i < n && m_src[i] == u'>')
-                        t.op = Node::CompareOp::NotEqual, ++i;
-                    else if (i < n && m_src[i] == u'=')
-                        t.op = Node::CompareOp::LessEqual, ++i;
-                    break;
-                case u'>':
-                    t.kind = Token::Kind::Compare;
-                    t.op = Node::CompareOp::Greater;
-                    if (i < n && m_src[i] == u'=')
-                        t.op = Node::CompareOp::GreaterEqual, ++i;
-                    break;
-                default:
-                    return failAt(kUnexpectedChar, t.pos, QString(c));
-                }
-            }
-            m_tokens.push_back(std::move(t));
+        qsizetype &i = m_scanPos;
+        while (i < n && m_src[i].isSpace())
+            ++i;
+        t.pos = i;
+        if (i >= n) {
+            t.kind = Token::Kind::End;
+            return true;
         }
-        Token end;
-        end.pos = n;
-        m_tokens.push_back(end);
+        const QChar c = m_src[i];
+        if (c == u'[') {
+            const qsizetype close = m_src.indexOf(u']', i + 1);
+            if (close < 0)
+                return failAt(kUnclosedBracket, i);
+            if (!setColumn(t, QStringView(m_src).sliced(i + 1, close - i - 1), i))
+                return false;
+            i = close + 1;
+        } else if (c.isLetter() || c == u'_') {
+            qsizetype end = i + 1;
+            while (end < n && (m_src[end].isLetterOrNumber() || m_src[end] == u'_'))
+                ++end;
+            const QStringView word = QStringView(m_src).sliced(i, end - i);
+            if (word.compare(u"and", Qt::CaseInsensitive) == 0)
+                t.kind = Token::Kind::And;
+            else if (word.compare(u"or", Qt::CaseInsensitive) == 0)
+                t.kind = Token::Kind::Or;
+            else if (word.compare(u"not", Qt::CaseInsensitive) == 0)
+                t.kind = Token::Kind::Not;
+            else if (word.compare(u"like", Qt::CaseInsensitive) == 0)
+                t.kind = Token::Kind::Like;
+            else if (!setColumn(t, word, i))
+                return false;
+            i = end;
+        } else if (c >= u'0' && c <= u'9') {
+            qint64 value = 0;
+            while (i < n && m_src[i] >= u'0' && m_src[i] <= u'9') {
+                const int digit = m_src[i].unicode() - u'0';
+                if (value > (std::numeric_limits<qint64>::max() - digit) / 10)
+                    return failAt(kNumberTooLarge, t.pos);
+                value = value * 10 + digit;
+                ++i;
+            }
+            t.kind = Token::Kind::Number;
+            t.number = value;
+        } else if (c == u'\'' || c == u'"') {
+            // A doubled quote inside the text stands for one quote.
+            qsizetype from = i + 1;
+            for (;;) {
+                const qsizetype close = m_src.indexOf(c, from);
+                if (close < 0)
+                    return failAt(kUnclosedQuote, t.pos);
+                t.text.append(QStringView(m_src).sliced(from, close - from));
+                if (close + 1 < n && m_src[close + 1] == c) {
+                    t.text.append(c);
+                    from = close + 2;
+                } else {
+                    i = close + 1;
+                    break;
+                }
+            }
+            t.kind = Token::Kind::Text;
+        } else {
+            ++i;
+            switch (c.unicode()) {
+            case u'&':
+                t.kind = Token::Kind::Amp;
+                break;
+            case u'(':
+                t.kind = Token::Kind::LParen;
+                break;
+            case u')':
+                t.kind = Token::Kind::RParen;
+                break;
+            case u'-':
+                t.kind = Token::Kind::Minus;
+                break;
+            case u'=':
+                t.kind = Token::Kind::Compare;
+                t.op = Node::CompareOp::Equal;
+                break;
+            case u'<':
+                t.kind = Token::Kind::Compare;
+                t.op = Node::CompareOp::Less;
+                if (i < n && m_src[i] == u'>')
+                    t.op = Node::CompareOp::NotEqual, ++i;
+                else if (i < n && m_src[i] == u'=')
+                    t.op = Node::CompareOp::LessEqual, ++i;
+                break;
+            case u'>':
+                t.kind = Token::Kind::Compare;
+                t.op = Node::CompareOp::Greater;
+                if (i < n && m_src[i] == u'=')
+                    t.op = Node::CompareOp::GreaterEqual, ++i;
+                break;
+            default:
+                return failAt(kUnexpectedChar, t.pos, QString(c));
+            }
+        }
         return true;
     }
 
@@ -185,9 +182,28 @@ private:
         return failAt(kUnknownField, pos, shown);
     }
 
-    const Token &peek(size_t ahead = 0) const { return m_tokens[std::min(m_next + ahead, m_tokens.size() - 1)]; }
-    const Token &take() { return m_tokens[std::min(m_next++, m_tokens.size() - 1)]; }
-    bool at(Token::Kind kind) const { return peek().kind == kind; }
+    const Token &peek(size_t ahead = 0)
+    {
+        while (m_lookahead.size() <= ahead) {
+            Token t;
+            if (m_failed || !scan(t)) {
+                t = Token();
+                t.pos = m_src.size();
+            }
+            m_lookahead.push_back(std::move(t));
+        }
+        return m_lookahead[ahead];
+    }
+
+    Token take()
+    {
+        peek();
+        Token t = std::move(m_lookahead.front());
+        m_lookahead.pop_front();
+        return t;
+    }
+
+    bool at(Token::Kind kind) { return peek().kind == kind; }
 
     // --- grammar ------------------------------------------------------------------------
 
@@ -429,8 +445,8 @@ private:
     }
 
     const QString &m_src;
-    std::vector<Token> m_tokens;
-    size_t m_next = 0;
+    qsizetype m_scanPos = 0;
+    std::deque<Token> m_lookahead;
     int m_literals = 0;
     bool m_failed = false;
     QString m_error;

@@ -88,7 +88,10 @@ std::u32string &scratch()
     return buffer;
 }
 
-bool inRange(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+bool inRange(char32_t c, char32_t lo, char32_t hi)
+{
+    return c >= lo && c <= hi;
+}
 
 } // namespace
 
@@ -324,8 +327,7 @@ template <class Text> bool LikePattern::matchText(const Text &text) const
 bool LikePattern::matches(QStringView text) const
 {
     if (CriteriaFold::isAscii(text))
-        return !m_needsNonAscii &&
-               matchText(AsciiUnits{text.utf16(), size_t(text.size()), CriteriaFold::asciiTable()});
+        return !m_needsNonAscii && matchText(AsciiUnits{text.utf16(), size_t(text.size()), CriteriaFold::asciiTable()});
     std::u32string &buffer = scratch();
     CriteriaFold::foldUtf16(text, buffer);
     return matchText(FoldedPoints{buffer.data(), buffer.size()});

@@ -27,14 +27,14 @@ private:
     enum class Kind : uint8_t { Literal, AnyChar, Digit, Set };
     struct Element {
         Kind kind;
-        char32_t ch; // folded character of a literal
+        char32_t ch;  // folded character of a literal
         uint32_t set; // index into m_sets
     };
     struct CharSet {
         bool negated = false;
-        std::vector<char32_t> singles; // folded
+        std::vector<char32_t> singles;                     // folded
         std::vector<std::pair<char32_t, char32_t>> ranges; // as written
-        std::array<bool, 128> ascii{}; // the answer for every folded ASCII character
+        std::array<bool, 128> ascii{};                     // the answer for every folded ASCII character
         bool contains(char32_t folded) const;
         bool containsSlow(char32_t folded) const;
     };

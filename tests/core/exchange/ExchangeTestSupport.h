@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QTest>
 
 namespace zitavo::test {
 
@@ -78,6 +79,13 @@ inline LiteratureRecord makeRecord(const QString &title, const QString &author, 
     return r;
 }
 
+// The nine texts alone, for comparing records whatever their numbers.
+inline LiteratureRecord unnumbered(LiteratureRecord record)
+{
+    record.pnum = 0;
+    return record;
+}
+
 // Records what an import does, in order, as JSON lines: stored records with the numbers a
 // fresh library would give them, the record left in the form with PNum 0, messages and beeps.
 class Transcript : public ScriptedPort, public RecordSink {
@@ -125,3 +133,10 @@ private:
 };
 
 } // namespace zitavo::test
+
+namespace QTest {
+template <> inline char *toString(const zitavo::LiteratureRecord &record)
+{
+    return qstrdup(zitavo::test::recordJson(record).toUtf8().constData());
+}
+} // namespace QTest

@@ -1,0 +1,180 @@
+#include "ExchangeTestSupport.h"
+#include "exchange/AsciiExport.h"
+#include "exchange/ExchangeMessages.h"
+#include "exchange/FileExport.h"
+#include "exchange/FileImport.h"
+#include "exchange/MedlineExport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zitavo;
+using namespace zitavo::test;
+
+// The exports: the lines of each layout, golden files, and the round trips through the imports.
+class TstFileExport : public QObject {
+    Q_OBJECT
+private slots:
+    void medlineExample();
+    void asciiLines();
+    void emptyRecord();
+    void golden_data();
+    void golden();
+    void emptySetWritesEmptyFile();
+    void cannotWrite();
+    void roundTrips();
+};
+
+namespace {
+const QString kUpdate = QStringLiteral("ZITAVO_UPDATE_GOLDEN");
+
+QStringList linesOf(ExportWriter &&writer, const LiteratureRecord &record)
+{
+    QStringList lines;
+    writer.recordLines(record, lines);
+    return lines;
+}
+
+FileExport::RecordWalk walkOver(const QList<LiteratureRecord> &records)
+{
+    return [records](const FileExport::RecordVisitor &visit) {
+        for (const LiteratureRecord &r : records)
+            visit(r);
+    };
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Records in the program's own conventions, which both layouts carry without loss.
+QList<LiteratureRecord> conventionalRecords()
+{
+    return {makeRecord("Effects of X on Y.", "Smith, J.A., Jones, B.", "J-Biol-Chem", "1995", "270(9)", "4567-72",
+                       "Animals; Rats", "A short abstract."),
+            makeRecord("NF-κB in Müller glia", "Ødegård, O., Lee, K.L.", "Acta", "2001", "3", "1-2", "NF-κB",
+                       "Greek: αβγ; accents: é."),
+            makeRecord("A title", "McDonald, J.", "Nature", "1999", "12", "5-9", "", "")};
+}
+} // namespace
+
+void TstFileExport::medlineExample()
+{
+    const LiteratureRecord r = makeRecord("Effects of X on Y.", "Smith, J.A., Jones, B.", "J. Biol. Chem.", "1995",
+                                          "270(9)", "4567-72", "Animals; Rats", "A short abstract.", "shelf");
+    QCOMPARE(linesOf(MedlineExport(), r),
+             (QStringList{"TI: Effects of X on Y.", "AU: Smith-JA; Jones-B", "SO: J-Biol-Chem. 1995; 270(9): 4567-72",
+                          "PY: 1995", "MESH: Animals; Rats", "AB: A short abstract."}));
+}
+
+void TstFileExport::asciiLines()
+{
+    const LiteratureRecord r = makeRecord("T", "A", "S", "Y", "I", "P", "K", "AB\r\nsecond", "St");
+    QCOMPARE(linesOf(AsciiExport(), r), (QStringList{"T", "A", "S", "I", "P", "Y", "AB", "second", "K", "St"}));
+}
+
+void TstFileExport::emptyRecord()
+{
+    QCOMPARE(linesOf(AsciiExport(), LiteratureRecord()), QStringList(9, QString()));
+    QCOMPARE(linesOf(MedlineExport(), LiteratureRecord()),
+             (QStringList{"TI: ", "AU: ", "SO: . ; : ", "PY: ", "MESH: ", "AB: "}));
+}
+
+void TstFileExport::golden_data()
+{
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QString>("expected");
+    const QDir dir(QStringLiteral(ZITAVO_TEST_DATA "/export"));
+    for (const QFileInfo &file : dir.entryInfoList({"*.records.jsonl"}, QDir::Files, QDir::Name)) {
+        const QString base = file.absoluteFilePath().chopped(QStringLiteral(".records.jsonl").size());
+        for (const auto &[format, suffix] : {std::pair{ExportFormat::Ascii, ".ascii.txt"},
+                                             std::pair{ExportFormat::MedlineLike, ".medline.txt"},
+                                             std::pair{ExportFormat::Ris, ".ris"},
+                                             std::pair{ExportFormat::BibTex, ".bib"}}) {
+            if (!FileExport::makeWriter(format))
+                continue;
+            QTest::newRow(qPrintable(file.fileName() + u' ' + ExchangeFormat::name(format)))
+                << file.absoluteFilePath() << int(format) << base + QLatin1String(suffix);
+        }
+    }
+}
+
+void TstFileExport::golden()
+{
+    QFETCH(QString, records);
+    QFETCH(int, format);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString out = dir.filePath("out");
+    ScriptedPort port;
+    QVERIFY(FileExport::run(ExportFormat(format), out, walkOver(readRecordsJsonl(records)), port, port));
+    QVERIFY(port.messages().isEmpty());
+    if (qEnvironmentVariableIsSet(qPrintable(kUpdate))) {
+        QFile::remove(expected);
+        QVERIFY(QFile::copy(out, expected));
+        QSKIP("golden file written");
+    }
+    QCOMPARE(readBytes(out), readBytes(expected));
+}
+
+void TstFileExport::emptySetWritesEmptyFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.txt");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("old contents");
+    f.close();
+    ScriptedPort port;
+    QVERIFY(FileExport::run(ExportFormat::MedlineLike, path, walkOver({}), port, port));
+    QCOMPARE(readBytes(path), QByteArray());
+}
+
+void TstFileExport::cannotWrite()
+{
+    QTemporaryDir dir;
+    for (const QString &path : {dir.path(), dir.filePath("missing/out.txt")}) {
+        ScriptedPort port;
+        QVERIFY(!FileExport::run(ExportFormat::Ascii, path, walkOver(conventionalRecords()), port, port));
+        QCOMPARE(port.messages().size(), 1);
+        QVERIFY(port.messages()[0].text.contains(QDir::toNativeSeparators(path)));
+    }
+}
+
+void TstFileExport::roundTrips()
+{
+    QTemporaryDir dir;
+    const QList<LiteratureRecord> records = conventionalRecords();
+    ScriptedPort port;
+
+    // ASCII, read back with the nine field entries chosen from the top of the list down.
+    const QString ascii = dir.filePath("a.txt");
+    QVERIFY(FileExport::run(ExportFormat::Ascii, ascii, walkOver(records), port, port));
+    ImportOptions options;
+    QVERIFY(LineMapping::fromNames(LineMapping::initialChoices().mid(0, 9), options.mapping));
+    Transcript back;
+    QCOMPARE(FileImport::run(ImportFormat::Ascii, ascii, options, back, back, back), FileImport::Result::Done);
+    QCOMPARE(back.stored.size(), records.size());
+    for (int i = 0; i < records.size(); ++i)
+        QCOMPARE(unnumbered(back.stored[i]), records[i]);
+    QVERIFY(!back.inFormHasLines);
+
+    // MEDLINE-like, read back by the MEDLINE import: the last record stays in the form.
+    const QString medline = dir.filePath("m.txt");
+    QVERIFY(FileExport::run(ExportFormat::MedlineLike, medline, walkOver(records), port, port));
+    Transcript m;
+    QCOMPARE(FileImport::run(ImportFormat::Medline, medline, ImportOptions(), m, m, m), FileImport::Result::Done);
+    QList<LiteratureRecord> read = m.stored;
+    read.append(m.inForm);
+    QCOMPARE(read.size(), records.size());
+    for (int i = 0; i < records.size(); ++i)
+        QCOMPARE(unnumbered(read[i]), records[i]);
+    QCOMPARE(m.messageTexts(), QStringList{ExchangeMessages::refreshRegisters});
+}
+
+QTEST_GUILESS_MAIN(TstFileExport)
+#include "tst_fileexport.moc"

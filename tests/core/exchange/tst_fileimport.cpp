@@ -1,0 +1,243 @@
+#include "ExchangeTestSupport.h"
+#include "exchange/AsciiPreview.h"
+#include "exchange/ExchangeMessages.h"
+#include "exchange/FileImport.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace zitavo;
+using namespace zitavo::test;
+
+// Imports whole files: golden files of every format (input beside the transcript of what the
+// import does), the closing messages, and bad input that must neither crash nor hang.
+class TstFileImport : public QObject {
+    Q_OBJECT
+private slots:
+    void golden_data();
+    void golden();
+    void cannotOpen_data();
+    void cannotOpen();
+    void emptyMappingRefused();
+    void sinkHearsBeginAndEnd();
+    void badInput_data();
+    void badInput();
+    void asciiPreview();
+};
+
+namespace {
+const QString kUpdate = QStringLiteral("ZITAVO_UPDATE_GOLDEN");
+
+ImportFormat formatOfFolder(const QString &folder)
+{
+    if (folder == "ascii")
+        return ImportFormat::Ascii;
+    if (folder == "fields")
+        return ImportFormat::FieldFormat;
+    if (folder == "ba")
+        return ImportFormat::BiologicalAbstracts;
+    if (folder == "medlars")
+        return ImportFormat::Medlars;
+    if (folder == "www")
+        return ImportFormat::Www;
+    ImportFormat format = ImportFormat::Medline;
+    ExchangeFormat::importFormatFromName(folder, format);
+    return format;
+}
+
+ImportOptions readOptions(const QString &path)
+{
+    ImportOptions options;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return options;
+    const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+    QStringList mapping;
+    for (const QJsonValue &v : o.value("mapping").toArray())
+        mapping.append(v.toString());
+    LineMapping::fromNames(mapping, options.mapping);
+    const QJsonArray tags = o.value("tags").toArray();
+    for (int i = 0; i < tags.size() && i < FieldTags::kBoxCount; ++i)
+        options.tags.tags[size_t(i)] = tags.at(i).toString();
+    const QString mode = o.value("mode").toString();
+    options.tags.mode = mode == "ba" ? SourceMode::BaLike : mode == "extra" ? SourceMode::ExtraFields
+                                                                            : SourceMode::MedlineLike;
+    return options;
+}
+
+QStringList readLines(const QString &path)
+{
+    QStringList lines;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : f.readAll().split('\n'))
+            if (!line.trimmed().isEmpty())
+                lines.append(QString::fromUtf8(line));
+    return lines;
+}
+
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+} // namespace
+
+void TstFileImport::golden_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("format");
+    const QDir data(QStringLiteral(ZITAVO_TEST_DATA));
+    for (const QString folder : {"medline", "ba", "medlars", "www", "fields", "ascii", "pubmed", "ris", "bibtex"}) {
+        const QDir dir(data.filePath(folder));
+        for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name)) {
+            const QString name = file.fileName();
+            if (name.endsWith(".expected.jsonl") || name.endsWith(".options.json"))
+                continue;
+            QTest::newRow(qPrintable(folder + u'/' + name)) << file.absoluteFilePath() << int(formatOfFolder(folder));
+        }
+    }
+}
+
+void TstFileImport::golden()
+{
+    QFETCH(QString, input);
+    QFETCH(int, format);
+    const QString base = input.left(input.lastIndexOf(u'.'));
+    Transcript t;
+    const auto result =
+        FileImport::run(ImportFormat(format), input, readOptions(base + ".options.json"), t, t, t);
+    QCOMPARE(result, FileImport::Result::Done);
+    const QString expectedPath = base + ".expected.jsonl";
+    if (qEnvironmentVariableIsSet(qPrintable(kUpdate))) {
+        QFile f(expectedPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write((t.lines.join(u'\n') + u'\n').toUtf8());
+        QSKIP("golden file written");
+    }
+    const QStringList expected = readLines(expectedPath);
+    QVERIFY2(!expected.isEmpty(), qPrintable("missing " + expectedPath));
+    for (int i = 0; i < qMax(expected.size(), t.lines.size()); ++i) {
+        const QString actual = t.lines.value(i);
+        const QString wanted = expected.value(i);
+        QVERIFY2(QJsonDocument::fromJson(actual.toUtf8()) == QJsonDocument::fromJson(wanted.toUtf8()),
+                 qPrintable(QStringLiteral("line %1\n   actual: %2\n expected: %3").arg(i + 1).arg(actual, wanted)));
+    }
+}
+
+void TstFileImport::cannotOpen_data()
+{
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("missing file") << false;
+    QTest::newRow("folder") << true;
+}
+
+void TstFileImport::cannotOpen()
+{
+    QFETCH(bool, folder);
+    QTemporaryDir dir;
+    const QString path = folder ? dir.path() : dir.filePath("missing.txt");
+    for (const ImportFormat format : {ImportFormat::Medline, ImportFormat::Medlars, ImportFormat::Www,
+                                      ImportFormat::BiologicalAbstracts, ImportFormat::FieldFormat}) {
+        Transcript t;
+        QCOMPARE(FileImport::run(format, path, ImportOptions(), t, t, t), FileImport::Result::CannotOpen);
+        QCOMPARE(t.messages().size(), 1);
+        QVERIFY(t.messages()[0].text.contains(QDir::toNativeSeparators(path)));
+        QCOMPARE(t.messages()[0].title, ExchangeMessages::errorTitle);
+        QCOMPARE(t.started + t.ended + t.leftInForm + int(t.stored.size()), 0);
+    }
+}
+
+void TstFileImport::emptyMappingRefused()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "a.txt", "one\r\ntwo\r\n");
+    Transcript t;
+    QCOMPARE(FileImport::run(ImportFormat::Ascii, path, ImportOptions(), t, t, t), FileImport::Result::Refused);
+    QCOMPARE(t.messageTexts(), QStringList{ExchangeMessages::emptyMapping});
+    QCOMPARE(t.started, 0);
+    QCOMPARE(t.leftInForm, 0);
+}
+
+void TstFileImport::sinkHearsBeginAndEnd()
+{
+    // The record form is hidden when reading begins and shown again before the closing message.
+    class OrderSink : public Transcript {
+    public:
+        void readingStarted() override { lines.append("started"); }
+        void readingEnded() override { lines.append("ended"); }
+    };
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "m.txt", "TI: One\r\nTI: Two\r\n");
+    OrderSink t;
+    QCOMPARE(FileImport::run(ImportFormat::Medline, path, ImportOptions(), t, t, t), FileImport::Result::Done);
+    QCOMPARE(t.lines.size(), 5);
+    QCOMPARE(t.lines[0], QStringLiteral("started"));
+    QCOMPARE(t.lines[3], QStringLiteral("ended"));
+    QVERIFY(t.lines[4].contains(ExchangeMessages::refreshRegisters));
+    QVERIFY(t.processEventsCount() >= 1);
+    const QList<ScriptedPort::Call> &calls = t.calls();
+    QCOMPARE(calls.first().kind, ScriptedPort::Call::Kind::Busy);
+    QVERIFY(calls.first().busy);
+}
+
+void TstFileImport::badInput_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QByteArray binary(1 << 16, '\0');
+    QRandomGenerator random(7);
+    for (char &c : binary)
+        c = char(random.bounded(256));
+    const QByteArray mega(1 << 20, 'x');
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("binary") << binary;
+    QTest::newRow("megabyte lines") << QByteArray("TI: " + mega + "\r\nAU: " + mega + "\r\nSO: " + mega + "\r\nAB  - " +
+                                                  mega + "\r\n<H2>" + mega + "\r\n</H2><P>\r\n<DD>" + mega + "\r\n");
+    QTest::newRow("megabyte line without an end") << QByteArray("TI: x\r\nSO: " + mega);
+    QTest::newRow("patterns in a megabyte line")
+        << QByteArray("TI: x\r\nAU: " + QByteArray("Ab-C-D; ").repeated(1 << 17) + "\r\nSO: " +
+                      QByteArray(":1 ").repeated(1 << 18) + "\r\n");
+    QTest::newRow("cr only") << QByteArray("TI: a\rAU: b-C\rSO: c\r");
+    QTest::newRow("tags alone") << QByteArray("TI:\nAU:\nSO:\nSO\nAB:\nMESH:\nDE:\nPY:\nAU  - \nAB  - \n<DD>\n<H1>\n");
+}
+
+void TstFileImport::badInput()
+{
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "bad.txt", bytes);
+    ImportOptions options;
+    QVERIFY(LineMapping::fromNames({"Title", "Author", "Source"}, options.mapping));
+    for (const ImportFormat format : {ImportFormat::Medline, ImportFormat::BiologicalAbstracts, ImportFormat::Medlars,
+                                      ImportFormat::Www, ImportFormat::FieldFormat, ImportFormat::Ascii}) {
+        Transcript t;
+        QCOMPARE(FileImport::run(format, path, options, t, t, t), FileImport::Result::Done);
+        QCOMPARE(t.started, 1);
+        QCOMPARE(t.ended, 1);
+    }
+}
+
+void TstFileImport::asciiPreview()
+{
+    QTemporaryDir dir;
+    const QString forty(40, u'a');
+    QByteArray bytes = forty.toLatin1() + "\r\n" + forty.toLatin1() + "b\r\nM\xfcller\r\n";
+    const QString shortPath = writeFile(dir, "short.txt", bytes);
+    // A file shorter than the preview shows only its lines; a line of 40 characters is shown whole.
+    QCOMPARE(AsciiPreview::text(shortPath), forty + "\r\n" + forty + "...\r\n" + QString::fromUtf8("Müller\r\n"));
+    for (int i = 0; i < 30; ++i)
+        bytes += QByteArray::number(i) + "\n";
+    const QString longPath = writeFile(dir, "long.txt", bytes);
+    const QString preview = AsciiPreview::text(longPath);
+    QCOMPARE(preview.count(QStringLiteral("\r\n")), 20);
+    QVERIFY(preview.endsWith(QStringLiteral("16\r\n")));
+    QCOMPARE(AsciiPreview::text(dir.path()), QString());
+}
+
+QTEST_GUILESS_MAIN(TstFileImport)
+#include "tst_fileimport.moc"

@@ -13,34 +13,32 @@ QStringView RegisterEntries::trimBlanks(QStringView text)
     return text.mid(from, to - from);
 }
 
+QStringView RegisterEntries::upper(QStringView text, QString &buffer)
+{
+    const qsizetype n = text.size();
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && ascii; ++i)
+        ascii = text[i].unicode() < 0x80;
+    if (!ascii) {
+        buffer = text.toString().toUpper();
+        return buffer;
+    }
+    // Plain ASCII, the common case: no allocation once the buffer is large enough.
+    buffer.resize(n);
+    QChar *out = buffer.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        out[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+    }
+    return QStringView(buffer.constData(), n);
+}
+
 QStringList RegisterEntries::keywords(QStringView field)
 {
     QStringList result;
-    const qsizetype length = field.size();
-    qsizetype start = 0;
-    // The search for the next ";" starts two characters behind the last one, so a ";" right
-    // behind another one is the dropped character, not a separator.
-    for (qsizetype from = 0; from < length;) {
-        const qsizetype pos = field.indexOf(u';', from);
-        if (pos < 0)
-            break;
-        const QString keyword = trimBlanks(field.mid(start, pos - start)).toString().toUpper();
-        if (keyword.size() >= 2)
-            result.append(keyword);
-        start = pos + 2;
-        from = pos + 2;
-    }
-    if (start < length) {
-        const QString last = trimBlanks(field.mid(start)).toString().toUpper();
-        if (!last.isEmpty())
-            result.append(last);
-    }
+    QString buffer;
+    forEachKeyword(field, buffer, [&](QStringView keyword) { result.append(keyword.toString()); });
     return result;
-}
-
-QString RegisterEntries::source(QStringView field)
-{
-    return trimBlanks(field).toString();
 }
 
 } // namespace zitavo

@@ -12,12 +12,42 @@ public:
     // Keywords are separated by ";" and one further character (normally the blank of "; "),
     // which is dropped. Each keyword is upper-cased and stripped of leading and trailing
     // blanks; it counts when it has at least two characters, the last one of the field at
-    // least one. In field order, duplicates included.
+    // least one. Calls visit(QStringView) for each in field order, duplicates included; the
+    // view lives in buffer and is valid only during the call.
+    template <typename Visit>
+    static void forEachKeyword(QStringView field, QString &buffer, Visit &&visit);
     static QStringList keywords(QStringView field);
+
     // The source field stripped of leading and trailing blanks, its letter case kept.
-    static QString source(QStringView field);
+    static QStringView source(QStringView field) { return trimBlanks(field); }
     // Strips leading and trailing blanks (only the blank character itself).
     static QStringView trimBlanks(QStringView text);
+    // The upper case of text, written into buffer (reused from call to call).
+    static QStringView upper(QStringView text, QString &buffer);
 };
+
+template <typename Visit>
+void RegisterEntries::forEachKeyword(QStringView field, QString &buffer, Visit &&visit)
+{
+    const qsizetype length = field.size();
+    qsizetype start = 0;
+    // The search for the next ";" starts two characters behind the last one, so a ";" right
+    // behind another one is the dropped character, not a separator.
+    for (qsizetype from = 0; from < length;) {
+        const qsizetype pos = field.indexOf(u';', from);
+        if (pos < 0)
+            break;
+        const QStringView keyword = upper(trimBlanks(field.mid(start, pos - start)), buffer);
+        if (keyword.size() >= 2)
+            visit(keyword);
+        start = pos + 2;
+        from = pos + 2;
+    }
+    if (start < length) {
+        const QStringView last = upper(trimBlanks(field.mid(start)), buffer);
+        if (!last.isEmpty())
+            visit(last);
+    }
+}
 
 } // namespace zitavo

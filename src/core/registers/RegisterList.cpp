@@ -7,12 +7,34 @@ namespace zitavo {
 namespace {
 // Merges shorter than this are shown as single insertions, which keeps the view's selection.
 constexpr qsizetype kInsertRowsLimit = 64;
+
+inline char32_t folded(char16_t c)
+{
+    if (c < 0x80)
+        return c >= u'A' && c <= u'Z' ? char32_t(c + (u'a' - u'A')) : char32_t(c);
+    return QChar::toCaseFolded(char32_t(c));
+}
 } // namespace
 
 bool RegisterList::lessThan(const QString &a, const QString &b)
 {
-    const int c = a.compare(b, Qt::CaseInsensitive);
-    return c != 0 ? c < 0 : a < b;
+    // Sorting a million entries calls this some twenty million times: fold inline, per unit.
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar *pa = a.constData();
+    const QChar *pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ca = pa[i].unicode();
+        const char16_t cb = pb[i].unicode();
+        if (ca == cb)
+            continue;
+        const char32_t fa = folded(ca);
+        const char32_t fb = folded(cb);
+        if (fa != fb)
+            return fa < fb;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return a < b;
 }
 
 int RegisterList::rowCount(const QModelIndex &parent) const
@@ -62,7 +84,7 @@ void RegisterList::clear()
 
 void RegisterList::setEntries(QStringList entries)
 {
-    std::stable_sort(entries.begin(), entries.end(), lessThan);
+    std::sort(entries.begin(), entries.end(), lessThan);
     m_pending.clear();
     beginResetModel();
     m_entries = std::move(entries);
@@ -85,7 +107,7 @@ void RegisterList::endBatch()
             insert(entry);
         return;
     }
-    std::stable_sort(pending.begin(), pending.end(), lessThan);
+    std::sort(pending.begin(), pending.end(), lessThan);
     QStringList merged;
     merged.reserve(m_entries.size() + pending.size());
     std::merge(m_entries.cbegin(), m_entries.cend(), pending.cbegin(), pending.cend(), std::back_inserter(merged),

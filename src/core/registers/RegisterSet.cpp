@@ -1,16 +1,8 @@
 #include "RegisterSet.h"
 
-#include <QHashFunctions>
 #include <QList>
 
 namespace zitavo {
-
-namespace {
-size_t hashOf(QStringView text)
-{
-    return qHash(text, size_t(0x9e3779b9u));
-}
-} // namespace
 
 void RegisterSet::setText(const QString &text)
 {
@@ -26,6 +18,7 @@ void RegisterSet::clear()
     m_next.clear();
     m_heads.clear();
     m_table.clear();
+    m_slotHeads.clear();
 }
 
 void RegisterSet::seed()
@@ -45,53 +38,84 @@ QStringView RegisterSet::field(qint32 ordinal) const
     return QStringView(m_text).mid(from, m_slashes[size_t(ordinal) + 1] - from);
 }
 
-qint32 RegisterSet::findHead(QStringView text) const
+size_t RegisterSet::hashOf(QStringView text)
+{
+    // FNV-1a over the UTF-16 units, then a 64-bit finalizer so that the low bits that pick
+    // the slot depend on every unit. Cheap enough for one lookup per keyword of a rebuild.
+    quint64 h = 0xcbf29ce484222325ull;
+    for (const QChar c : text)
+        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return size_t(h);
+}
+
+qsizetype RegisterSet::findSlot(QStringView text, size_t hash) const
 {
     if (m_table.empty())
         return -1;
     const size_t mask = m_table.size() - 1;
-    for (size_t slot = hashOf(text) & mask;; slot = (slot + 1) & mask) {
-        const qint32 head = m_table[slot];
-        if (head < 0)
+    const quint64 tag = quint64(hash) >> kStartBits;
+    const quint64 startMask = (quint64(1) << kStartBits) - 1;
+    const qsizetype length = text.size();
+    const QChar *data = m_text.constData();
+    for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const quint64 v = m_table[slot];
+        if (v == 0)
             return -1;
-        if (field(m_heads[size_t(head)].first) == text)
-            return head;
+        // A field ends at the next backslash; the text holds none, so the field equals it
+        // when the characters match and a backslash follows them.
+        const qsizetype start = qsizetype(v & startMask);
+        if ((v >> kStartBits) == tag && start + length < m_text.size() && data[start + length] == u'\\'
+            && QStringView(data + start, length) == text)
+            return qsizetype(slot);
     }
 }
 
-void RegisterSet::rehash(size_t capacity)
+qint32 RegisterSet::findHead(QStringView text) const
 {
-    m_table.assign(capacity, -1);
-    const size_t mask = capacity - 1;
-    for (size_t h = 0; h < m_heads.size(); ++h) {
-        size_t slot = hashOf(field(m_heads[h].first)) & mask;
-        while (m_table[slot] >= 0)
-            slot = (slot + 1) & mask;
-        m_table[slot] = qint32(h);
-    }
+    const qsizetype slot = findSlot(text, hashOf(text));
+    return slot < 0 ? -1 : m_slotHeads[size_t(slot)];
+}
+
+void RegisterSet::place(qint32 head)
+{
+    const Head &h = m_heads[size_t(head)];
+    const size_t mask = m_table.size() - 1;
+    size_t slot = h.hash & mask;
+    while (m_table[slot] != 0)
+        slot = (slot + 1) & mask;
+    const quint64 start = quint64(m_slashes[size_t(h.first)] + 1);
+    m_table[slot] = (quint64(h.hash) >> kStartBits << kStartBits) | start;
+    m_slotHeads[slot] = head;
 }
 
 void RegisterSet::indexField(qint32 ordinal)
 {
     m_next.push_back(-1);
     const QStringView text = field(ordinal);
-    const qint32 head = findHead(text);
-    if (head >= 0) {
-        Head &h = m_heads[size_t(head)];
+    const size_t hash = hashOf(text);
+    const qsizetype slot = findSlot(text, hash);
+    if (slot >= 0) {
+        Head &h = m_heads[size_t(m_slotHeads[size_t(slot)])];
         m_next[size_t(h.last)] = ordinal;
         h.last = ordinal;
         ++h.count;
         return;
     }
-    // Keep the table at most half full so that probe runs stay short.
-    if ((m_heads.size() + 1) * 2 > m_table.size())
-        rehash(std::max<size_t>(16, m_table.size() * 2));
-    const size_t mask = m_table.size() - 1;
-    size_t slot = hashOf(text) & mask;
-    while (m_table[slot] >= 0)
-        slot = (slot + 1) & mask;
-    m_table[slot] = qint32(m_heads.size());
-    m_heads.push_back(Head{ordinal, ordinal, 1});
+    m_heads.push_back(Head{hash, ordinal, ordinal, 1});
+    if (m_heads.size() * 2 > m_table.size()) {
+        const size_t capacity = std::max<size_t>(16, m_table.size() * 2);
+        m_table.assign(capacity, 0);
+        m_slotHeads.assign(capacity, -1);
+        for (size_t h = 0; h < m_heads.size(); ++h)
+            place(qint32(h));
+    } else {
+        place(qint32(m_heads.size() - 1));
+    }
 }
 
 void RegisterSet::appendRaw(QStringView text)
@@ -110,7 +134,7 @@ void RegisterSet::appendRaw(QStringView text)
 bool RegisterSet::contains(QStringView entry) const
 {
     if (!entry.contains(u'\\'))
-        return findHead(entry) >= 0;
+        return findSlot(entry, hashOf(entry)) >= 0;
 
     // An entry holding backslashes matches a run of consecutive fields. Every part must be a
     // field; the occurrences of the rarest part are the only places where the run can start.

@@ -43,6 +43,7 @@ public:
 
 private:
     struct Head {
+        size_t hash;
         qint32 first; // ordinal of the first field with this text
         qint32 last;
         qint32 count;
@@ -50,16 +51,25 @@ private:
 
     void appendRaw(QStringView text);
     void indexField(qint32 ordinal);
-    qint32 findHead(QStringView field) const; // index into m_heads, or -1
+    // The slot of a field text (which holds no backslash), or -1.
+    qsizetype findSlot(QStringView field, size_t hash) const;
+    // The head of a field text: an index into m_heads, or -1.
+    qint32 findHead(QStringView field) const;
+    static size_t hashOf(QStringView text);
     QStringView field(qint32 ordinal) const;
     qint32 fieldCount() const { return m_slashes.empty() ? 0 : qint32(m_slashes.size() - 1); }
-    void rehash(size_t capacity);
+    void place(qint32 head);
 
     QString m_text;
     std::vector<qsizetype> m_slashes; // position of every backslash; field i lies between i and i + 1
     std::vector<qint32> m_next;       // per field: the next field with the same text, or -1
     std::vector<Head> m_heads;        // one per distinct field text
-    std::vector<qint32> m_table;      // open addressing over m_heads; -1 marks a free slot
+    // Open addressing over m_heads, at most half full. A slot packs the hash's top bits
+    // above where the field starts in the text (0 marks a free slot: no field starts at 0),
+    // so a lookup touches one slot and the text only; m_slotHeads says which head it is.
+    static constexpr int kStartBits = 40;
+    std::vector<quint64> m_table;
+    std::vector<qint32> m_slotHeads;
 };
 
 } // namespace zitavo

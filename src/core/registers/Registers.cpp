@@ -85,20 +85,19 @@ bool Registers::activeKind(RegisterKind &kind) const
     return true;
 }
 
-void Registers::addEntry(RegisterKind kind, const QString &entry)
+void Registers::addEntry(RegisterKind kind, QStringView entry)
 {
     if (!setOf(kind).add(entry))
         return;
-    list(kind).insert(entry);
+    list(kind).insert(entry.toString());
     setChangedFlag(kind, true);
 }
 
 void Registers::addKeywordsToSet(QStringView keywordsText)
 {
     m_keywordSet.seedIfEmpty();
-    const QStringList keywords = RegisterEntries::keywords(keywordsText);
-    for (const QString &keyword : keywords)
-        addEntry(RegisterKind::Keywords, keyword);
+    RegisterEntries::forEachKeyword(keywordsText, m_keywordBuffer,
+                                    [this](QStringView keyword) { addEntry(RegisterKind::Keywords, keyword); });
 }
 
 void Registers::addSourceToSet(QStringView sourceText)

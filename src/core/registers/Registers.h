@@ -86,7 +86,7 @@ signals:
 
 private:
     RegisterSet &setOf(RegisterKind kind);
-    void addEntry(RegisterKind kind, const QString &entry);
+    void addEntry(RegisterKind kind, QStringView entry);
     void loadRegisterFile(RegisterKind kind, const QString &databasePath);
     bool writeRegisterFile(RegisterKind kind, const QString &databasePath, QStringView setText, QString &error) const;
     void reportNotSaved(RegisterKind kind, const QString &error);
@@ -104,6 +104,7 @@ private:
     bool m_keywordSetChanged = false;
     bool m_sourceSetChanged = false;
     int m_activeRegister = KeysTab;
+    QString m_keywordBuffer; // reused by every keyword split
 };
 
 } // namespace zitavo

@@ -192,7 +192,7 @@ void TstRegisterSet::source()
 {
     QFETCH(QString, field);
     QFETCH(QString, source);
-    QCOMPARE(RegisterEntries::source(field), source);
+    QCOMPARE(RegisterEntries::source(field).toString(), source);
 }
 
 void TstRegisterSet::registerFilePath_data()

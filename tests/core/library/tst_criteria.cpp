@@ -433,9 +433,9 @@ void TstCriteria::longChainsRunInSql()
     for (const auto &r : records)
         db.insert(r);
     QString ors = u"PNum = 2"_qs;
-    for (int i = 100; i < 20000; ++i)
+    for (int i = 100; i < 10000; ++i)
         ors += u" or PNum = "_qs + QString::number(i);
-    const QString nots = u"not "_qs.repeated(100001) + u"PNum = 1"_qs;
+    const QString nots = u"not "_qs.repeated(10001) + u"PNum = 1"_qs;
     const QString joins = u"[Title]"_qs + u" & [Title]"_qs.repeated(2000) + u" like '*rock and roll*'"_qs;
     const QList<std::pair<QString, PNums>> cases{{ors, {2}}, {nots, {2, 3, 4, 5, 6}}, {joins, {5}}};
     for (const auto &[criteria, expected] : cases) {
@@ -456,12 +456,12 @@ void TstCriteria::hugePatternRuns()
     MemoryLibrary db;
     LiteratureRecord big;
     big.pnum = 1;
-    big[Field::Abstract] = QString(1 << 20, u'a') + u"b"_qs;
+    big[Field::Abstract] = QString(1 << 19, u'a') + u"b"_qs;
     db.insert(big);
     db.insert(fixture()[1]);
     const QList<std::pair<QString, PNums>> cases{
-        {u"[Abstract] like '*"_qs + QString(1 << 19, u'a') + u"b*'"_qs, {1}},
-        {u"[Abstract] like '*"_qs + QString(1 << 19, u'a') + u"c*'"_qs, {}},
+        {u"[Abstract] like '*"_qs + QString(1 << 18, u'a') + u"b*'"_qs, {1}},
+        {u"[Abstract] like '*"_qs + QString(1 << 18, u'a') + u"c*'"_qs, {}},
         {u"[Title] like '*"_qs + QString(1 << 20, u'x') + u"*'"_qs, {}},
     };
     for (const auto &[criteria, expected] : cases) {

@@ -1,8 +1,10 @@
 #include "FileExport.h"
 
 #include "AsciiExport.h"
+#include "BibtexExport.h"
 #include "ExchangeMessages.h"
 #include "MedlineExport.h"
+#include "RisExport.h"
 #include "base/TextFile.h"
 #include "base/UserPort.h"
 
@@ -18,8 +20,9 @@ std::unique_ptr<ExportWriter> FileExport::makeWriter(ExportFormat format)
     case ExportFormat::MedlineLike:
         return std::make_unique<MedlineExport>();
     case ExportFormat::Ris:
+        return std::make_unique<RisExport>();
     case ExportFormat::BibTex:
-        break;
+        return std::make_unique<BibtexExport>();
     }
     return nullptr;
 }

@@ -2,10 +2,13 @@
 
 #include "AsciiReader.h"
 #include "BaReader.h"
+#include "BibtexReader.h"
 #include "ExchangeMessages.h"
 #include "FieldFormatReader.h"
 #include "MedlarsReader.h"
 #include "MedlineReader.h"
+#include "PubmedReader.h"
+#include "RisReader.h"
 #include "WwwReader.h"
 #include "base/TextFile.h"
 #include "base/UserPort.h"
@@ -39,9 +42,11 @@ std::unique_ptr<ImportReader> FileImport::makeReader(ImportFormat format, const 
     case ImportFormat::Www:
         return std::make_unique<WwwReader>(sink, messages);
     case ImportFormat::PubMed:
+        return std::make_unique<PubmedReader>(sink);
     case ImportFormat::Ris:
+        return std::make_unique<RisReader>(sink);
     case ImportFormat::BibTex:
-        break;
+        return std::make_unique<BibtexReader>(sink, messages);
     }
     return nullptr;
 }

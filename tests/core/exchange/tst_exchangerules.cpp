@@ -1,4 +1,9 @@
 #include "exchange/BaConversion.h"
+#include "exchange/BibtexExport.h"
+#include "exchange/BibtexReader.h"
+#include "exchange/LatexText.h"
+#include "exchange/PersonName.h"
+#include "exchange/ReferenceParts.h"
 #include "exchange/FieldTags.h"
 #include "exchange/LineMapping.h"
 #include "exchange/MedlineConversion.h"
@@ -39,6 +44,14 @@ private slots:
     void lineMappingChoices();
     void lineMappingFromNames();
     void fieldTagDefaults();
+    void personNames_data();
+    void personNames();
+    void splitAuthors();
+    void referenceParts();
+    void latexDecode_data();
+    void latexDecode();
+    void latexEscapeReadsBack();
+    void bibtexKeys();
 };
 
 void TstExchangeRules::convertMedlineAuthors_data()
@@ -262,6 +275,133 @@ void TstExchangeRules::fieldTagDefaults()
     QVERIFY(!FieldTags::boxVisible(FieldTags::PageBox, SourceMode::BaLike));
     QVERIFY(FieldTags::boxVisible(FieldTags::YearBox, SourceMode::ExtraFields));
     QVERIFY(FieldTags::boxVisible(FieldTags::StorageBox, SourceMode::MedlineLike));
+}
+
+void TstExchangeRules::personNames_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("pubmed") << "pubmed" << "Smith JA" << "Smith, J.A.";
+    QTest::newRow("pubmed two-word surname") << "pubmed" << "van der Berg K" << "van der Berg, K.";
+    QTest::newRow("pubmed suffix") << "pubmed" << "Smith JA Jr" << "Smith, J.A. Jr";
+    QTest::newRow("pubmed no initials") << "pubmed" << "Plato" << "Plato";
+    QTest::newRow("pubmed unicode initial") << "pubmed" << QString::fromUtf8("Ødegård Å") << QString::fromUtf8("Ødegård, Å.");
+    QTest::newRow("ris given names") << "ris" << "Smith, John Albert" << "Smith, J.A.";
+    QTest::newRow("ris hyphenated") << "ris" << "Dupont, Jean-Pierre" << "Dupont, J.-P.";
+    QTest::newRow("ris initials stay") << "ris" << "Smith, J.A." << "Smith, J.A.";
+    QTest::newRow("ris initials with blank") << "ris" << "Smith, J. A." << "Smith, J.A.";
+    QTest::newRow("ris initials together") << "ris" << "Smith, JA" << "Smith, J.A.";
+    QTest::newRow("ris hyphenated initials") << "ris" << "Dupont, J.-P." << "Dupont, J.-P.";
+    QTest::newRow("ris particle") << "ris" << "Beethoven, Ludwig van" << "van Beethoven, L.";
+    QTest::newRow("ris suffix") << "ris" << "Smith, John, Jr." << "Smith, J. Jr.";
+    QTest::newRow("ris no comma") << "ris" << "World Health Organization" << "World Health Organization";
+    QTest::newRow("bibtex last first") << "bibtex" << "Smith, John A." << "Smith, J.A.";
+    QTest::newRow("bibtex first last") << "bibtex" << "John A. Smith" << "Smith, J.A.";
+    QTest::newRow("bibtex von") << "bibtex" << "Ludwig van Beethoven" << "van Beethoven, L.";
+    QTest::newRow("bibtex von last first") << "bibtex" << "van Beethoven, Ludwig" << "van Beethoven, L.";
+    QTest::newRow("bibtex jr") << "bibtex" << "Smith, Jr, John" << "Smith, J. Jr";
+    QTest::newRow("bibtex braced") << "bibtex" << "{Barnes and Noble}" << "Barnes and Noble";
+    QTest::newRow("bibtex accents") << "bibtex" << "J{\\\"u}rgen M\\\"{u}ller" << QString::fromUtf8("Müller, J.");
+    QTest::newRow("bibtex others") << "bibtex" << "others" << "et al.";
+}
+
+void TstExchangeRules::personNames()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    if (kind == "pubmed")
+        QCOMPARE(PersonName::fromSurnameInitials(in), out);
+    else if (kind == "ris")
+        QCOMPARE(PersonName::fromLastFirst(in), out);
+    else
+        QCOMPARE(BibtexReader::personName(in), out);
+}
+
+void TstExchangeRules::splitAuthors()
+{
+    using P = PersonName::Parts;
+    QCOMPARE(PersonName::split("Smith, J.A., Jones, B."), (QList<P>{{"Smith", "J.A."}, {"Jones", "B."}}));
+    QCOMPARE(PersonName::split("Smith, J.A.; Dupont, J.-P."), (QList<P>{{"Smith", "J.A."}, {"Dupont", "J.-P."}}));
+    QCOMPARE(PersonName::split("WHO Group, Smith, J.A. Jr, Lee"),
+             (QList<P>{{"WHO Group", ""}, {"Smith", "J.A. Jr"}, {"Lee", ""}}));
+    QCOMPARE(PersonName::split(""), QList<P>());
+    QVERIFY(PersonName::isInitials(QString::fromUtf8("Å.B.")));
+    QVERIFY(!PersonName::isInitials("Jones"));
+    QVERIFY(!PersonName::isInitials("AB."));
+}
+
+void TstExchangeRules::referenceParts()
+{
+    QString a, b;
+    ReferenceParts::splitIssue("270(9)", a, b);
+    QCOMPARE(QStringList({a, b}), QStringList({"270", "9"}));
+    ReferenceParts::splitIssue("267(6 Pt 2)", a, b);
+    QCOMPARE(QStringList({a, b}), QStringList({"267", "6 Pt 2"}));
+    ReferenceParts::splitIssue("12", a, b);
+    QCOMPARE(QStringList({a, b}), QStringList({"12", ""}));
+    ReferenceParts::splitIssue("1(2)(3)", a, b);
+    QCOMPARE(QStringList({a, b}), QStringList({"1(2)(3)", ""}));
+    QCOMPARE(ReferenceParts::joinIssue("270", "9"), QStringLiteral("270(9)"));
+    QCOMPARE(ReferenceParts::joinIssue("", "9"), QStringLiteral("(9)"));
+    ReferenceParts::splitPages("4567-72", a, b);
+    QCOMPARE(QStringList({a, b}), QStringList({"4567", "72"}));
+    ReferenceParts::splitPages("e1-e2-e3", a, b);
+    QCOMPARE(QStringList({a, b}), QStringList({"e1-e2-e3", ""}));
+    QCOMPARE(ReferenceParts::joinPages("", "72"), QStringLiteral("72"));
+    QCOMPARE(ReferenceParts::year("c1995 Mar"), QStringLiteral("1995"));
+    QCOMPARE(ReferenceParts::year("2001/05/03/"), QStringLiteral("2001"));
+    QCOMPARE(ReferenceParts::year(" in press "), QStringLiteral("in press"));
+    QCOMPARE(ReferenceParts::splitKeywords(" A; ;B "), QStringList({"A", "B"}));
+}
+
+void TstExchangeRules::latexDecode_data()
+{
+    QTest::addColumn<QString>("in");
+    QTest::addColumn<QString>("out");
+    QTest::newRow("braced umlaut") << "{\\\"u}ber" << QString::fromUtf8("über");
+    QTest::newRow("umlaut with group") << "M\\\"{u}ller" << QString::fromUtf8("Müller");
+    QTest::newRow("letter accents") << "\\c{c}\\v s\\'{\\i}" << QString::fromUtf8("çší");
+    QTest::newRow("escapes") << "\\& \\% \\$ \\# \\_ \\{x\\}" << "& % $ # _ {x}";
+    QTest::newRow("dashes") << "a -- b --- c - d" << QString::fromUtf8("a – b — c - d");
+    QTest::newRow("protecting braces") << "{NF-$\\kappa$B} {DNA}" << QString::fromUtf8("NF-κB DNA");
+    QTest::newRow("special letters") << "\\O{}deg\\aa rd \\ss" << QString::fromUtf8("Ødegård ß");
+    QTest::newRow("unknown command keeps its argument") << "\\emph{word} \\textbf {x}" << "word x";
+    QTest::newRow("white space") << "  a\n   b~c  " << "a b c";
+    QTest::newRow("unicode kept") << QString::fromUtf8("NF-κB") << QString::fromUtf8("NF-κB");
+    QTest::newRow("backslash at the end") << "a\\" << "a";
+}
+
+void TstExchangeRules::latexDecode()
+{
+    QFETCH(QString, in);
+    QFETCH(QString, out);
+    QCOMPARE(LatexText::decode(in), out);
+}
+
+void TstExchangeRules::latexEscapeReadsBack()
+{
+    const QString text = QString::fromUtf8("50% of {x} & y_1 cost $5 ~ 2^3 #1 a--b---c \\ NF-κB");
+    const QString escaped = LatexText::escape(text);
+    QVERIFY(!escaped.contains(QStringLiteral("--")));
+    QCOMPARE(LatexText::decode(escaped), text);
+}
+
+void TstExchangeRules::bibtexKeys()
+{
+    BibtexExport writer;
+    QCOMPARE(writer.nextKey("Smith", "1995"), QStringLiteral("Smith1995"));
+    QCOMPARE(writer.nextKey("Smith", "1995 Mar"), QStringLiteral("Smith1995a"));
+    QCOMPARE(writer.nextKey("Smith", "1995"), QStringLiteral("Smith1995b"));
+    QCOMPARE(writer.nextKey(QString::fromUtf8("Ødegård-Müller"), ""), QStringLiteral("OdegardMuller"));
+    QCOMPARE(writer.nextKey("", "2001"), QStringLiteral("ref2001"));
+    // A generated key is never given again, even to a name that spells it.
+    QCOMPARE(writer.nextKey("Smith1995a", ""), QStringLiteral("Smith1995aa"));
+    for (int i = 0; i < 26; ++i)
+        writer.nextKey("Lee", "");
+    QCOMPARE(writer.nextKey("Lee", ""), QStringLiteral("Leez"));
+    QCOMPARE(writer.nextKey("Lee", ""), QStringLiteral("Leeaa"));
 }
 
 QTEST_GUILESS_MAIN(TstExchangeRules)

@@ -24,6 +24,8 @@ private slots:
     void emptySetWritesEmptyFile();
     void cannotWrite();
     void roundTrips();
+    void risAndBibtexRoundTrips_data();
+    void risAndBibtexRoundTrips();
 };
 
 namespace {
@@ -174,6 +176,44 @@ void TstFileExport::roundTrips()
     for (int i = 0; i < records.size(); ++i)
         QCOMPARE(unnumbered(read[i]), records[i]);
     QCOMPARE(m.messageTexts(), QStringList{ExchangeMessages::refreshRegisters});
+}
+
+void TstFileExport::risAndBibtexRoundTrips_data()
+{
+    QTest::addColumn<int>("exportFormat");
+    QTest::addColumn<int>("importFormat");
+    QTest::newRow("ris") << int(ExportFormat::Ris) << int(ImportFormat::Ris);
+    QTest::newRow("bibtex") << int(ExportFormat::BibTex) << int(ImportFormat::BibTex);
+}
+
+void TstFileExport::risAndBibtexRoundTrips()
+{
+    QFETCH(int, exportFormat);
+    QFETCH(int, importFormat);
+    const QList<LiteratureRecord> records{
+        makeRecord("Effects of X on Y.", "Smith, J.A., Jones, B.", "J. Biol. Chem.", "1995", "270(9)", "4567-72",
+                   "Animals; Rats", "A short abstract.", "shelf 3"),
+        makeRecord("NF-κB: 50% of {x} & y_1 cost $5 ~ 2^3 #1 a--b \\ c", "Ødegård, O., Dupont, J.-P., World Health Organization",
+                   "Acta", "2001", "267(6 Pt 2)", "e1-e2", "Cells, cultured", "Greek: αβγ; accents: é.",
+                   "DOI: 10.1/abc"),
+        makeRecord("Third", "McDonald, J., Smith, J.A. Jr, et al.", "", "", "12", "", "", "", ""),
+        LiteratureRecord(),
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out");
+    ScriptedPort port;
+    QVERIFY(FileExport::run(ExportFormat(exportFormat), path, walkOver(records), port, port));
+    // Other programs expect these formats in UTF-8 without a byte-order mark.
+    const QByteArray bytes = readBytes(path);
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(QString::fromUtf8(bytes).contains(QStringLiteral("Ødegård")));
+    Transcript back;
+    QCOMPARE(FileImport::run(ImportFormat(importFormat), path, ImportOptions(), back, back, back),
+             FileImport::Result::Done);
+    QCOMPARE(back.stored.size(), records.size());
+    for (int i = 0; i < records.size(); ++i)
+        QCOMPARE(unnumbered(back.stored[i]), records[i]);
+    QCOMPARE(back.messageTexts(), QStringList{ExchangeMessages::refreshRegisters});
 }
 
 QTEST_GUILESS_MAIN(TstFileExport)

@@ -1,0 +1,206 @@
+#include "LatexText.h"
+
+#include <QHash>
+
+namespace zitavo {
+
+namespace {
+// Accent commands and the combining marks they put on the letter after them.
+QChar combiningMark(const QString &command)
+{
+    static const QHash<QString, char16_t> marks{
+        {"\"", 0x0308}, {"'", 0x0301}, {"`", 0x0300}, {"^", 0x0302}, {"~", 0x0303}, {"=", 0x0304}, {".", 0x0307},
+        {"c", 0x0327},  {"v", 0x030C}, {"u", 0x0306}, {"H", 0x030B}, {"k", 0x0328}, {"r", 0x030A}, {"d", 0x0323},
+        {"b", 0x0331},
+    };
+    const auto it = marks.constFind(command);
+    return it == marks.constEnd() ? QChar() : QChar(*it);
+}
+
+// Commands that stand for a character or a short text.
+QString symbol(const QString &command)
+{
+    static const QHash<QString, QString> symbols{
+        {"aa", "å"}, {"AA", "Å"}, {"o", "ø"}, {"O", "Ø"}, {"ss", "ß"}, {"ae", "æ"}, {"AE", "Æ"}, {"oe", "œ"},
+        {"OE", "Œ"}, {"l", "ł"}, {"L", "Ł"}, {"i", "ı"}, {"j", "ȷ"}, {"dh", "ð"}, {"DH", "Ð"}, {"th", "þ"},
+        {"TH", "Þ"}, {"ng", "ŋ"}, {"NG", "Ŋ"},
+        {"textendash", "–"}, {"textemdash", "—"}, {"textbackslash", "\\"}, {"textasciitilde", "~"},
+        {"textasciicircum", "^"}, {"textbar", "|"}, {"textless", "<"}, {"textgreater", ">"},
+        {"textunderscore", "_"}, {"ldots", "…"}, {"dots", "…"}, {"textdegree", "°"}, {"S", "§"},
+        {"P", "¶"}, {"copyright", "©"}, {"pounds", "£"}, {"euro", "€"}, {"times", "×"}, {"pm", "±"},
+        {"alpha", "α"}, {"beta", "β"}, {"gamma", "γ"}, {"delta", "δ"}, {"epsilon", "ε"}, {"varepsilon", "ε"},
+        {"zeta", "ζ"}, {"eta", "η"}, {"theta", "θ"}, {"iota", "ι"}, {"kappa", "κ"}, {"lambda", "λ"},
+        {"mu", "μ"}, {"nu", "ν"}, {"xi", "ξ"}, {"pi", "π"}, {"rho", "ρ"}, {"sigma", "σ"}, {"tau", "τ"},
+        {"upsilon", "υ"}, {"phi", "φ"}, {"varphi", "φ"}, {"chi", "χ"}, {"psi", "ψ"}, {"omega", "ω"},
+        {"Gamma", "Γ"}, {"Delta", "Δ"}, {"Theta", "Θ"}, {"Lambda", "Λ"}, {"Xi", "Ξ"}, {"Pi", "Π"},
+        {"Sigma", "Σ"}, {"Phi", "Φ"}, {"Psi", "Ψ"}, {"Omega", "Ω"},
+    };
+    const auto it = symbols.constFind(command);
+    return it == symbols.constEnd() ? QString() : *it;
+}
+
+class Decoder {
+public:
+    explicit Decoder(const QString &text) : m_text(text) {}
+
+    QString run()
+    {
+        while (m_pos < m_text.size()) {
+            const QChar c = m_text.at(m_pos);
+            if (c == u'\\') {
+                command();
+            } else if (c == u'{' || c == u'}' || c == u'$') {
+                ++m_pos;
+            } else if (c == u'~') {
+                blank();
+                ++m_pos;
+            } else if (c == u'-' && m_text.mid(m_pos, 3) == u"---") {
+                m_out += QChar(0x2014);
+                m_pos += 3;
+            } else if (c == u'-' && m_text.mid(m_pos, 2) == u"--") {
+                m_out += QChar(0x2013);
+                m_pos += 2;
+            } else if (c.isSpace()) {
+                blank();
+                ++m_pos;
+            } else {
+                m_out += c;
+                ++m_pos;
+            }
+        }
+        return m_out.trimmed().normalized(QString::NormalizationForm_C);
+    }
+
+private:
+    void blank()
+    {
+        if (!m_out.isEmpty() && !m_out.endsWith(u' '))
+            m_out += u' ';
+    }
+
+    // The letter an accent goes on: the next character, or the content of a group "{u}".
+    QString accentArgument()
+    {
+        while (m_pos < m_text.size() && m_text.at(m_pos) == u' ')
+            ++m_pos;
+        if (m_pos >= m_text.size())
+            return QString();
+        if (m_text.at(m_pos) == u'{') {
+            const qsizetype close = m_text.indexOf(u'}', m_pos);
+            if (close < 0) {
+                ++m_pos;
+                return QString();
+            }
+            const QString inner = m_text.mid(m_pos + 1, close - m_pos - 1);
+            m_pos = close + 1;
+            // A dotless i or j takes the accent as a plain letter.
+            if (inner == u"\\i")
+                return QStringLiteral("i");
+            if (inner == u"\\j")
+                return QStringLiteral("j");
+            return Decoder(inner).run();
+        }
+        if (m_text.at(m_pos) == u'\\') {
+            const QString rest = m_text.mid(m_pos, 2);
+            if (rest == u"\\i" || rest == u"\\j") {
+                m_pos += 2;
+                return rest.mid(1);
+            }
+            return QString();
+        }
+        return QString(m_text.at(m_pos++));
+    }
+
+    void command()
+    {
+        ++m_pos; // the backslash
+        if (m_pos >= m_text.size())
+            return;
+        const QChar c = m_text.at(m_pos);
+        QString name;
+        if (c.isLetter() && c.unicode() < 128) {
+            while (m_pos < m_text.size() && m_text.at(m_pos).isLetter() && m_text.at(m_pos).unicode() < 128)
+                name += m_text.at(m_pos++);
+        } else {
+            name = c;
+            ++m_pos;
+        }
+        if (const QChar mark = combiningMark(name); !mark.isNull() && (name.size() == 1)) {
+            const QString letter = accentArgument();
+            if (!letter.isEmpty())
+                m_out += letter.at(0) + QString(mark) + letter.mid(1);
+            return;
+        }
+        if (name.size() == 1 && !c.isLetter()) {
+            // \& \% \$ \# \_ \{ \} and a backslash before a blank or a line break.
+            if (c == u'\\' || c.isSpace())
+                blank();
+            else
+                m_out += c;
+            return;
+        }
+        // A control word eats the blanks after it.
+        while (m_pos < m_text.size() && m_text.at(m_pos).isSpace())
+            ++m_pos;
+        if (m_text.mid(m_pos, 2) == u"{}")
+            m_pos += 2;
+        m_out += symbol(name);
+        // Other commands (\emph, \textit, ...) are dropped; their argument stays as text.
+    }
+
+    const QString m_text;
+    qsizetype m_pos = 0;
+    QString m_out;
+};
+} // namespace
+
+QString LatexText::decode(const QString &text)
+{
+    return Decoder(text).run();
+}
+
+QString LatexText::escape(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        switch (c.unicode()) {
+        case u'{':
+        case u'}':
+        case u'%':
+        case u'&':
+        case u'#':
+        case u'_':
+        case u'$':
+            out += u'\\';
+            out += c;
+            break;
+        case u'\\':
+            out += QStringLiteral("\\textbackslash{}");
+            break;
+        case u'~':
+            out += QStringLiteral("\\textasciitilde{}");
+            break;
+        case u'^':
+            out += QStringLiteral("\\textasciicircum{}");
+            break;
+        case u'-':
+            out += c;
+            // "--" would read back as a dash.
+            if (i + 1 < text.size() && text.at(i + 1) == u'-')
+                out += QStringLiteral("{}");
+            break;
+        case u'\r':
+        case u'\n':
+            if (c == u'\n' || i + 1 >= text.size() || text.at(i + 1) != u'\n')
+                out += u' ';
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+} // namespace zitavo

@@ -1,0 +1,157 @@
+#include "PersonName.h"
+
+#include <QStringList>
+
+namespace zitavo {
+
+namespace {
+QString initialOf(QStringView word)
+{
+    for (const QChar c : word)
+        if (c.isLetterOrNumber())
+            return QString(c.toUpper()) + u'.';
+    return QString();
+}
+
+bool allUpper(QStringView word)
+{
+    if (word.isEmpty())
+        return false;
+    for (const QChar c : word)
+        if (!c.isLetter() || !c.isUpper())
+            return false;
+    return true;
+}
+} // namespace
+
+bool PersonName::isSuffix(const QString &word)
+{
+    static const QStringList suffixes{"Jr", "Jr.", "Sr", "Sr.", "II", "III", "IV", "2nd", "3rd", "4th"};
+    return suffixes.contains(word);
+}
+
+QString PersonName::initialsOf(const QString &givenNames, QString *particles)
+{
+    QString initials;
+    QStringList lowerWords;
+    for (const QString &word : givenNames.split(u' ', Qt::SkipEmptyParts)) {
+        // A word in lower case that is not an initial ("van", "de") belongs to the surname.
+        if (word.size() > 1 && word.at(0).isLower() && !word.contains(u'.')) {
+            lowerWords.append(word);
+            continue;
+        }
+        for (const QString &piece : word.split(u'.', Qt::SkipEmptyParts)) {
+            if (piece.startsWith(u'-')) {
+                initials += u'-' + initialOf(QStringView(piece).mid(1));
+            } else if (piece.contains(u'-')) {
+                QStringList parts;
+                for (const QString &part : piece.split(u'-', Qt::SkipEmptyParts))
+                    parts.append(initialOf(part));
+                initials += parts.join(u'-');
+            } else if (piece.size() <= 3 && allUpper(piece) && !word.contains(u'.')) {
+                // "JA" written together: each letter is an initial.
+                for (const QChar c : piece)
+                    initials += QString(c) + u'.';
+            } else {
+                initials += initialOf(piece);
+            }
+        }
+    }
+    if (particles)
+        *particles = lowerWords.join(u' ');
+    return initials;
+}
+
+QString PersonName::fromParts(const QString &surname, const QString &givenNames, const QString &suffix)
+{
+    // "John A. Jr" holds its suffix at the end.
+    QString given = givenNames;
+    QString ending = suffix;
+    QStringList givenWords = given.split(u' ', Qt::SkipEmptyParts);
+    if (ending.trimmed().isEmpty() && givenWords.size() >= 2 && isSuffix(givenWords.last())) {
+        ending = givenWords.takeLast();
+        given = givenWords.join(u' ');
+    }
+    QString particles;
+    const QString initials = initialsOf(given, &particles);
+    QString name = surname.trimmed();
+    if (!particles.isEmpty())
+        name = particles + u' ' + name;
+    if (!initials.isEmpty())
+        name += QStringLiteral(", ") + initials;
+    if (!ending.trimmed().isEmpty())
+        name += u' ' + ending.trimmed();
+    return name;
+}
+
+QString PersonName::fromSurnameInitials(const QString &name)
+{
+    QStringList words = name.simplified().split(u' ', Qt::SkipEmptyParts);
+    QString suffix;
+    if (words.size() >= 3 && isSuffix(words.last()))
+        suffix = words.takeLast();
+    if (words.size() < 2 || !allUpper(words.last()))
+        return name.simplified();
+    const QString letters = words.takeLast();
+    QString initials;
+    for (const QChar c : letters)
+        initials += QString(c) + u'.';
+    QString result = words.join(u' ') + QStringLiteral(", ") + initials;
+    if (!suffix.isEmpty())
+        result += u' ' + suffix;
+    return result;
+}
+
+QString PersonName::fromLastFirst(const QString &name)
+{
+    const QStringList parts = name.split(u',');
+    if (parts.size() < 2)
+        return name.simplified();
+    // "Last, First, Suffix" or "Last, Suffix, First" (the BibTeX order) are both met.
+    QString given = parts.at(1).simplified();
+    QString suffix = parts.size() > 2 ? parts.mid(2).join(u',').simplified() : QString();
+    if (parts.size() > 2 && isSuffix(given))
+        std::swap(given, suffix);
+    return fromParts(parts.at(0).simplified(), given, suffix);
+}
+
+bool PersonName::isInitials(const QString &text)
+{
+    QString t = text;
+    const qsizetype blank = t.lastIndexOf(u' ');
+    if (blank > 0 && isSuffix(t.mid(blank + 1)))
+        t = t.left(blank);
+    if (t.isEmpty() || !t.endsWith(u'.'))
+        return false;
+    // Each initial is one letter and a point, a hyphen before it joining a double name.
+    qsizetype i = 0;
+    while (i < t.size()) {
+        if (t.at(i) == u'-')
+            ++i;
+        if (i + 1 >= t.size() || !t.at(i).isLetter() || t.at(i + 1) != u'.')
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
+QList<PersonName::Parts> PersonName::split(const QString &authors)
+{
+    QList<Parts> people;
+    for (const QString &group : authors.split(u';', Qt::SkipEmptyParts)) {
+        QStringList tokens;
+        for (const QString &token : group.split(u','))
+            if (!token.trimmed().isEmpty())
+                tokens.append(token.trimmed());
+        for (qsizetype i = 0; i < tokens.size(); ++i) {
+            Parts p;
+            p.surname = tokens.at(i);
+            if (i + 1 < tokens.size() && isInitials(tokens.at(i + 1)))
+                p.initials = tokens.at(++i);
+            people.append(p);
+        }
+    }
+    return people;
+}
+
+} // namespace zitavo

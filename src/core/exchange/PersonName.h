@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace zitavo {
+
+// Names of people in the program's own convention, "Surname, I.N.", made from the ways other
+// formats write them, and taken apart again for writing those formats.
+class PersonName {
+public:
+    struct Parts {
+        QString surname;
+        QString initials; // "J.A.", empty for a name that stands alone
+        bool operator==(const Parts &o) const { return surname == o.surname && initials == o.initials; }
+    };
+
+    // "Jean-Pierre Albert" gives "J.-P.A."; "J.A.", "J A" and "JA" stay initials. Particles in
+    // lower case ("van", "de") are not initials: they are handed back for the surname.
+    static QString initialsOf(const QString &givenNames, QString *particles = nullptr);
+    // Surname, given names and a suffix such as "Jr" in the program's convention.
+    static QString fromParts(const QString &surname, const QString &givenNames, const QString &suffix = QString());
+    // "Smith JA" (surname, initials without points) gives "Smith, J.A.".
+    static QString fromSurnameInitials(const QString &name);
+    // "Smith, John A." or "Smith, John A., Jr." gives "Smith, J.A."; a name without a comma stays.
+    static QString fromLastFirst(const QString &name);
+    // An author text in the program's convention, authors apart by ", " or "; ".
+    static QList<Parts> split(const QString &authors);
+    // Whether a text is initials in the program's convention ("J.", "J.-P.A.", "J.A. Jr").
+    static bool isInitials(const QString &text);
+    static bool isSuffix(const QString &word);
+};
+
+} // namespace zitavo

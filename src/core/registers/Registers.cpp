@@ -139,14 +139,22 @@ void Registers::endBatch()
     m_sourceRegister.endBatch();
 }
 
-void Registers::refreshActiveRegister(RegisterRecordSource &records)
+Registers::RebuildEnd Registers::refreshActiveRegister(RegisterRecordSource &records)
+{
+    if (m_rebuilding)
+        return RebuildEnd::Broken;
+    m_rebuilding = true;
+    const RebuildEnd end = rebuild(records);
+    m_rebuilding = false;
+    return end;
+}
+
+Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records)
 {
     m_status.setInfoText(kRefreshRegister);
     BusyLoop loop(m_status, m_port);
-    if (!records.moveLast()) {
-        endRebuildTruncated(loop, records);
-        return;
-    }
+    if (!records.moveLast())
+        return endRebuildTruncated(loop, records);
     RegisterKind kind;
     if (activeKind(kind)) {
         emit recordFormVisibleRequested(false);
@@ -154,55 +162,51 @@ void Registers::refreshActiveRegister(RegisterRecordSource &records)
         RegisterSet &set = setOf(kind);
         entries.clear();
         set.seed();
-        if (!records.moveFirst()) {
-            endRebuildTruncated(loop, records);
-            return;
-        }
+        if (!records.moveFirst())
+            return endRebuildTruncated(loop, records);
         m_port.processEvents();
         m_status.setInfoText(kind == RegisterKind::Sources ? kRefreshingSources : kRefreshingKeywords);
 
-        enum class End { Normal, Break, Truncated } end = End::Normal;
+        RebuildEnd end = RebuildEnd::Done;
         entries.beginBatch();
         const bool read = records.scanField(
             kind == RegisterKind::Sources ? Field::Source : Field::Keywords, [&](const QString &text, int percent) {
                 if (!loop.step(percent)) {
-                    end = End::Break;
+                    end = RebuildEnd::Broken;
                     return false;
                 }
                 addToSet(kind, text);
                 if (set.length() > kMaxSetLength) {
-                    end = End::Truncated;
+                    end = RebuildEnd::Truncated;
                     return false;
                 }
                 return true;
             });
         entries.endBatch();
-        if (!read)
-            end = End::Truncated;
-        if (end == End::Break) {
+        if (!read || end == RebuildEnd::Truncated)
+            return endRebuildTruncated(loop, records);
+        if (end == RebuildEnd::Broken) {
             // The break has hidden the Stop panel and shown the record form; the record set
             // stays where it was.
             loop.finish();
             emit recordFormVisibleRequested(true);
-            return;
-        }
-        if (end == End::Truncated) {
-            endRebuildTruncated(loop, records);
-            return;
+            return end;
         }
     }
     emit recordFormVisibleRequested(true);
     records.moveFirst();
     loop.finish();
     m_port.beep();
+    return RebuildEnd::Done;
 }
 
-void Registers::endRebuildTruncated(BusyLoop &loop, RegisterRecordSource &records)
+Registers::RebuildEnd Registers::endRebuildTruncated(BusyLoop &loop, RegisterRecordSource &records)
 {
     m_port.message(kTruncated, kProgramTitle, Buttons::Ok);
     loop.finish();
     emit recordFormVisibleRequested(true);
     records.moveFirst();
+    return RebuildEnd::Truncated;
 }
 
 QString Registers::registerFilePath(const QString &databasePath, const QString &extension)
@@ -245,7 +249,7 @@ bool Registers::writeRegisterFiles(const QString &databasePath, QString *error) 
             errors.append(why);
     }
     if (error)
-        *error = errors.join(u'\n');
+        *error = errors.join(QStringLiteral("; "));
     return errors.isEmpty();
 }
 

@@ -9,6 +9,7 @@
 
 namespace zitavo {
 
+class BusyLoop;
 class RegisterRecordSource;
 class StatusModel;
 class UserPort;
@@ -63,8 +64,12 @@ public:
     void beginBatch();
     void endBatch();
 
+    // How a rebuild ended: at the end of the records (also on the other tabs, where nothing
+    // is rebuilt), by the user's break, or by the length limit or a failure.
+    enum class RebuildEnd { Done, Broken, Truncated };
     // Rebuilds the active register from all records of the bound set (busy/break protocol).
-    void refreshActiveRegister(RegisterRecordSource &records);
+    // A rebuild started while one runs (from its pending events) is ignored.
+    RebuildEnd refreshActiveRegister(RegisterRecordSource &records);
 
     // The register files of a library; an empty path means no library is open.
     static QString registerFilePath(const QString &databasePath, const QString &extension);
@@ -91,7 +96,8 @@ private:
     bool writeRegisterFile(RegisterKind kind, const QString &databasePath, QStringView setText, QString &error) const;
     void reportNotSaved(RegisterKind kind, const QString &error);
     // Ends a rebuild that failed or grew too long; the register keeps what it collected.
-    void endRebuildTruncated(class BusyLoop &loop, RegisterRecordSource &records);
+    RebuildEnd endRebuildTruncated(BusyLoop &loop, RegisterRecordSource &records);
+    RebuildEnd rebuild(RegisterRecordSource &records);
     // Feeds one field text of a record to the register.
     void addToSet(RegisterKind kind, QStringView fieldText);
 
@@ -104,6 +110,7 @@ private:
     bool m_keywordSetChanged = false;
     bool m_sourceSetChanged = false;
     int m_activeRegister = KeysTab;
+    bool m_rebuilding = false;
     QString m_keywordBuffer; // reused by every keyword split
 };
 

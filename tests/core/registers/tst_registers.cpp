@@ -248,7 +248,7 @@ void TstRegisters::rebuildKeywords()
     connect(&f.registers, &Registers::recordFormVisibleRequested, this, [&](bool v) { formVisible.append(v); });
     QSignalSpy stopPanel(&f.status, &StatusModel::stopPanelVisibleChanged);
 
-    f.registers.refreshActiveRegister(records);
+    QCOMPARE(f.registers.refreshActiveRegister(records), Registers::RebuildEnd::Done);
 
     QCOMPARE(infos, (QStringList{registermessages::kRefreshRegister, registermessages::kRefreshingKeywords}));
     QCOMPARE(f.registers.keywordSet().text(), setOf({"APOPTOSIS", "P53", "CELL CYCLE"}));
@@ -313,7 +313,7 @@ void TstRegisters::breakStopsRebuildAndNextRunsNormally()
         if (i == 2)
             f.status.setBreakRequested(true);
     };
-    f.registers.refreshActiveRegister(records);
+    QCOMPARE(f.registers.refreshActiveRegister(records), Registers::RebuildEnd::Broken);
     QCOMPARE(f.registers.keywordSet().text(), setOf({"KW0", "KW1"}));
     QCOMPARE(f.registers.keyRegister().size(), 2);
     QVERIFY(!f.status.breakRequested());
@@ -322,8 +322,12 @@ void TstRegisters::breakStopsRebuildAndNextRunsNormally()
     QVERIFY(f.port.messages().isEmpty());
     QCOMPARE(records.moveFirstCalls, 1); // the record set stays where it was
 
-    records.beforeRecord = nullptr;
-    f.registers.refreshActiveRegister(records);
+    // A rebuild asked for while one runs (a click handled in its pending events) is ignored.
+    records.beforeRecord = [&](int i) {
+        if (i == 5)
+            QCOMPARE(f.registers.refreshActiveRegister(records), Registers::RebuildEnd::Broken);
+    };
+    QCOMPARE(f.registers.refreshActiveRegister(records), Registers::RebuildEnd::Done);
     QCOMPARE(f.registers.keyRegister().size(), 10);
     QCOMPARE(f.port.beeps(), 1);
 }
@@ -338,7 +342,7 @@ void TstRegisters::rebuildTruncatesAtTenMillionCharacters()
         records.sources.append(QStringLiteral("%1 %2").arg(i, 4, 10, QLatin1Char('0')).arg(filler));
         records.keywords.append(QString());
     }
-    f.registers.refreshActiveRegister(records);
+    QCOMPARE(f.registers.refreshActiveRegister(records), Registers::RebuildEnd::Truncated);
     QCOMPARE(f.port.messageTexts(), QStringList{registermessages::kTruncated});
     QCOMPARE(f.port.messages().first().title, QStringLiteral("Zitavo"));
     QCOMPARE(f.port.messages().first().buttons, Buttons::Ok);

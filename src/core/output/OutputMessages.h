@@ -30,6 +30,13 @@ inline const QString formatFileUnreadable =
 inline const QString formatFileNotSaved = QStringLiteral("The formats could not be saved:\r\n%1");
 
 // Print panel and preview.
+inline const QString printPanelCaption = QStringLiteral("Printing...");
+inline const QString printerOptionsCaption = QStringLiteral("Printer Options");
+inline const QString fontSizeLabel = QStringLiteral("Fontsize");
+inline const QString printButton = QStringLiteral("Print");
+inline const QString cancelButton = QStringLiteral("Cancel");
+inline const QString printToFileTitle = QStringLiteral("Print to File");
+inline const QString printToFileFilter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
 inline const QString previewCaption = QStringLiteral("Preview:");
 inline const QString marginOutOfSpace = QStringLiteral("Margin out of space.\r\nSetting to stardard values!");
 inline const QString fontNotPrintablePreview = QStringLiteral("Font not printable...");

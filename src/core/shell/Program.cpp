@@ -6,7 +6,8 @@
 namespace zitavo {
 
 Program::Program(UserPort &port, QObject *parent)
-    : QObject(parent), m_port(port), m_editor(m_store, m_status, port), m_library(m_store, m_status, port)
+    : QObject(parent), m_port(port), m_editor(m_store, m_status, port), m_library(m_store, m_status, port),
+      m_citations(m_formats, m_store, m_status, port), m_printPanel(m_formats, m_citations)
 {
     LibraryCommands::Hooks hooks;
     hooks.enterLibraryState = [this] { m_commands.enableDatabaseCommands(); };
@@ -22,6 +23,10 @@ void Program::startUp()
 {
     m_splitRatio = 1.5;
     m_port.setBusy(true);
+    // LoadFormatFile needs the printer font list, which the window filled before start-up.
+    m_formats.loadFromDefaultLocation(m_port);
+    m_formats.resolveFontIndex(int(m_printPanel.fonts().size()));
+    m_printPanel.resetFont();
     m_activeRegister = 3;
     m_port.setBusy(false);
     m_commands.disableDatabaseCommands();
@@ -38,6 +43,8 @@ void Program::end()
         m_store.leaveCurrent(RecordStore::LeaveReason::Unbind);
     for (const auto &step : m_endingSteps)
         step();
+    // SaveFormatFile always comes last, after the registers' step and every other one.
+    m_formats.saveToDefaultLocation(m_port);
     emit ended();
 }
 

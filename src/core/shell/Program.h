@@ -5,6 +5,9 @@
 #include "library/LibraryCommands.h"
 #include "library/RecordEditor.h"
 #include "library/RecordStore.h"
+#include "output/CitationOutput.h"
+#include "output/FormatLibrary.h"
+#include "output/PrintPanelState.h"
 
 #include <QObject>
 #include <functional>
@@ -29,6 +32,9 @@ public:
     RecordEditor &editor() { return m_editor; }
     LibraryCommands &library() { return m_library; }
     CommandStates &commands() { return m_commands; }
+    FormatLibrary &formats() { return m_formats; }
+    CitationOutput &citations() { return m_citations; }
+    PrintPanelState &printPanel() { return m_printPanel; }
 
     // Start-up: fixed lists, the format file, the no-library state.
     void startUp();
@@ -60,6 +66,9 @@ private:
     RecordEditor m_editor;
     LibraryCommands m_library;
     CommandStates m_commands;
+    FormatLibrary m_formats;
+    CitationOutput m_citations;
+    PrintPanelState m_printPanel;
     double m_splitRatio = 1.5;
     int m_activeRegister = 3;
     bool m_ended = false;

@@ -6,6 +6,11 @@
 #include "library/RecordEditor.h"
 #include "library/GotoDialog.h"
 #include "library/RecordFormView.h"
+#include "base/WidgetPort.h"
+#include "output/ClipboardButtonHandler.h"
+#include "output/FormatChooserBinding.h"
+#include "output/FormatEditorPanel.h"
+#include "output/PrintPanel.h"
 #include "shell/Program.h"
 
 #include <QAction>
@@ -55,6 +60,7 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     m_registerPanel->setFrameShape(QFrame::StyledPanel);
 
     buildStatusBar();
+    buildOutputPanels();
 
     connect(&program.library(), &LibraryCommands::captionChanged, this, [this](const QString &caption) {
         setWindowTitle(caption);
@@ -157,7 +163,8 @@ void MainWindow::buildMenus()
     connect(action("MnuCloseDatabase"), &QAction::triggered, &library, &LibraryCommands::closeDatabase);
     connect(action("MnuRenameDatabase"), &QAction::triggered, &library, &LibraryCommands::renameDatabase);
     connect(action("MnuDeleteDatabase"), &QAction::triggered, &library, &LibraryCommands::killDatabase);
-    connect(action("MnuPrinterSetup"), &QAction::triggered, this, [this] { m_program.port().printerSetup(); });
+    connect(action("MnuPrinterSetup"), &QAction::triggered, this,
+            [this] { m_program.printPanel().printerSetup(m_program.port()); });
     connect(action("MnuExit"), &QAction::triggered, this, [this] {
         m_program.end();
         QApplication::quit();
@@ -273,6 +280,32 @@ void MainWindow::buildStatusBar()
     QPalette handle = m_splitter->palette();
     handle.setColor(QPalette::Window, QColor(128, 128, 128));
     m_splitter->setPalette(handle);
+}
+
+void MainWindow::buildOutputPanels()
+{
+    UserPort &port = m_program.port();
+    new FormatChooserBinding(m_formatChooser, m_program.formats(), port);
+    m_formatEditor = new FormatEditorPanel(m_program.formats(), port, this, m_central);
+    m_formatEditor->hide();
+    m_printPanel = new PrintPanel(m_program.printPanel(), m_program.formats(), m_program.citations(), port, m_central);
+    if (auto *widgetPort = dynamic_cast<WidgetPort *>(&port))
+        widgetPort->setPrinter(&m_printPanel->printer());
+    // The work panels cover the record form.
+    connect(this, &MainWindow::layoutRequested, this, [this] {
+        m_formatEditor->setGeometry(m_recordForm->geometry());
+        m_printPanel->setGeometry(m_recordForm->geometry());
+    });
+
+    connect(toolButton("formats_button"), &QToolButton::clicked, m_formatEditor, &FormatEditorPanel::showEditor);
+    connect(action("MnuFormats"), &QAction::triggered, m_formatEditor, &FormatEditorPanel::showEditor);
+    CitationOutput &citations = m_program.citations();
+    ClipboardButtonHandler::attach(toolButton("clipboard_button0"), citations);
+    connect(action("MnuCopy"), &QAction::triggered, &citations, &CitationOutput::copyCitationToClipboard);
+    connect(action("MnuAddClipboard"), &QAction::triggered, &citations, &CitationOutput::addCitationToClipboard);
+    PrintPanelState &print = m_program.printPanel();
+    connect(toolButton("cmdPrint"), &QToolButton::clicked, &print, &PrintPanelState::showForCurrentRecord);
+    connect(action("MnuPrintRecord"), &QAction::triggered, &print, &PrintPanelState::showForCurrentRecord);
 }
 
 void MainWindow::applyState(const QString &element, bool enabled, bool visible)

@@ -13,7 +13,9 @@ class QToolButton;
 namespace zitavo {
 
 class ClickLabel;
+class FormatEditorPanel;
 class GotoDialog;
+class PrintPanel;
 class Program;
 class RecordFormView;
 class StopPanel;
@@ -36,6 +38,8 @@ public:
     QToolButton *toolButton(const QString &objectName) const { return m_buttons.value(objectName); }
     QComboBox *formatChooser() const { return m_formatChooser; }
     GotoDialog *gotoDialog() const { return m_gotoDialog; }
+    FormatEditorPanel *formatEditor() const { return m_formatEditor; }
+    PrintPanel *printPanel() const { return m_printPanel; }
     // Converts twips (1440 per inch) to device-independent pixels at the screen's resolution.
     int twips(int t) const;
 
@@ -53,6 +57,7 @@ private:
     void buildMenus();
     void buildToolbar();
     void buildStatusBar();
+    void buildOutputPanels();
     void applyState(const QString &element, bool enabled, bool visible);
     void applyAllStates();
     void layoutWindow();
@@ -71,6 +76,8 @@ private:
     QWidget *m_splitter = nullptr;
     QComboBox *m_formatChooser = nullptr;
     GotoDialog *m_gotoDialog = nullptr;
+    FormatEditorPanel *m_formatEditor = nullptr;
+    PrintPanel *m_printPanel = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QToolButton *> m_buttons;

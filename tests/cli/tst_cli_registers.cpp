@@ -61,7 +61,8 @@ void TstCliRegisters::rebuildsAndWritesBothFiles()
     const Result r = run({"registers", lib});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QByteArray("keywords\t5\nsources\t2\n"));
-    QCOMPARE(bytes(path(QStringLiteral("data.v2/lit.key"))), QByteArray("\\\\ \\APOPTOSIS\\P53\\ELL CYCLE\\A\\M\xdcLLER\\\r\n"));
+    QCOMPARE(bytes(path(QStringLiteral("data.v2/lit.key"))),
+             QByteArray("\\\\ \\APOPTOSIS\\P53\\ELL CYCLE\\A\\M\xdcLLER\\\r\n"));
     QCOMPARE(bytes(path(QStringLiteral("data.v2/lit.src"))), QByteArray("\\\\ \\Nature\\NATURE\\\r\n"));
     QVERIFY(!QFile::exists(path(QStringLiteral("data.key"))));
 }

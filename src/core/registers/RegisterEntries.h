@@ -14,8 +14,7 @@ public:
     // blanks; it counts when it has at least two characters, the last one of the field at
     // least one. Calls visit(QStringView) for each in field order, duplicates included; the
     // view lives in buffer and is valid only during the call.
-    template <typename Visit>
-    static void forEachKeyword(QStringView field, QString &buffer, Visit &&visit);
+    template <typename Visit> static void forEachKeyword(QStringView field, QString &buffer, Visit &&visit);
     static QStringList keywords(QStringView field);
 
     // The source field stripped of leading and trailing blanks, its letter case kept.
@@ -26,8 +25,7 @@ public:
     static QStringView upper(QStringView text, QString &buffer);
 };
 
-template <typename Visit>
-void RegisterEntries::forEachKeyword(QStringView field, QString &buffer, Visit &&visit)
+template <typename Visit> void RegisterEntries::forEachKeyword(QStringView field, QString &buffer, Visit &&visit)
 {
     const qsizetype length = field.size();
     qsizetype start = 0;

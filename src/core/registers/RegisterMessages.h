@@ -15,7 +15,8 @@ inline const QString kLoadingKeywords = QStringLiteral("Loading keywords...");
 inline const QString kKeywordRegisterNotFound = QStringLiteral("Keyword-Register not found.");
 inline const QString kSourceRegisterNotFound = QStringLiteral("Source-Register not found.");
 // %1: the register file's path.
-inline const QString kKeywordRegisterNoText = QStringLiteral("Keyword-Register is no text file and was not loaded:\n%1");
+inline const QString kKeywordRegisterNoText =
+    QStringLiteral("Keyword-Register is no text file and was not loaded:\n%1");
 inline const QString kSourceRegisterNoText = QStringLiteral("Source-Register is no text file and was not loaded:\n%1");
 // %1: path and reason.
 inline const QString kKeywordRegisterNotSaved = QStringLiteral("Keyword-Register could not be saved:\n%1");

@@ -69,8 +69,8 @@ qsizetype RegisterSet::findSlot(QStringView text, size_t hash) const
         // A field ends at the next backslash; the text holds none, so the field equals it
         // when the characters match and a backslash follows them.
         const qsizetype start = qsizetype(v & startMask);
-        if ((v >> kStartBits) == tag && start + length < m_text.size() && data[start + length] == u'\\'
-            && QStringView(data + start, length) == text)
+        if ((v >> kStartBits) == tag && start + length < m_text.size() && data[start + length] == u'\\' &&
+            QStringView(data + start, length) == text)
             return qsizetype(slot);
     }
 }

@@ -19,9 +19,14 @@ QString extensionOf(RegisterKind kind)
     return kind == RegisterKind::Keywords ? QStringLiteral("key") : QStringLiteral("src");
 }
 
-const QString &filterOf(RegisterKind kind)
+FileDialogRequest registerDialog(RegisterKind kind, const QString &title, FileDialogRequest::Mode mode)
 {
-    return kind == RegisterKind::Keywords ? kKeywordFilter : kSourceFilter;
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = kind == RegisterKind::Keywords ? kKeywordFilter : kSourceFilter;
+    request.filterIndex = 2;
+    request.mode = mode;
+    return request;
 }
 } // namespace
 
@@ -169,19 +174,19 @@ Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records)
 
         RebuildEnd end = RebuildEnd::Done;
         entries.beginBatch();
-        const bool read = records.scanField(
-            kind == RegisterKind::Sources ? Field::Source : Field::Keywords, [&](const QString &text, int percent) {
-                if (!loop.step(percent)) {
-                    end = RebuildEnd::Broken;
-                    return false;
-                }
-                addToSet(kind, text);
-                if (set.length() > kMaxSetLength) {
-                    end = RebuildEnd::Truncated;
-                    return false;
-                }
-                return true;
-            });
+        const bool read = records.scanField(kind == RegisterKind::Sources ? Field::Source : Field::Keywords,
+                                            [&](const QString &text, int percent) {
+                                                if (!loop.step(percent)) {
+                                                    end = RebuildEnd::Broken;
+                                                    return false;
+                                                }
+                                                addToSet(kind, text);
+                                                if (set.length() > kMaxSetLength) {
+                                                    end = RebuildEnd::Truncated;
+                                                    return false;
+                                                }
+                                                return true;
+                                            });
         entries.endBatch();
         if (!read || end == RebuildEnd::Truncated)
             return endRebuildTruncated(loop, records);
@@ -303,12 +308,7 @@ void Registers::saveRegisterToFile()
     RegisterKind kind;
     if (!activeKind(kind))
         return;
-    FileDialogRequest request;
-    request.title = kSaveRegisterTitle;
-    request.filter = filterOf(kind);
-    request.filterIndex = 2;
-    request.mode = FileDialogRequest::Mode::Save;
-    const QString path = m_port.chooseFile(request);
+    const QString path = m_port.chooseFile(registerDialog(kind, kSaveRegisterTitle, FileDialogRequest::Mode::Save));
     if (path.isEmpty())
         return;
     m_port.setBusy(true);
@@ -325,12 +325,7 @@ void Registers::loadRegisterFromFile()
     RegisterKind kind;
     if (!activeKind(kind))
         return;
-    FileDialogRequest request;
-    request.title = kLoadRegisterTitle;
-    request.filter = filterOf(kind);
-    request.filterIndex = 2;
-    request.mode = FileDialogRequest::Mode::Open;
-    const QString path = m_port.chooseFile(request);
+    const QString path = m_port.chooseFile(registerDialog(kind, kLoadRegisterTitle, FileDialogRequest::Mode::Open));
     if (path.isEmpty())
         return;
     m_port.setBusy(true);

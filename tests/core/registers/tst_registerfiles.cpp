@@ -43,7 +43,10 @@ struct Fixture {
     QString library() const { return dir.filePath(QStringLiteral("refs.v2.mdb")); }
     QString keyFile() const { return dir.filePath(QStringLiteral("refs.v2.key")); }
     QString srcFile() const { return dir.filePath(QStringLiteral("refs.v2.src")); }
-    QStringList entriesInDir() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList entriesInDir() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 };
 
 } // namespace
@@ -88,7 +91,7 @@ void TstRegisterFiles::createEmptyThenAddThenSave()
     f.registers.saveRegisterSetsIfChanged(f.library());
     QCOMPARE(readBytes(f.keyFile()), QByteArray("\\\\ \\APOPTOSIS\\\r\n"));
     QCOMPARE(readBytes(f.srcFile()), QByteArray("\r\n")); // both files are written
-    QVERIFY(f.registers.keywordSetChanged()); // the flags stay as they are
+    QVERIFY(f.registers.keywordSetChanged());             // the flags stay as they are
 }
 
 void TstRegisterFiles::saveAsksOnlyWhenChanged()
@@ -129,7 +132,8 @@ void TstRegisterFiles::saveWritesUtf8WhenNeeded()
     f.registers.addSourceToSet(u"Acta Κρήτης");
     f.registers.saveRegisterSetsIfChanged(f.library());
     QCOMPARE(readBytes(f.keyFile()), QByteArray("\\\\ \\M\xdcLLER\\\r\n"));
-    QCOMPARE(readBytes(f.srcFile()), QByteArray("\xEF\xBB\xBF\\\\ \\Acta \xce\x9a\xcf\x81\xce\xae\xcf\x84\xce\xb7\xcf\x82\\\r\n"));
+    QCOMPARE(readBytes(f.srcFile()),
+             QByteArray("\xEF\xBB\xBF\\\\ \\Acta \xce\x9a\xcf\x81\xce\xae\xcf\x84\xce\xb7\xcf\x82\\\r\n"));
 
     Registers again(f.port, f.status);
     again.loadRegisterFiles(f.library());
@@ -231,7 +235,8 @@ void TstRegisterFiles::loadBadFiles()
         expected = QStringList{kSourceRegisterNoText.arg(QDir::toNativeSeparators(f.srcFile())),
                                kKeywordRegisterNoText.arg(QDir::toNativeSeparators(f.keyFile()))};
     else if (kind != QLatin1String("empty"))
-        expected = QStringList{QStringLiteral("Source-Register not found."), QStringLiteral("Keyword-Register not found.")};
+        expected =
+            QStringList{QStringLiteral("Source-Register not found."), QStringLiteral("Keyword-Register not found.")};
     QCOMPARE(f.port.messageTexts(), expected);
     for (const ScriptedPort::Call &call : f.port.messages())
         QCOMPARE(call.title, QStringLiteral("Zitavo"));
@@ -283,7 +288,8 @@ void TstRegisterFiles::loadTextWithoutSeed()
     QVERIFY(f.registers.keywordSet().contains(u"GH"));
     f.registers.addKeywordsToSet(u"ef; gh");
     QCOMPARE(f.registers.keywordSet().text(), QStringLiteral("abcdEF\\GH\\IJEF\\"));
-    QCOMPARE(f.registers.keyRegister().entries(), (QStringList{QStringLiteral("EF"), QStringLiteral("EF"), QStringLiteral("GH")}));
+    QCOMPARE(f.registers.keyRegister().entries(),
+             (QStringList{QStringLiteral("EF"), QStringLiteral("EF"), QStringLiteral("GH")}));
 }
 
 void TstRegisterFiles::saveListFile()

@@ -18,7 +18,7 @@ public:
     QStringList sources;
     int moveFirstCalls = 0;
     int moveLastCalls = 0;
-    int failAt = -1;                    // the scan fails before this record
+    int failAt = -1;                       // the scan fails before this record
     std::function<void(int)> beforeRecord; // runs before each record is handed over
 
     bool moveFirst() override
@@ -103,8 +103,8 @@ void TstRegisters::addKeywords_data()
     QTest::newRow(";;") << list({";;"}) << QStringList();
     QTest::newRow("blanks") << list({"   "}) << QStringList();
     QTest::newRow("upper case makes duplicates") << list({"p53; P53", "p53"}) << list({"P53"});
-    QTest::newRow("second record adds only new ones") << list({"Apoptosis; p53", "p53; Cell cycle"})
-                                                      << list({"APOPTOSIS", "P53", "CELL CYCLE"});
+    QTest::newRow("second record adds only new ones")
+        << list({"Apoptosis; p53", "p53; Cell cycle"}) << list({"APOPTOSIS", "P53", "CELL CYCLE"});
     // The parts of an entry holding a backslash are framed, so they count as members.
     QTest::newRow("backslash keyword, then its parts") << list({"ab\\cd", "ab; cd; Ab\\Cd"}) << list({"AB\\CD"});
 }
@@ -130,9 +130,10 @@ void TstRegisters::addSources_data()
 {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QString>("set");
-    QTest::newRow("stripped, case kept") << QStringList{QStringLiteral("  J. Biol. Chem. ")} << setOf({"J. Biol. Chem."});
-    QTest::newRow("other letter case is another entry") << QStringList{QStringLiteral("Nature"), QStringLiteral("NATURE")}
-                                                        << setOf({"Nature", "NATURE"});
+    QTest::newRow("stripped, case kept") << QStringList{QStringLiteral("  J. Biol. Chem. ")}
+                                         << setOf({"J. Biol. Chem."});
+    QTest::newRow("other letter case is another entry")
+        << QStringList{QStringLiteral("Nature"), QStringLiteral("NATURE")} << setOf({"Nature", "NATURE"});
     QTest::newRow("same source once") << QStringList{QStringLiteral("Nature"), QStringLiteral("Nature ")}
                                       << setOf({"Nature"});
     QTest::newRow("empty source adds nothing") << QStringList{QString()} << RegisterSeed;
@@ -161,14 +162,15 @@ void TstRegisters::listIsSortedAndFlagsFollowAdds()
     f.registers.addSourceToSet(u"Alpha");
     f.registers.addSourceToSet(u"gamma");
     f.registers.addSourceToSet(u"Beta");
-    QCOMPARE(f.registers.sourceRegister().entries(),
-             (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("beta"), QStringLiteral("gamma")}));
+    QCOMPARE(f.registers.sourceRegister().entries(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"),
+                                                                  QStringLiteral("beta"), QStringLiteral("gamma")}));
     QCOMPARE(inserted.count(), 4);
     QCOMPARE(flags.count(), 1);
     QVERIFY(f.registers.sourceSetChanged());
     QCOMPARE(f.registers.sourceRegister().objectName(), QStringLiteral("source_register"));
     QCOMPARE(f.registers.keyRegister().objectName(), QStringLiteral("key_register"));
-    QCOMPARE(f.registers.sourceRegister().data(f.registers.sourceRegister().index(0)).toString(), QStringLiteral("Alpha"));
+    QCOMPARE(f.registers.sourceRegister().data(f.registers.sourceRegister().index(0)).toString(),
+             QStringLiteral("Alpha"));
 }
 
 void TstRegisters::clearedListIsNotRefilledByAdds()
@@ -279,7 +281,8 @@ void TstRegisters::rebuildSourcesOnSourceTab()
     f.registers.refreshActiveRegister(records);
     QCOMPARE(f.status.infoText(), registermessages::kRefreshingSources);
     QCOMPARE(f.registers.sourceSet().text(), setOf({"Nature", "J. Biol. Chem."}));
-    QCOMPARE(f.registers.sourceRegister().entries(), (QStringList{QStringLiteral("J. Biol. Chem."), QStringLiteral("Nature")}));
+    QCOMPARE(f.registers.sourceRegister().entries(),
+             (QStringList{QStringLiteral("J. Biol. Chem."), QStringLiteral("Nature")}));
     QVERIFY(f.registers.keywordSet().isEmpty());
 }
 

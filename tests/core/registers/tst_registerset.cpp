@@ -126,12 +126,13 @@ void TstRegisterSet::listEntries_data()
     QTest::newRow("seed only") << RegisterSeed << QStringList();
     QTest::newRow("two") << RegisterSeed + QStringLiteral("APOPTOSIS\\CELL CYCLE\\")
                          << QStringList{QStringLiteral("APOPTOSIS"), QStringLiteral("CELL CYCLE")};
-    QTest::newRow("characters behind the last backslash") << RegisterSeed + QStringLiteral("A\\B")
-                                                          << QStringList{QStringLiteral("A")};
-    QTest::newRow("empty entry") << RegisterSeed + QStringLiteral("A\\\\") << QStringList{QStringLiteral("A"), QString()};
+    QTest::newRow("characters behind the last backslash")
+        << RegisterSeed + QStringLiteral("A\\B") << QStringList{QStringLiteral("A")};
+    QTest::newRow("empty entry") << RegisterSeed + QStringLiteral("A\\\\")
+                                 << QStringList{QStringLiteral("A"), QString()};
     // The first four characters never form entries, whatever they are.
-    QTest::newRow("first four are not the seed") << QStringLiteral("abcdEF\\GH\\")
-                                                 << QStringList{QStringLiteral("EF"), QStringLiteral("GH")};
+    QTest::newRow("first four are not the seed")
+        << QStringLiteral("abcdEF\\GH\\") << QStringList{QStringLiteral("EF"), QStringLiteral("GH")};
     QTest::newRow("short framed start") << QStringLiteral("\\A\\B\\") << QStringList{QString()};
     QTest::newRow("shorter than four") << QStringLiteral("\\A\\") << QStringList();
 }
@@ -155,7 +156,8 @@ void TstRegisterSet::keywords_data()
     };
     QTest::newRow("three") << QStringLiteral("Apoptosis; cell cycle; p53") << list({"APOPTOSIS", "CELL CYCLE", "P53"});
     QTest::newRow("one character only at the end") << QStringLiteral("A; Bc; D") << list({"BC", "D"});
-    QTest::newRow("character behind ; dropped") << QStringLiteral("Apoptosis;cell cycle") << list({"APOPTOSIS", "ELL CYCLE"});
+    QTest::newRow("character behind ; dropped")
+        << QStringLiteral("Apoptosis;cell cycle") << list({"APOPTOSIS", "ELL CYCLE"});
     QTest::newRow("any character dropped") << QStringLiteral("AB;\tCD") << list({"AB", "CD"});
     QTest::newRow("empty") << QString() << QStringList();
     QTest::newRow("middle one character") << QStringLiteral("Ab; C; De") << list({"AB", "DE"});
@@ -202,16 +204,18 @@ void TstRegisterSet::registerFilePath_data()
     QTest::addColumn<QString>("src");
     QTest::newRow("plain") << QStringLiteral("C:\\LIT\\REFS.MDB") << QStringLiteral("C:\\LIT\\REFS.key")
                            << QStringLiteral("C:\\LIT\\REFS.src");
-    QTest::newRow("dot in a folder name") << QStringLiteral("D:\\DATA.V2\\LIT.MDB") << QStringLiteral("D:\\DATA.V2\\LIT.key")
-                                          << QStringLiteral("D:\\DATA.V2\\LIT.src");
-    QTest::newRow("two dots in the name") << QStringLiteral("/home/u/refs.2024.mdb") << QStringLiteral("/home/u/refs.2024.key")
-                                          << QStringLiteral("/home/u/refs.2024.src");
+    QTest::newRow("dot in a folder name")
+        << QStringLiteral("D:\\DATA.V2\\LIT.MDB") << QStringLiteral("D:\\DATA.V2\\LIT.key")
+        << QStringLiteral("D:\\DATA.V2\\LIT.src");
+    QTest::newRow("two dots in the name")
+        << QStringLiteral("/home/u/refs.2024.mdb") << QStringLiteral("/home/u/refs.2024.key")
+        << QStringLiteral("/home/u/refs.2024.src");
     QTest::newRow("no dot") << QStringLiteral("/home/u.v2/refs") << QStringLiteral("/home/u.v2/refs.key")
                             << QStringLiteral("/home/u.v2/refs.src");
     QTest::newRow("leading dot only") << QStringLiteral("/home/u/.refs") << QStringLiteral("/home/u/.refs.key")
                                       << QStringLiteral("/home/u/.refs.src");
-    QTest::newRow("relative without folder") << QStringLiteral("refs") << QStringLiteral("refs.key")
-                                             << QStringLiteral("refs.src");
+    QTest::newRow("relative without folder")
+        << QStringLiteral("refs") << QStringLiteral("refs.key") << QStringLiteral("refs.src");
     QTest::newRow("no library") << QString() << QString() << QString();
 }
 

@@ -1,4 +1,5 @@
 #include "base/ScriptedPort.h"
+#include "output/CitationPainter.h"
 #include "output/PrintPanel.h"
 #include "output/PrintPreview.h"
 #include "shell/MainWindow.h"
@@ -11,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -55,6 +57,8 @@ private:
     // The text of the printed PDF, one entry per page, blank lines dropped.
     QList<QStringList> printedPages(const QString &path);
     void openLibraryWithRecord();
+    // Where pdftotext finds the first word of the printed PDF, in centimetres from the page's corner.
+    QPointF firstWordAt(const QString &path);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPort> m_port;
@@ -124,6 +128,21 @@ QList<QStringList> TstPrinting::printedPages(const QString &path)
         pages << lines;
     }
     return pages;
+}
+
+QPointF TstPrinting::firstWordAt(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    if (!p.waitForFinished(60000))
+        return {};
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\""));
+    const QRegularExpressionMatch m = word.match(html);
+    if (!m.hasMatch())
+        return {};
+    constexpr double cmPerPoint = 2.54 / 72;
+    return QPointF(m.captured(1).toDouble() * cmPerPoint, m.captured(2).toDouble() * cmPerPoint);
 }
 
 void TstPrinting::openLibraryWithRecord()
@@ -259,8 +278,13 @@ void TstPrinting::outputListTextIsPrinted()
 {
     m_program->printPanel().showPrintPanel(QStringLiteral("Entry one\r\nEntry two\r\n"));
     QCOMPARE(panel()->preview()->lines().size(), 2);
+    QCOMPARE(panel()->preview()->lines().constFirst().y, 2.5);
     panel()->printButton()->click();
     QCOMPARE(printedPages(pdfPath()), (QList<QStringList>{{"Entry one", "Entry two"}}));
+    // On paper the first line stands FormFeed lower than in the preview: at 2.5 + 2 cm.
+    const QPointF at = firstWordAt(pdfPath());
+    QVERIFY2(qAbs(at.x() - 2.5) < 0.1, qPrintable(QString::number(at.x())));
+    QVERIFY2(qAbs(at.y() - 4.5) < 0.15, qPrintable(QString::number(at.y())));
 }
 
 void TstPrinting::otherFormatRedrawsTheShownPanel()
@@ -300,6 +324,11 @@ void TstPrinting::fontListAndSize()
     QCOMPARE(names, sorted);
     QCOMPARE(fonts->currentRow(), -1);
     QCOMPARE(m_program->printPanel().printerFontFamily(), QStringLiteral("Times New Roman"));
+    // fontconfig gives the metric-compatible face where it is installed.
+    if (names.contains(QStringLiteral("Liberation Serif"))) {
+        const CitationPainter painter(panel()->printer(), QStringLiteral("Times New Roman"), 12);
+        QCOMPARE(QFontInfo(painter.font()).family(), QStringLiteral("Liberation Serif"));
+    }
 
     QComboBox *sizes = panel()->fontSizeChooser();
     QCOMPARE(sizes->objectName(), QStringLiteral("Combo1"));

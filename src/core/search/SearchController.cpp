@@ -1,0 +1,153 @@
+#include "SearchController.h"
+
+#include "SearchCriteriaBuilder.h"
+#include "SearchMessages.h"
+#include "base/BusyLoop.h"
+#include "base/StatusModel.h"
+#include "base/UserPort.h"
+#include "library/RecordEditor.h"
+#include "library/RecordStore.h"
+
+namespace zitavo {
+
+SearchController::SearchController(RecordStore &store, RecordEditor &editor, StatusModel &status, UserPort &port,
+                                   QObject *parent)
+    : QObject(parent), m_store(store), m_editor(editor), m_status(status), m_port(port),
+      m_replacer(*this, store, editor, status, port)
+{
+    connect(&m_store, &RecordStore::filterChanged, this, &SearchController::filterStateChanged);
+    // A library opened or closed has no filter in force.
+    connect(&m_store, &RecordStore::boundChanged, this, [this] {
+        m_window.setFilterCaption(SearchMessages::filterOff);
+        emit filterStateChanged(false);
+    });
+}
+
+SearchController::~SearchController() = default;
+
+bool SearchController::BuildSearchCriteria()
+{
+    m_criteriaValid = false;
+    const QStringList fields = m_window.selectedFields();
+    if (fields.isEmpty()) {
+        m_port.message(SearchMessages::noFieldChosen, SearchMessages::sorryTitle, Buttons::Ok);
+        return false;
+    }
+    m_criteria = buildSearchCriteria(fields, m_window.inclusive(), m_window.searchText());
+    m_criteriaValid = !m_criteria.isEmpty();
+    return m_criteriaValid;
+}
+
+SearchOutcome SearchController::RunSearch()
+{
+    const bool valid = BuildSearchCriteria();
+    m_window.addToSearchHistory(m_window.searchText());
+    const SearchOutcome outcome = valid ? walkRecords() : SearchOutcome::NoField;
+    // Also after a failure, so that later edits are asked for again.
+    m_editor.setAskBeforeSaving(true);
+    if (outcome != SearchOutcome::Failed)
+        m_port.beep();
+    return outcome;
+}
+
+SearchOutcome SearchController::walkRecords()
+{
+    // An empty record set has no first record to start from.
+    if (!m_store.isBound() || m_store.recordCount() == 0)
+        return fail(nullptr);
+    m_store.moveFirst();
+    BusyLoop loop(m_status, m_port);
+    bool found = false;
+    bool failed = false;
+    m_found.beginBatch();
+    for (bool first = true; loop.step(m_store.percentPosition()); first = false) {
+        QString error;
+        const bool hit = first ? m_store.findFirst(m_criteria, &error) : m_store.findNext(m_criteria, &error);
+        if (!hit) {
+            failed = !error.isEmpty();
+            break;
+        }
+        found = true;
+        const qint32 pnum = m_store.currentPNum();
+        const QString citation = m_citationSource ? m_citationSource() : QString();
+        m_found.add(citation, pnum);
+        emit recordFound(pnum, citation);
+    }
+    // What was found before a break or a failure stays in the list.
+    m_found.endBatch();
+    if (failed)
+        return fail(&loop);
+    loop.finish();
+    m_store.moveFirst();
+    if (!found) {
+        m_port.message(SearchMessages::noMatchingRecordFound, SearchMessages::sorryTitle, Buttons::Ok);
+        return SearchOutcome::NothingFound;
+    }
+    return SearchOutcome::Found;
+}
+
+SearchOutcome SearchController::fail(BusyLoop *loop)
+{
+    m_port.message(SearchMessages::searchFailed, SearchMessages::programName, Buttons::Ok);
+    m_store.moveFirst();
+    if (loop)
+        loop->finish();
+    return SearchOutcome::Failed;
+}
+
+void SearchController::ToggleFilter()
+{
+    if (m_window.filterCaption() != SearchMessages::filterOff) {
+        m_window.setFilterCaption(SearchMessages::filterOff);
+        m_store.refresh();
+        emit filterStateChanged(false);
+        return;
+    }
+    const bool valid = BuildSearchCriteria();
+    // Without valid criteria the caption shows the previous ones, and the next click turns it off.
+    m_window.setFilterCaption(SearchMessages::filterOnPrefix + m_criteria);
+    if (!valid)
+        return;
+    QString error;
+    if (!m_store.applyFilter(SearchMessages::filterQueryPrefix + m_criteria, &error)) {
+        // The rejected query leaves the whole table bound: the button says so.
+        m_port.message(SearchMessages::searchFailed, SearchMessages::programName, Buttons::Ok);
+        m_window.setFilterCaption(SearchMessages::filterOff);
+        emit filterStateChanged(m_store.isFiltered());
+    }
+}
+
+bool SearchController::filterActive() const
+{
+    return m_store.isFiltered();
+}
+
+void SearchController::ShowSearchWindow()
+{
+    switchToSearchMode();
+    emit windowShowRequested();
+}
+
+void SearchController::ShowReplaceMode()
+{
+    m_window.setMode(SearchWindowState::Mode::Replace);
+    m_window.setCaption(SearchMessages::replaceCaption);
+    m_editor.setAskBeforeSaving(true);
+    emit windowShowRequested();
+}
+
+void SearchController::switchToSearchMode()
+{
+    m_window.setMode(SearchWindowState::Mode::Search);
+    m_window.setCaption(SearchMessages::searchCaption);
+}
+
+void SearchController::enterPressed()
+{
+    if (m_window.mode() == SearchWindowState::Mode::Replace)
+        m_replacer.RunReplace();
+    else
+        RunSearch();
+}
+
+} // namespace zitavo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "FoundList.h"
+#include "Replacer.h"
+#include "SearchOutcome.h"
+#include "SearchWindowState.h"
+
+#include <QObject>
+#include <functional>
+
+namespace zitavo {
+
+class BusyLoop;
+class RecordEditor;
+class RecordStore;
+class StatusModel;
+class UserPort;
+
+// The commands of the search window: the criteria from its search text and fields
+// (`BuildSearchCriteria`), the search into the found list (`RunSearch`), the filter
+// (`ToggleFilter`), the mode switches, and the replace through its Replacer.
+class SearchController : public QObject {
+    Q_OBJECT
+public:
+    SearchController(RecordStore &store, RecordEditor &editor, StatusModel &status, UserPort &port,
+                     QObject *parent = nullptr);
+    ~SearchController() override;
+
+    SearchWindowState &window() { return m_window; }
+    FoundList &foundList() { return m_found; }
+    Replacer &replacer() { return m_replacer; }
+
+    // FormatCurrentRecord: formats the record the form shows and returns CitationText.
+    void setCitationSource(std::function<QString()> formatCurrentRecord)
+    {
+        m_citationSource = std::move(formatCurrentRecord);
+    }
+
+    // SearchCriteria and SearchCriteriaValid.
+    QString searchCriteria() const { return m_criteria; }
+    bool searchCriteriaValid() const { return m_criteriaValid; }
+
+    // Builds SearchCriteria from the search text, the chosen fields and "inclusive search";
+    // with no field chosen it says so, keeps the previous criteria and returns false.
+    bool BuildSearchCriteria();
+    // Walks the record set (busy/break protocol) and adds each matching record's citation to
+    // the found list; the record set then moves to its first record.
+    SearchOutcome RunSearch();
+    // Switches the filter: off when one is in force (judged by the button's caption), else on
+    // with the criteria built now.
+    void ToggleFilter();
+    bool filterActive() const;
+
+    // `search_button` and "Search/Filter...": the window in search mode, above the others.
+    void ShowSearchWindow();
+    // `Command1` and "Replace...": the window in replace mode; "Ask befor saving" on.
+    void ShowReplaceMode();
+    // `Command2`: back to search mode without showing the window again.
+    void switchToSearchMode();
+    // The Enter key in `Combo1` or `Combo2`: the search in search mode, the replace in replace mode.
+    void enterPressed();
+
+signals:
+    // The window is to be shown (if hidden) and placed above all other windows.
+    void windowShowRequested();
+    // Each record a search finds, in record-set order.
+    void recordFound(qint32 pnum, const QString &citation);
+    // Filter_Label: "ON" while a filter is in force.
+    void filterStateChanged(bool on);
+
+private:
+    SearchOutcome walkRecords();
+    // The failure message, the first record, and the end of the loop if one runs.
+    SearchOutcome fail(BusyLoop *loop);
+
+    RecordStore &m_store;
+    RecordEditor &m_editor;
+    StatusModel &m_status;
+    UserPort &m_port;
+    SearchWindowState m_window;
+    FoundList m_found;
+    Replacer m_replacer;
+    std::function<QString()> m_citationSource;
+    QString m_criteria;
+    bool m_criteriaValid = false;
+};
+
+} // namespace zitavo

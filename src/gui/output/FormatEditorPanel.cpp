@@ -23,7 +23,6 @@ FormatEditorPanel::FormatEditorPanel(FormatLibrary &formats, MessagePort &port, 
     m_tokens->setObjectName(QStringLiteral("List5"));
     m_tokens->addItems(FormatEditing::tokenList());
     m_template = new TemplateTextBox(this);
-    m_template->setPlainText(QString());
     auto makeButton = [this](const QString &caption, const char *name, const QString &toolTip = QString()) {
         auto *button = new QPushButton(caption, this);
         button->setObjectName(QString::fromLatin1(name));
@@ -81,9 +80,8 @@ void FormatEditorPanel::showEditor()
 
 void FormatEditorPanel::applyEdit(const QString &text, int caret)
 {
+    // The box follows the library's active template; with no format selected it is stored nowhere.
     m_formats.setActiveTemplate(text);
-    // The library stores nothing while no format is selected; the box shows the edit all the same.
-    m_template->setTemplateText(text);
     m_template->setFocus();
     m_template->setCaret(caret);
 }

@@ -1,7 +1,6 @@
 #include "TemplateTextBox.h"
 
 #include <QKeyEvent>
-#include <QTextBlock>
 #include <QTextDocument>
 
 namespace zitavo {
@@ -24,7 +23,6 @@ constexpr quint32 kDigit9KeyCode = 18;
 TemplateTextBox::TemplateTextBox(QWidget *parent) : QPlainTextEdit(parent)
 {
     setObjectName(QStringLiteral("Text6"));
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_settingText)
             emit templateEdited(templateText());

@@ -154,7 +154,9 @@ private:
         int depth = 0;
         while (!atEnd()) {
             const QChar c = m_text.at(m_pos);
-            if (c == u'\\' && m_pos + 1 < m_text.size()) {
+            // Braces count whether escaped or not, as in every BibTeX program; an escaped
+            // quote is let through in quoted values.
+            if (end == u'"' && c == u'\\' && m_pos + 1 < m_text.size() && m_text.at(m_pos + 1) == u'"') {
                 m_pos += 2;
                 continue;
             }

@@ -26,7 +26,8 @@ QString symbol(const QString &command)
         {"TH", "Þ"}, {"ng", "ŋ"}, {"NG", "Ŋ"},
         {"textendash", "–"}, {"textemdash", "—"}, {"textbackslash", "\\"}, {"textasciitilde", "~"},
         {"textasciicircum", "^"}, {"textbar", "|"}, {"textless", "<"}, {"textgreater", ">"},
-        {"textunderscore", "_"}, {"ldots", "…"}, {"dots", "…"}, {"textdegree", "°"}, {"S", "§"},
+        {"textunderscore", "_"}, {"textbraceleft", "{"}, {"textbraceright", "}"}, {"ldots", "…"},
+        {"dots", "…"}, {"textdegree", "°"}, {"S", "§"},
         {"P", "¶"}, {"copyright", "©"}, {"pounds", "£"}, {"euro", "€"}, {"times", "×"}, {"pm", "±"},
         {"alpha", "α"}, {"beta", "β"}, {"gamma", "γ"}, {"delta", "δ"}, {"epsilon", "ε"}, {"varepsilon", "ε"},
         {"zeta", "ζ"}, {"eta", "η"}, {"theta", "θ"}, {"iota", "ι"}, {"kappa", "κ"}, {"lambda", "λ"},
@@ -161,13 +162,27 @@ QString LatexText::decode(const QString &text)
 
 QString LatexText::escape(const QString &text)
 {
+    // BibTeX programs count escaped braces too: "\{" and "\}" only serve when they pair up.
+    int depth = 0;
+    bool balanced = true;
+    for (const QChar c : text) {
+        if (c == u'{')
+            ++depth;
+        else if (c == u'}' && --depth < 0)
+            balanced = false;
+    }
+    balanced = balanced && depth == 0;
     QString out;
     out.reserve(text.size() + 8);
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         switch (c.unicode()) {
         case u'{':
+            out += balanced ? QStringLiteral("\\{") : QStringLiteral("\\textbraceleft{}");
+            break;
         case u'}':
+            out += balanced ? QStringLiteral("\\}") : QStringLiteral("\\textbraceright{}");
+            break;
         case u'%':
         case u'&':
         case u'#':

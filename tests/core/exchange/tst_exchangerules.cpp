@@ -386,6 +386,12 @@ void TstExchangeRules::latexEscapeReadsBack()
     const QString escaped = LatexText::escape(text);
     QVERIFY(!escaped.contains(QStringLiteral("--")));
     QCOMPARE(LatexText::decode(escaped), text);
+    // A brace without its partner is written so that the braces of the value still balance.
+    for (const QString &lone : {QStringLiteral("a { b"), QStringLiteral("a } b { c")}) {
+        const QString e = LatexText::escape(lone);
+        QCOMPARE(e.count(u'{'), e.count(u'}'));
+        QCOMPARE(LatexText::decode(e), lone);
+    }
 }
 
 void TstExchangeRules::bibtexKeys()

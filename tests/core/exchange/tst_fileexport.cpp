@@ -196,7 +196,7 @@ void TstFileExport::risAndBibtexRoundTrips()
         makeRecord("NF-κB: 50% of {x} & y_1 cost $5 ~ 2^3 #1 a--b \\ c", "Ødegård, O., Dupont, J.-P., World Health Organization",
                    "Acta", "2001", "267(6 Pt 2)", "e1-e2", "Cells, cultured", "Greek: αβγ; accents: é.",
                    "DOI: 10.1/abc"),
-        makeRecord("Third", "McDonald, J., Smith, J.A. Jr, et al.", "", "", "12", "", "", "", ""),
+        makeRecord("Third {unbalanced", "McDonald, J., Smith, J.A. Jr, et al.", "", "", "12", "", "", "", ""),
         LiteratureRecord(),
     };
     QTemporaryDir dir;

@@ -203,7 +203,10 @@ void TstFileImport::badInput_data()
         << QByteArray("TI: x\r\nAU: " + QByteArray("Ab-C-D; ").repeated(1 << 17) + "\r\nSO: " +
                       QByteArray(":1 ").repeated(1 << 18) + "\r\n");
     QTest::newRow("cr only") << QByteArray("TI: a\rAU: b-C\rSO: c\r");
-    QTest::newRow("tags alone") << QByteArray("TI:\nAU:\nSO:\nSO\nAB:\nMESH:\nDE:\nPY:\nAU  - \nAB  - \n<DD>\n<H1>\n");
+    QTest::newRow("tags alone") << QByteArray("TI:\nAU:\nSO:\nSO\nAB:\nMESH:\nDE:\nPY:\nAU  - \nAB  - \n<DD>\n<H1>\n"
+                                              "PMID-\n      x\nTY  -\nAU  -\nER  -\n@\n@article\n@article{\n");
+    QTest::newRow("braces and quotes") << QByteArray("@article{a, title = \"{\"}\n@string{x = y # z}\n@article(b, t = {)}\n"
+                                                     "@article{c, t = {\\\"\\}}\n}}}}\n@article{d, author = { and and }}\n");
 }
 
 void TstFileImport::badInput()
@@ -213,8 +216,9 @@ void TstFileImport::badInput()
     const QString path = writeFile(dir, "bad.txt", bytes);
     ImportOptions options;
     QVERIFY(LineMapping::fromNames({"Title", "Author", "Source"}, options.mapping));
-    for (const ImportFormat format : {ImportFormat::Medline, ImportFormat::BiologicalAbstracts, ImportFormat::Medlars,
-                                      ImportFormat::Www, ImportFormat::FieldFormat, ImportFormat::Ascii}) {
+    for (const ImportFormat format :
+         {ImportFormat::Medline, ImportFormat::BiologicalAbstracts, ImportFormat::Medlars, ImportFormat::Www,
+          ImportFormat::FieldFormat, ImportFormat::Ascii, ImportFormat::PubMed, ImportFormat::Ris, ImportFormat::BibTex}) {
         Transcript t;
         QCOMPARE(FileImport::run(format, path, options, t, t, t), FileImport::Result::Done);
         QCOMPARE(t.started, 1);

@@ -7,7 +7,8 @@ namespace zitavo {
 
 Program::Program(UserPort &port, QObject *parent)
     : QObject(parent), m_port(port), m_editor(m_store, m_status, port), m_library(m_store, m_status, port),
-      m_citations(m_formats, m_store, m_status, port), m_printPanel(m_formats, m_citations)
+      m_citations(m_formats, m_store, m_status, port), m_printPanel(m_formats, m_citations),
+      m_search(m_store, m_editor, m_status, port)
 {
     LibraryCommands::Hooks hooks;
     hooks.enterLibraryState = [this] { m_commands.enableDatabaseCommands(); };
@@ -15,6 +16,10 @@ Program::Program(UserPort &port, QObject *parent)
     hooks.enterFailedOpeningState = [this] { m_commands.applyFailedOpening(); };
     m_library.setHooks(hooks);
     connect(&m_store, &RecordStore::filterChanged, &m_commands, &CommandStates::setFilterActive);
+    m_search.setCitationSource([this] {
+        m_citations.FormatCurrentRecord();
+        return m_citations.citationText();
+    });
 }
 
 Program::~Program() = default;

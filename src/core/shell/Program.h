@@ -8,6 +8,7 @@
 #include "output/CitationOutput.h"
 #include "output/FormatLibrary.h"
 #include "output/PrintPanelState.h"
+#include "search/SearchController.h"
 
 #include <QObject>
 #include <functional>
@@ -35,6 +36,7 @@ public:
     FormatLibrary &formats() { return m_formats; }
     CitationOutput &citations() { return m_citations; }
     PrintPanelState &printPanel() { return m_printPanel; }
+    SearchController &search() { return m_search; }
 
     // Start-up: fixed lists, the format file, the no-library state.
     void startUp();
@@ -69,6 +71,7 @@ private:
     FormatLibrary m_formats;
     CitationOutput m_citations;
     PrintPanelState m_printPanel;
+    SearchController m_search;
     double m_splitRatio = 1.5;
     int m_activeRegister = 3;
     bool m_ended = false;

@@ -46,14 +46,6 @@ bool RecordWriter::formatFromName(const QString &name, Format &format)
     return false;
 }
 
-QString RecordWriter::formatName(Format format)
-{
-    for (const FormatInfo &f : kFormats)
-        if (f.format == format)
-            return QString::fromLatin1(f.name);
-    return QString();
-}
-
 QString RecordWriter::extension(Format format)
 {
     for (const FormatInfo &f : kFormats)

@@ -24,7 +24,6 @@ public:
     static std::unique_ptr<RecordWriter> create(Format format);
     // "library", "json", "sql", "medline"; false for another name.
     static bool formatFromName(const QString &name, Format &format);
-    static QString formatName(Format format);
     // The file name extension of a format ("mdb", "jsonl", "sql", "txt").
     static QString extension(Format format);
 

@@ -18,7 +18,6 @@ public:
         const quint32 i = random.below(quint32(m_probability.size()));
         return random.unit() < m_probability[i] ? i : m_alias[i];
     }
-    qsizetype size() const { return qsizetype(m_probability.size()); }
 
     // Weights 1/(rank+offset)^exponent for n entries (Zipf-Mandelbrot): the word frequencies
     // of natural text; the offset flattens the head so the first entries are not too common.

@@ -42,9 +42,13 @@ bool FileExport::run(ExportFormat format, const QString &path, const RecordWalk 
     feedback.processEvents();
     const std::unique_ptr<ExportWriter> writer = makeWriter(format);
     QStringList lines;
+    QString chunk;
+    // One write per record: each write checks and encodes its text.
     auto writeLines = [&] {
+        chunk.clear();
         for (const QString &line : std::as_const(lines))
-            file.writeLine(line);
+            chunk += line + QStringLiteral("\r\n");
+        file.write(chunk);
         lines.clear();
     };
     walk([&](const LiteratureRecord &record) {

@@ -36,4 +36,9 @@ inline const QString kListNotWritten = QStringLiteral("The register could not be
 inline const QString kListNotRead = QStringLiteral("The register could not be read:\n%1");
 inline const QString kListNoText = QStringLiteral("This is no text file; the register was not changed:\n%1");
 
+// The result lists ("Hits", "Found", "Out") written to a text file.
+inline const QString kResultListFilter = QStringLiteral("All Files (*.*)|*.*|ASCII-File (*.txt)|*.txt");
+// %1: path and reason.
+inline const QString kResultListNotWritten = QStringLiteral("The list could not be written:\n%1");
+
 } // namespace zitavo::registermessages

@@ -1,0 +1,213 @@
+#include "ResultLists.h"
+
+#include "RegisterMessages.h"
+
+#include "base/BusyLoop.h"
+#include "base/StatusModel.h"
+#include "base/TextFile.h"
+#include "base/UserPort.h"
+#include "library/LiteratureRecord.h"
+#include "library/RecordStore.h"
+#include "output/CitationOutput.h"
+
+namespace zitavo {
+
+using namespace registermessages;
+
+namespace {
+const QString kLineEnd = QStringLiteral("\r\n");
+
+int percentOf(qsizetype done, qsizetype count)
+{
+    return count > 0 ? int(done * 100 / count) : 0;
+}
+} // namespace
+
+ResultLists::ResultLists(RecordStore &store, CitationOutput &citations, StatusModel &status, UserPort &port,
+                         QObject *parent)
+    : QObject(parent), m_store(store), m_citations(citations), m_status(status), m_port(port)
+{
+    m_hits.setObjectName(QStringLiteral("hit_register"));
+}
+
+ResultLists::CopyRule ResultLists::copyRule(DropTarget target)
+{
+    switch (target) {
+    case DropTarget::HitsTab:
+    case DropTarget::HitButton:
+        return {false, true, CopyAction::AddToHits, false, true};
+    case DropTarget::FoundTab:
+        return {true, false, CopyAction::AddToFound, true, true};
+    case DropTarget::OutTab:
+        return {true, true, CopyAction::AddToOutput, true, true};
+    case DropTarget::OutButton:
+        return {true, true, CopyAction::AddToOutput, false, true};
+    case DropTarget::OutText:
+        return {true, true, CopyAction::AddToOutput, false, false};
+    case DropTarget::KeysTab:
+    case DropTarget::SourceTab:
+        break;
+    }
+    return {};
+}
+
+bool ResultLists::takes(DropTarget target, DragList source)
+{
+    const CopyRule rule = copyRule(target);
+    return (source == DragList::HitRegister && rule.takesHits) || (source == DragList::FoundRegister && rule.takesFound);
+}
+
+void ResultLists::setOutText(const QString &text)
+{
+    if (m_outText == text)
+        return;
+    m_outText = text;
+    emit outTextChanged(m_outText);
+}
+
+void ResultLists::appendOutText(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    m_outText += text;
+    emit outTextAppended(text);
+}
+
+void ResultLists::addCurrentRecordToHits()
+{
+    if (!m_store.isBound())
+        return;
+    m_citations.FormatCurrentRecord();
+    m_hits.add(m_citations.citationText(), m_store.form().recordNumber());
+}
+
+void ResultLists::addCurrentRecordToOutput()
+{
+    if (!m_store.isBound())
+        return;
+    m_citations.FormatCurrentRecord();
+    appendOutText(m_citations.citationText());
+}
+
+bool ResultLists::makeRecordCurrent(qint32 pnum)
+{
+    return m_store.isBound() && m_store.findFirst(QStringLiteral("PNum =") + numberText(pnum));
+}
+
+void ResultLists::copyCurrentCitation()
+{
+    if (m_store.isBound())
+        m_citations.copyCitationToClipboard();
+}
+
+void ResultLists::runAction(CopyAction action)
+{
+    switch (action) {
+    case CopyAction::AddToHits:
+        addCurrentRecordToHits();
+        break;
+    case CopyAction::AddToFound:
+        m_citations.FormatCurrentRecord();
+        if (m_found.add)
+            m_found.add(m_citations.citationText(), m_store.form().recordNumber());
+        break;
+    case CopyAction::AddToOutput:
+        addCurrentRecordToOutput();
+        break;
+    case CopyAction::None:
+        break;
+    }
+}
+
+int ResultLists::copyListRecords(DropTarget target, DragList source, const QList<qint32> &pnums)
+{
+    const CopyRule rule = copyRule(target);
+    if (!takes(target, source) || pnums.isEmpty() || m_copying || !m_store.isBound())
+        return 0;
+    if (rule.action == CopyAction::AddToFound && !m_found.add)
+        return 0;
+    m_copying = true;
+    // Collected and sorted once at the end: one insertion per entry would shift the list each time.
+    if (rule.action == CopyAction::AddToHits)
+        m_hits.beginBatch();
+    else if (rule.action == CopyAction::AddToFound && m_found.beginBatch)
+        m_found.beginBatch();
+
+    int copied = 0;
+    {
+        BusyLoop loop(m_status, m_port, rule.stopPanel);
+        const qsizetype count = pnums.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            if (rule.breakTest && !loop.step(percentOf(i, count)))
+                break;
+            m_citations.setCitationText(QString());
+            if (!makeRecordCurrent(pnums.at(i)))
+                continue;
+            runAction(rule.action);
+            ++copied;
+        }
+    }
+    // A copy that never tests for a break must not leave a Cancel at "Save changes ?" behind
+    // to stop the next loop at its first step.
+    if (!rule.breakTest)
+        m_status.setBreakRequested(false);
+
+    if (rule.action == CopyAction::AddToHits)
+        m_hits.endBatch();
+    else if (rule.action == CopyAction::AddToFound && m_found.endBatch)
+        m_found.endBatch();
+    m_copying = false;
+    return copied;
+}
+
+QString ResultLists::chooseListFile()
+{
+    FileDialogRequest request;
+    request.title = kSaveRegisterTitle;
+    request.filter = kResultListFilter;
+    request.filterIndex = 2;
+    request.mode = FileDialogRequest::Mode::Save;
+    return m_port.chooseFile(request);
+}
+
+void ResultLists::saveRecordListToFile(const QList<qint32> &pnums)
+{
+    const QString path = chooseListFile();
+    if (path.isEmpty())
+        return;
+    TextFileWriter writer(path);
+    bool written = writer.open();
+    if (written) {
+        BusyLoop loop(m_status, m_port);
+        const qsizetype count = pnums.size();
+        for (qsizetype i = 0; i < count; ++i) {
+            if (!loop.step(percentOf(i, count)))
+                break;
+            m_citations.setCitationText(QString());
+            if (!makeRecordCurrent(pnums.at(i)))
+                continue;
+            m_citations.FormatCurrentRecord();
+            writer.writeLine(m_citations.citationText());
+        }
+        loop.finish();
+        // After a break the lines written so far stay: the file is kept.
+        written = writer.commit();
+    }
+    if (!written)
+        m_port.message(kResultListNotWritten.arg(writer.errorString()), kProgramTitle, Buttons::Ok);
+}
+
+void ResultLists::saveOutputToFile()
+{
+    const QString path = chooseListFile();
+    if (path.isEmpty())
+        return;
+    m_port.setBusy(true);
+    QString error;
+    const bool written = TextFile::write(path, m_outText + kLineEnd, &error);
+    m_port.setBusy(false);
+    if (!written)
+        m_port.message(kResultListNotWritten.arg(error), kProgramTitle, Buttons::Ok);
+}
+
+} // namespace zitavo

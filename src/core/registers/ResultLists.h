@@ -1,0 +1,104 @@
+#pragma once
+
+#include "RegisterDrag.h"
+#include "ResultList.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+
+namespace zitavo {
+
+class CitationOutput;
+class RecordStore;
+class StatusModel;
+class UserPort;
+
+// The result lists of the register panel: the hit list, the output text `out_text` and the
+// drag state, with the commands that fill them from the current record, copy a dragged list's
+// records onto a drop target (CopyListRecords) and write a list to a text file. The found list
+// belongs to the search; it is reached through FoundListAccess and handed in as record numbers.
+class ResultLists : public QObject {
+    Q_OBJECT
+public:
+    // Where a hit or found list can be dropped inside the register panel.
+    enum class DropTarget { HitsTab, HitButton, FoundTab, OutTab, OutButton, OutText, KeysTab, SourceTab };
+    enum class CopyAction { None, AddToHits, AddToFound, AddToOutput };
+    // What a drop target does with a dragged list: which lists it takes, the action run on each
+    // entry's record, whether the Stop panel is shown and whether each step tests for a break.
+    struct CopyRule {
+        bool takesHits = false;
+        bool takesFound = false;
+        CopyAction action = CopyAction::None;
+        bool stopPanel = false;
+        bool breakTest = false;
+    };
+    static CopyRule copyRule(DropTarget target);
+    static bool takes(DropTarget target, DragList source);
+
+    struct FoundListAccess {
+        std::function<void(const QString &text, qint32 pnum)> add;
+        std::function<void()> beginBatch;
+        std::function<void()> endBatch;
+    };
+
+    ResultLists(RecordStore &store, CitationOutput &citations, StatusModel &status, UserPort &port,
+                QObject *parent = nullptr);
+
+    // `hit_register`.
+    ResultList &hitRegister() { return m_hits; }
+    const ResultList &hitRegister() const { return m_hits; }
+    RegisterDrag &drag() { return m_drag; }
+    void setFoundListAccess(FoundListAccess access) { m_found = std::move(access); }
+
+    // `out_text`: citations appended one behind the other, editable by the user. Line ends
+    // are CR LF.
+    const QString &outText() const { return m_outText; }
+    // The user's edits of the output text.
+    void setOutText(const QString &text);
+    void clearOutText() { setOutText(QString()); }
+
+    // `hit_button`: the citation of the record the form shows, with its PNum.
+    void addCurrentRecordToHits();
+    // `out_button`: the citation appended behind the output text, with nothing in between.
+    void addCurrentRecordToOutput();
+    // A click on an entry: finds "PNum =" and the number with its leading blank. False (the
+    // form stays where it was) when the record is not in the record set.
+    bool makeRecordCurrent(qint32 pnum);
+    // Ctrl+Insert in the hit or found list: the current record's citation to the clipboard.
+    void copyCurrentCitation();
+
+    // CopyListRecords: a list dropped on a target. Takes only the lists the target's rule
+    // names; entries whose record is not in the record set are skipped. Returns the number of
+    // records copied. A copy started from the pending events of a running one is ignored.
+    int copyListRecords(DropTarget target, DragList source, const QList<qint32> &pnums);
+
+    // The result-list branches of the save button: the citation of each listed record, one per
+    // line, or the output text followed by a line end, into a file the user chooses.
+    void saveRecordListToFile(const QList<qint32> &pnums);
+    void saveOutputToFile();
+
+signals:
+    // The whole output text changed (set or cleared).
+    void outTextChanged(const QString &text);
+    // Text was appended to the output text; views append it too instead of redrawing all.
+    void outTextAppended(const QString &text);
+
+private:
+    QString chooseListFile();
+    void appendOutText(const QString &text);
+    void runAction(CopyAction action);
+
+    RecordStore &m_store;
+    CitationOutput &m_citations;
+    StatusModel &m_status;
+    UserPort &m_port;
+    ResultList m_hits;
+    RegisterDrag m_drag;
+    FoundListAccess m_found;
+    QString m_outText;
+    bool m_copying = false;
+};
+
+} // namespace zitavo

@@ -1,0 +1,56 @@
+#include "DoubletKey.h"
+
+#include <algorithm>
+
+namespace zitavo {
+
+namespace {
+constexpr std::array<Field, DoubletKey::kBoxCount> kBoxFields{Field::Author, Field::Title, Field::Source,
+                                                              Field::Issue,  Field::Year,  Field::Page};
+constexpr std::array<Field, 4> kRequiredFields{Field::Source, Field::Issue, Field::Year, Field::Page};
+} // namespace
+
+Field DoubletKey::boxField(int index)
+{
+    return kBoxFields.at(size_t(index));
+}
+
+DoubletKey::DoubletKey(const Boxes &boxes)
+{
+    for (int i = 0; i < kBoxCount; ++i) {
+        const Field field = kBoxFields[size_t(i)];
+        const auto required = std::find(kRequiredFields.begin(), kRequiredFields.end(), field);
+        const bool chosen = boxes[size_t(i)];
+        if (!chosen && required == kRequiredFields.end())
+            continue;
+        const int column = int(m_fields.size());
+        if (chosen)
+            m_keyColumns.append(column);
+        if (required != kRequiredFields.end())
+            m_required[size_t(required - kRequiredFields.begin())] = column;
+        m_fields.append(field);
+    }
+}
+
+bool DoubletKey::build(const QStringList &values, QString &key) const
+{
+    for (const int column : m_required)
+        if (values.at(column).isEmpty())
+            return false;
+    // resize keeps the buffer, where clear would free it.
+    key.resize(0);
+    for (const int column : m_keyColumns)
+        key += values.at(column);
+    return true;
+}
+
+bool DoubletKey::build(const LiteratureRecord &record, QString &key) const
+{
+    QStringList values;
+    values.reserve(m_fields.size());
+    for (const Field field : m_fields)
+        values.append(record[field]);
+    return build(values, key);
+}
+
+} // namespace zitavo

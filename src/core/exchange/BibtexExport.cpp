@@ -13,7 +13,7 @@ namespace {
 QString keyText(const QString &text)
 {
     static const QHash<QChar, QString> letters{
-        {u'ß', "ss"}, {u'æ', "ae"}, {u'Æ', "AE"}, {u'ø', "o"}, {u'Ø', "O"}, {u'œ', "oe"}, {u'Œ', "OE"},
+        {u'ß', "ss"}, {u'æ', "ae"}, {u'Æ', "AE"}, {u'ø', "o"}, {u'Ø', "O"},  {u'œ', "oe"}, {u'Œ', "OE"},
         {u'ł', "l"},  {u'Ł', "L"},  {u'đ', "d"},  {u'Đ', "D"}, {u'þ', "th"}, {u'Þ', "Th"}, {u'ı', "i"},
     };
     QString key;
@@ -81,8 +81,8 @@ void BibtexExport::recordLines(const LiteratureRecord &record, QStringList &line
     QStringList fields;
     auto add = [&fields](const char *name, const QString &value, bool escaped = false) {
         if (!value.trimmed().isEmpty())
-            fields.append(QStringLiteral("  %1 = {%2}").arg(QLatin1String(name),
-                                                           escaped ? value : LatexText::escape(value.trimmed())));
+            fields.append(QStringLiteral("  %1 = {%2}")
+                              .arg(QLatin1String(name), escaped ? value : LatexText::escape(value.trimmed())));
     };
     add("title", record[Field::Title]);
     add("author", names.join(QStringLiteral(" and ")), true);
@@ -93,8 +93,9 @@ void BibtexExport::recordLines(const LiteratureRecord &record, QStringList &line
     add("volume", volume);
     add("number", number);
     ReferenceParts::splitPages(record[Field::Page], first, last);
-    add("pages", last.isEmpty() ? LatexText::escape(first) : LatexText::escape(first) + QStringLiteral("--") +
-                                                                  LatexText::escape(last),
+    add("pages",
+        last.isEmpty() ? LatexText::escape(first)
+                       : LatexText::escape(first) + QStringLiteral("--") + LatexText::escape(last),
         true);
     const QStringList keywords = ReferenceParts::splitKeywords(ReferenceParts::oneLine(record[Field::Keywords]));
     // Readers split at commas when there is no semicolon: a single keyword with a comma gets one.

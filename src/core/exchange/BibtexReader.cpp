@@ -19,9 +19,9 @@ bool isNameChar(QChar c)
 const QHash<QString, QString> &monthMacros()
 {
     static const QHash<QString, QString> months{
-        {"jan", "January"}, {"feb", "February"}, {"mar", "March"},     {"apr", "April"},
-        {"may", "May"},     {"jun", "June"},     {"jul", "July"},      {"aug", "August"},
-        {"sep", "September"}, {"oct", "October"}, {"nov", "November"}, {"dec", "December"},
+        {"jan", "January"},   {"feb", "February"}, {"mar", "March"},    {"apr", "April"},
+        {"may", "May"},       {"jun", "June"},     {"jul", "July"},     {"aug", "August"},
+        {"sep", "September"}, {"oct", "October"},  {"nov", "November"}, {"dec", "December"},
     };
     return months;
 }
@@ -367,8 +367,7 @@ QString BibtexReader::personName(const QString &name)
     if (parts.size() >= 2) {
         const QString given = parts.size() >= 3 ? parts.at(2) : parts.at(1);
         const QString suffix = parts.size() >= 3 ? parts.at(1) : QString();
-        return PersonName::fromParts(decoded(words(parts.at(0))), LatexText::decode(given),
-                                     LatexText::decode(suffix));
+        return PersonName::fromParts(decoded(words(parts.at(0))), LatexText::decode(given), LatexText::decode(suffix));
     }
     QStringList w = words(name);
     w.removeAll(QString());

@@ -46,7 +46,8 @@ inline const QString medlarsImportFilter = QStringLiteral("MEDLARS *.txt|*.txt")
 inline const QString wwwImportTitle = QStringLiteral("Importing WWW-File");
 inline const QString wwwImportFilter = QStringLiteral("WWW-Files *.htm|*.htm");
 inline const QString pubmedImportTitle = QStringLiteral("Importing PubMed MEDLINE-Format");
-inline const QString pubmedImportFilter = QStringLiteral("PubMed MEDLINE (*.nbib *.txt)|*.nbib;*.txt|All Files (*.*)|*.*");
+inline const QString pubmedImportFilter =
+    QStringLiteral("PubMed MEDLINE (*.nbib *.txt)|*.nbib;*.txt|All Files (*.*)|*.*");
 inline const QString risImportTitle = QStringLiteral("Importing RIS-Format");
 inline const QString risFilter = QStringLiteral("RIS Files (*.ris)|*.ris|All Files (*.*)|*.*");
 inline const QString bibtexImportTitle = QStringLiteral("Importing BibTeX-Format");

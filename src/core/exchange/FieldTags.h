@@ -22,8 +22,8 @@ struct FieldTags {
 
     static std::array<QString, kBoxCount> defaultTags()
     {
-        return {QStringLiteral("TI:"), QStringLiteral("AU:"), QStringLiteral("SO:"),
-                QStringLiteral("IS:"), QStringLiteral("PY:"), QStringLiteral("PA:"),
+        return {QStringLiteral("TI:"), QStringLiteral("AU:"),   QStringLiteral("SO:"),
+                QStringLiteral("IS:"), QStringLiteral("PY:"),   QStringLiteral("PA:"),
                 QStringLiteral("TL:"), QStringLiteral("MESH:"), QStringLiteral("AB:")};
     }
     // The label beside each tag box.
@@ -37,8 +37,8 @@ struct FieldTags {
     }
     static Field boxField(int box)
     {
-        static constexpr Field fields[kBoxCount] = {Field::Title, Field::Author, Field::Source,
-                                                    Field::Issue, Field::Year,   Field::Page,
+        static constexpr Field fields[kBoxCount] = {Field::Title,   Field::Author,   Field::Source,
+                                                    Field::Issue,   Field::Year,     Field::Page,
                                                     Field::Storage, Field::Keywords, Field::Abstract};
         return fields[box];
     }

@@ -9,9 +9,9 @@ namespace {
 QChar combiningMark(const QString &command)
 {
     static const QHash<QString, char16_t> marks{
-        {"\"", 0x0308}, {"'", 0x0301}, {"`", 0x0300}, {"^", 0x0302}, {"~", 0x0303}, {"=", 0x0304}, {".", 0x0307},
-        {"c", 0x0327},  {"v", 0x030C}, {"u", 0x0306}, {"H", 0x030B}, {"k", 0x0328}, {"r", 0x030A}, {"d", 0x0323},
-        {"b", 0x0331},
+        {"\"", 0x0308}, {"'", 0x0301}, {"`", 0x0300}, {"^", 0x0302}, {"~", 0x0303},
+        {"=", 0x0304},  {".", 0x0307}, {"c", 0x0327}, {"v", 0x030C}, {"u", 0x0306},
+        {"H", 0x030B},  {"k", 0x0328}, {"r", 0x030A}, {"d", 0x0323}, {"b", 0x0331},
     };
     const auto it = marks.constFind(command);
     return it == marks.constEnd() ? QChar() : QChar(*it);
@@ -20,6 +20,7 @@ QChar combiningMark(const QString &command)
 // Commands that stand for a character or a short text.
 QString symbol(const QString &command)
 {
+    // clang-format off
     static const QHash<QString, QString> symbols{
         {"aa", "å"}, {"AA", "Å"}, {"o", "ø"}, {"O", "Ø"}, {"ss", "ß"}, {"ae", "æ"}, {"AE", "Æ"}, {"oe", "œ"},
         {"OE", "Œ"}, {"l", "ł"}, {"L", "Ł"}, {"i", "ı"}, {"j", "ȷ"}, {"dh", "ð"}, {"DH", "Ð"}, {"th", "þ"},
@@ -27,8 +28,8 @@ QString symbol(const QString &command)
         {"textendash", "–"}, {"textemdash", "—"}, {"textbackslash", "\\"}, {"textasciitilde", "~"},
         {"textasciicircum", "^"}, {"textbar", "|"}, {"textless", "<"}, {"textgreater", ">"},
         {"textunderscore", "_"}, {"textbraceleft", "{"}, {"textbraceright", "}"}, {"ldots", "…"},
-        {"dots", "…"}, {"textdegree", "°"}, {"S", "§"},
-        {"P", "¶"}, {"copyright", "©"}, {"pounds", "£"}, {"euro", "€"}, {"times", "×"}, {"pm", "±"},
+        {"dots", "…"}, {"textdegree", "°"}, {"S", "§"}, {"P", "¶"}, {"copyright", "©"}, {"pounds", "£"},
+        {"euro", "€"}, {"times", "×"}, {"pm", "±"},
         {"alpha", "α"}, {"beta", "β"}, {"gamma", "γ"}, {"delta", "δ"}, {"epsilon", "ε"}, {"varepsilon", "ε"},
         {"zeta", "ζ"}, {"eta", "η"}, {"theta", "θ"}, {"iota", "ι"}, {"kappa", "κ"}, {"lambda", "λ"},
         {"mu", "μ"}, {"nu", "ν"}, {"xi", "ξ"}, {"pi", "π"}, {"rho", "ρ"}, {"sigma", "σ"}, {"tau", "τ"},
@@ -36,6 +37,7 @@ QString symbol(const QString &command)
         {"Gamma", "Γ"}, {"Delta", "Δ"}, {"Theta", "Θ"}, {"Lambda", "Λ"}, {"Xi", "Ξ"}, {"Pi", "Π"},
         {"Sigma", "Σ"}, {"Phi", "Φ"}, {"Psi", "Ψ"}, {"Omega", "Ω"},
     };
+    // clang-format on
     const auto it = symbols.constFind(command);
     return it == symbols.constEnd() ? QString() : *it;
 }

@@ -6,8 +6,8 @@ namespace zitavo {
 
 QStringList LineMapping::initialChoices()
 {
-    QStringList choices{QStringLiteral("Title"), QStringLiteral("Author"), QStringLiteral("Source"),
-                        QStringLiteral("Issue"), QStringLiteral("Page"),   QStringLiteral("Year"),
+    QStringList choices{QStringLiteral("Title"),    QStringLiteral("Author"),   QStringLiteral("Source"),
+                        QStringLiteral("Issue"),    QStringLiteral("Page"),     QStringLiteral("Year"),
                         QStringLiteral("Abstract"), QStringLiteral("Keywords"), QStringLiteral("Storage")};
     for (int i = 0; i < kMaxEmptyLines; ++i)
         choices.append(ExchangeMessages::emptyLineEntry);

@@ -58,11 +58,16 @@ void TstExchangeRules::convertMedlineAuthors_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("two authors") << "Smith-JA; Jones-B" << "Smith, J.A., Jones, B.";
-    QTest::newRow("one author") << "McDonald-J" << "McDonald, J.";
-    QTest::newRow("double surname") << "Smith-Jones-JA; Lee-K" << "Smith-Jones, J.A., Lee, K.";
-    QTest::newRow("no hyphen") << "Smith JA" << "S.mith J.A.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("two authors") << "Smith-JA; Jones-B"
+                                 << "Smith, J.A., Jones, B.";
+    QTest::newRow("one author") << "McDonald-J"
+                                << "McDonald, J.";
+    QTest::newRow("double surname") << "Smith-Jones-JA; Lee-K"
+                                    << "Smith-Jones, J.A., Lee, K.";
+    QTest::newRow("no hyphen") << "Smith JA"
+                               << "S.mith J.A.";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("only a-z get points") << QString::fromUtf8("Über-ÄB") << QString::fromUtf8("Über, ÄB.");
 }
 
@@ -92,8 +97,8 @@ void TstExchangeRules::splitMedlineSource_data()
                                   << part("5-9") << 0;
     QTest::newRow("no blank") << "Nature.1995;12:5-9" << part("Nature") << part("995;") << part("-") << part(":5-9")
                               << 1;
-    QTest::newRow("blank first after semicolon") << "X. 1995;  12: 5" << part("X") << part("1995") << part("-")
-                                                 << part("5") << 1;
+    QTest::newRow("blank first after semicolon")
+        << "X. 1995;  12: 5" << part("X") << part("1995") << part("-") << part("5") << 1;
     QTest::newRow("empty") << "" << part("-") << part("") << part("-") << part("") << 2;
     QTest::newRow("greek kept") << QString::fromUtf8("NF-κB Res. 2001; 3: 1-2") << part("NF-κB Res") << part("2001")
                                 << part("3") << part("1-2") << 0;
@@ -114,12 +119,18 @@ void TstExchangeRules::exportMedlineAuthors_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("commas") << "Smith, J.A., Jones, B." << "Smith-JA; Jones-B";
-    QTest::newRow("semicolon between") << "Smith, J.A.; Jones, B." << "Smith-JA; Jones-B";
-    QTest::newRow("author without initials") << "Smith, Jones, B." << "Smith-Jones; B";
-    QTest::newRow("no blank after comma") << "Smith,J.A." << "Smith-A";
-    QTest::newRow("comma at the end") << "Smith," << "Smith-";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("commas") << "Smith, J.A., Jones, B."
+                            << "Smith-JA; Jones-B";
+    QTest::newRow("semicolon between") << "Smith, J.A.; Jones, B."
+                                       << "Smith-JA; Jones-B";
+    QTest::newRow("author without initials") << "Smith, Jones, B."
+                                             << "Smith-Jones; B";
+    QTest::newRow("no blank after comma") << "Smith,J.A."
+                                          << "Smith-A";
+    QTest::newRow("comma at the end") << "Smith,"
+                                      << "Smith-";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TstExchangeRules::exportMedlineAuthors()
@@ -136,12 +147,18 @@ void TstExchangeRules::exportMedlineSource_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("points and blanks") << "J. Biol. Chem." << "J-Biol-Chem";
-    QTest::newRow("points only") << "Proc.Natl.Acad.Sci." << "Proc-Natl-Acad-Sci";
-    QTest::newRow("no point") << "Nature" << "Nature";
-    QTest::newRow("last point dropped") << "Nature." << "Nature";
-    QTest::newRow("point and two blanks") << "A.  B" << "A- B";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("points and blanks") << "J. Biol. Chem."
+                                       << "J-Biol-Chem";
+    QTest::newRow("points only") << "Proc.Natl.Acad.Sci."
+                                 << "Proc-Natl-Acad-Sci";
+    QTest::newRow("no point") << "Nature"
+                              << "Nature";
+    QTest::newRow("last point dropped") << "Nature."
+                                        << "Nature";
+    QTest::newRow("point and two blanks") << "A.  B"
+                                          << "A- B";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TstExchangeRules::exportMedlineSource()
@@ -155,14 +172,21 @@ void TstExchangeRules::convertBaAuthors_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("initials apart") << "Smith-J-A; Jones-B" << "Smith, J.A., Jones, B.";
-    QTest::newRow("single initials") << "Smith-J; Jones-B" << "Smith, J., Jones, B.";
-    QTest::newRow("initials together") << "Smith-JA; Jones-B" << "Smith-JA; Jones, B.";
-    QTest::newRow("one author") << "Smith-B" << "Smith, B.";
+    QTest::newRow("initials apart") << "Smith-J-A; Jones-B"
+                                    << "Smith, J.A., Jones, B.";
+    QTest::newRow("single initials") << "Smith-J; Jones-B"
+                                     << "Smith, J., Jones, B.";
+    QTest::newRow("initials together") << "Smith-JA; Jones-B"
+                                       << "Smith-JA; Jones, B.";
+    QTest::newRow("one author") << "Smith-B"
+                                << "Smith, B.";
     // The first pattern uses up the hyphen that the second initial would need.
-    QTest::newRow("three initials") << "Lee-K-L-M" << "Lee, K.L, M.";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("no pattern") << "Smith" << "Smith";
+    QTest::newRow("three initials") << "Lee-K-L-M"
+                                    << "Lee, K.L, M.";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no pattern") << "Smith"
+                                << "Smith";
 }
 
 void TstExchangeRules::convertBaAuthors()
@@ -184,12 +208,11 @@ void TstExchangeRules::splitBaSource_data()
                              << part("4567-4572") << 0;
     QTest::newRow("short") << "SO: NATURE 12:5-9" << 5 << part("NATURE") << part("12") << part("5-9") << 0;
     QTest::newRow("no colon after the tag") << "SO: NATURE" << 5 << part("-") << part("-") << part(" NATURE") << 0;
-    QTest::newRow("blank before the source start") << "SO: 12:5-9" << 5 << part("-") << part("12") << part("5-9")
-                                                   << 1;
-    QTest::newRow("second colon in the last word") << "SO: J 12:5:9" << 5 << part("J") << part("12") << part("5:9")
-                                                   << 0;
-    QTest::newRow("source keeps the blank after a short tag") << "SO: NATURE 12:5-9" << 4 << part(" NATURE")
-                                                              << part("12") << part("5-9") << 0;
+    QTest::newRow("blank before the source start") << "SO: 12:5-9" << 5 << part("-") << part("12") << part("5-9") << 1;
+    QTest::newRow("second colon in the last word")
+        << "SO: J 12:5:9" << 5 << part("J") << part("12") << part("5:9") << 0;
+    QTest::newRow("source keeps the blank after a short tag")
+        << "SO: NATURE 12:5-9" << 4 << part(" NATURE") << part("12") << part("5-9") << 0;
     QTest::newRow("empty") << "" << 5 << part("-") << part("-") << part("-") << 0;
     QTest::newRow("two characters") << "SO" << 5 << part("-") << part("-") << part("-") << 0;
 }
@@ -229,8 +252,8 @@ void TstExchangeRules::lineMappingChoices()
 {
     const QStringList choices = LineMapping::initialChoices();
     QCOMPARE(choices.size(), 15);
-    QCOMPARE(choices.mid(0, 9), (QStringList{"Title", "Author", "Source", "Issue", "Page", "Year", "Abstract",
-                                             "Keywords", "Storage"}));
+    QCOMPARE(choices.mid(0, 9),
+             (QStringList{"Title", "Author", "Source", "Issue", "Page", "Year", "Abstract", "Keywords", "Storage"}));
     QCOMPARE(choices.count("Empty Line"), 6);
 
     LineMapping m;
@@ -282,28 +305,70 @@ void TstExchangeRules::personNames_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
-    QTest::newRow("pubmed") << "pubmed" << "Smith JA" << "Smith, J.A.";
-    QTest::newRow("pubmed two-word surname") << "pubmed" << "van der Berg K" << "van der Berg, K.";
-    QTest::newRow("pubmed suffix") << "pubmed" << "Smith JA Jr" << "Smith, J.A. Jr";
-    QTest::newRow("pubmed no initials") << "pubmed" << "Plato" << "Plato";
-    QTest::newRow("pubmed unicode initial") << "pubmed" << QString::fromUtf8("Ødegård Å") << QString::fromUtf8("Ødegård, Å.");
-    QTest::newRow("ris given names") << "ris" << "Smith, John Albert" << "Smith, J.A.";
-    QTest::newRow("ris hyphenated") << "ris" << "Dupont, Jean-Pierre" << "Dupont, J.-P.";
-    QTest::newRow("ris initials stay") << "ris" << "Smith, J.A." << "Smith, J.A.";
-    QTest::newRow("ris initials with blank") << "ris" << "Smith, J. A." << "Smith, J.A.";
-    QTest::newRow("ris initials together") << "ris" << "Smith, JA" << "Smith, J.A.";
-    QTest::newRow("ris hyphenated initials") << "ris" << "Dupont, J.-P." << "Dupont, J.-P.";
-    QTest::newRow("ris particle") << "ris" << "Beethoven, Ludwig van" << "van Beethoven, L.";
-    QTest::newRow("ris suffix") << "ris" << "Smith, John, Jr." << "Smith, J. Jr.";
-    QTest::newRow("ris no comma") << "ris" << "World Health Organization" << "World Health Organization";
-    QTest::newRow("bibtex last first") << "bibtex" << "Smith, John A." << "Smith, J.A.";
-    QTest::newRow("bibtex first last") << "bibtex" << "John A. Smith" << "Smith, J.A.";
-    QTest::newRow("bibtex von") << "bibtex" << "Ludwig van Beethoven" << "van Beethoven, L.";
-    QTest::newRow("bibtex von last first") << "bibtex" << "van Beethoven, Ludwig" << "van Beethoven, L.";
-    QTest::newRow("bibtex jr") << "bibtex" << "Smith, Jr, John" << "Smith, J. Jr";
-    QTest::newRow("bibtex braced") << "bibtex" << "{Barnes and Noble}" << "Barnes and Noble";
-    QTest::newRow("bibtex accents") << "bibtex" << "J{\\\"u}rgen M\\\"{u}ller" << QString::fromUtf8("Müller, J.");
-    QTest::newRow("bibtex others") << "bibtex" << "others" << "et al.";
+    QTest::newRow("pubmed") << "pubmed"
+                            << "Smith JA"
+                            << "Smith, J.A.";
+    QTest::newRow("pubmed two-word surname") << "pubmed"
+                                             << "van der Berg K"
+                                             << "van der Berg, K.";
+    QTest::newRow("pubmed suffix") << "pubmed"
+                                   << "Smith JA Jr"
+                                   << "Smith, J.A. Jr";
+    QTest::newRow("pubmed no initials") << "pubmed"
+                                        << "Plato"
+                                        << "Plato";
+    QTest::newRow("pubmed unicode initial")
+        << "pubmed" << QString::fromUtf8("Ødegård Å") << QString::fromUtf8("Ødegård, Å.");
+    QTest::newRow("ris given names") << "ris"
+                                     << "Smith, John Albert"
+                                     << "Smith, J.A.";
+    QTest::newRow("ris hyphenated") << "ris"
+                                    << "Dupont, Jean-Pierre"
+                                    << "Dupont, J.-P.";
+    QTest::newRow("ris initials stay") << "ris"
+                                       << "Smith, J.A."
+                                       << "Smith, J.A.";
+    QTest::newRow("ris initials with blank") << "ris"
+                                             << "Smith, J. A."
+                                             << "Smith, J.A.";
+    QTest::newRow("ris initials together") << "ris"
+                                           << "Smith, JA"
+                                           << "Smith, J.A.";
+    QTest::newRow("ris hyphenated initials") << "ris"
+                                             << "Dupont, J.-P."
+                                             << "Dupont, J.-P.";
+    QTest::newRow("ris particle") << "ris"
+                                  << "Beethoven, Ludwig van"
+                                  << "van Beethoven, L.";
+    QTest::newRow("ris suffix") << "ris"
+                                << "Smith, John, Jr."
+                                << "Smith, J. Jr.";
+    QTest::newRow("ris no comma") << "ris"
+                                  << "World Health Organization"
+                                  << "World Health Organization";
+    QTest::newRow("bibtex last first") << "bibtex"
+                                       << "Smith, John A."
+                                       << "Smith, J.A.";
+    QTest::newRow("bibtex first last") << "bibtex"
+                                       << "John A. Smith"
+                                       << "Smith, J.A.";
+    QTest::newRow("bibtex von") << "bibtex"
+                                << "Ludwig van Beethoven"
+                                << "van Beethoven, L.";
+    QTest::newRow("bibtex von last first") << "bibtex"
+                                           << "van Beethoven, Ludwig"
+                                           << "van Beethoven, L.";
+    QTest::newRow("bibtex jr") << "bibtex"
+                               << "Smith, Jr, John"
+                               << "Smith, J. Jr";
+    QTest::newRow("bibtex braced") << "bibtex"
+                                   << "{Barnes and Noble}"
+                                   << "Barnes and Noble";
+    QTest::newRow("bibtex accents") << "bibtex"
+                                    << "J{\\\"u}rgen M\\\"{u}ller" << QString::fromUtf8("Müller, J.");
+    QTest::newRow("bibtex others") << "bibtex"
+                                   << "others"
+                                   << "et al.";
 }
 
 void TstExchangeRules::personNames()
@@ -363,14 +428,18 @@ void TstExchangeRules::latexDecode_data()
     QTest::newRow("braced umlaut") << "{\\\"u}ber" << QString::fromUtf8("über");
     QTest::newRow("umlaut with group") << "M\\\"{u}ller" << QString::fromUtf8("Müller");
     QTest::newRow("letter accents") << "\\c{c}\\v s\\'{\\i}" << QString::fromUtf8("çší");
-    QTest::newRow("escapes") << "\\& \\% \\$ \\# \\_ \\{x\\}" << "& % $ # _ {x}";
+    QTest::newRow("escapes") << "\\& \\% \\$ \\# \\_ \\{x\\}"
+                             << "& % $ # _ {x}";
     QTest::newRow("dashes") << "a -- b --- c - d" << QString::fromUtf8("a – b — c - d");
     QTest::newRow("protecting braces") << "{NF-$\\kappa$B} {DNA}" << QString::fromUtf8("NF-κB DNA");
     QTest::newRow("special letters") << "\\O{}deg\\aa rd \\ss" << QString::fromUtf8("Ødegård ß");
-    QTest::newRow("unknown command keeps its argument") << "\\emph{word} \\textbf {x}" << "word x";
-    QTest::newRow("white space") << "  a\n   b~c  " << "a b c";
+    QTest::newRow("unknown command keeps its argument") << "\\emph{word} \\textbf {x}"
+                                                        << "word x";
+    QTest::newRow("white space") << "  a\n   b~c  "
+                                 << "a b c";
     QTest::newRow("unicode kept") << QString::fromUtf8("NF-κB") << QString::fromUtf8("NF-κB");
-    QTest::newRow("backslash at the end") << "a\\" << "a";
+    QTest::newRow("backslash at the end") << "a\\"
+                                          << "a";
 }
 
 void TstExchangeRules::latexDecode()

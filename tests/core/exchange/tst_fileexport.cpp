@@ -93,10 +93,9 @@ void TstFileExport::golden_data()
     const QDir dir(QStringLiteral(ZITAVO_TEST_DATA "/export"));
     for (const QFileInfo &file : dir.entryInfoList({"*.records.jsonl"}, QDir::Files, QDir::Name)) {
         const QString base = file.absoluteFilePath().chopped(QStringLiteral(".records.jsonl").size());
-        for (const auto &[format, suffix] : {std::pair{ExportFormat::Ascii, ".ascii.txt"},
-                                             std::pair{ExportFormat::MedlineLike, ".medline.txt"},
-                                             std::pair{ExportFormat::Ris, ".ris"},
-                                             std::pair{ExportFormat::BibTex, ".bib"}}) {
+        for (const auto &[format, suffix] :
+             {std::pair{ExportFormat::Ascii, ".ascii.txt"}, std::pair{ExportFormat::MedlineLike, ".medline.txt"},
+              std::pair{ExportFormat::Ris, ".ris"}, std::pair{ExportFormat::BibTex, ".bib"}}) {
             if (!FileExport::makeWriter(format))
                 continue;
             QTest::newRow(qPrintable(file.fileName() + u' ' + ExchangeFormat::name(format)))
@@ -193,9 +192,9 @@ void TstFileExport::risAndBibtexRoundTrips()
     const QList<LiteratureRecord> records{
         makeRecord("Effects of X on Y.", "Smith, J.A., Jones, B.", "J. Biol. Chem.", "1995", "270(9)", "4567-72",
                    "Animals; Rats", "A short abstract.", "shelf 3"),
-        makeRecord("NF-κB: 50% of {x} & y_1 cost $5 ~ 2^3 #1 a--b \\ c", "Ødegård, O., Dupont, J.-P., World Health Organization",
-                   "Acta", "2001", "267(6 Pt 2)", "e1-e2", "Cells, cultured", "Greek: αβγ; accents: é.",
-                   "DOI: 10.1/abc"),
+        makeRecord("NF-κB: 50% of {x} & y_1 cost $5 ~ 2^3 #1 a--b \\ c",
+                   "Ødegård, O., Dupont, J.-P., World Health Organization", "Acta", "2001", "267(6 Pt 2)", "e1-e2",
+                   "Cells, cultured", "Greek: αβγ; accents: é.", "DOI: 10.1/abc"),
         makeRecord("Third {unbalanced", "McDonald, J., Smith, J.A. Jr, et al.", "", "", "12", "", "", "", ""),
         LiteratureRecord(),
     };

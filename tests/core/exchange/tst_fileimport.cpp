@@ -62,8 +62,9 @@ ImportOptions readOptions(const QString &path)
     for (int i = 0; i < tags.size() && i < FieldTags::kBoxCount; ++i)
         options.tags.tags[size_t(i)] = tags.at(i).toString();
     const QString mode = o.value("mode").toString();
-    options.tags.mode = mode == "ba" ? SourceMode::BaLike : mode == "extra" ? SourceMode::ExtraFields
-                                                                            : SourceMode::MedlineLike;
+    options.tags.mode = mode == "ba"      ? SourceMode::BaLike
+                        : mode == "extra" ? SourceMode::ExtraFields
+                                          : SourceMode::MedlineLike;
     return options;
 }
 
@@ -110,8 +111,7 @@ void TstFileImport::golden()
     QFETCH(int, format);
     const QString base = input.left(input.lastIndexOf(u'.'));
     Transcript t;
-    const auto result =
-        FileImport::run(ImportFormat(format), input, readOptions(base + ".options.json"), t, t, t);
+    const auto result = FileImport::run(ImportFormat(format), input, readOptions(base + ".options.json"), t, t, t);
     QCOMPARE(result, FileImport::Result::Done);
     const QString expectedPath = base + ".expected.jsonl";
     if (qEnvironmentVariableIsSet(qPrintable(kUpdate))) {
@@ -200,13 +200,14 @@ void TstFileImport::badInput_data()
                                                   mega + "\r\n<H2>" + mega + "\r\n</H2><P>\r\n<DD>" + mega + "\r\n");
     QTest::newRow("megabyte line without an end") << QByteArray("TI: x\r\nSO: " + mega);
     QTest::newRow("patterns in a megabyte line")
-        << QByteArray("TI: x\r\nAU: " + QByteArray("Ab-C-D; ").repeated(1 << 17) + "\r\nSO: " +
-                      QByteArray(":1 ").repeated(1 << 18) + "\r\n");
+        << QByteArray("TI: x\r\nAU: " + QByteArray("Ab-C-D; ").repeated(1 << 17) +
+                      "\r\nSO: " + QByteArray(":1 ").repeated(1 << 18) + "\r\n");
     QTest::newRow("cr only") << QByteArray("TI: a\rAU: b-C\rSO: c\r");
     QTest::newRow("tags alone") << QByteArray("TI:\nAU:\nSO:\nSO\nAB:\nMESH:\nDE:\nPY:\nAU  - \nAB  - \n<DD>\n<H1>\n"
                                               "PMID-\n      x\nTY  -\nAU  -\nER  -\n@\n@article\n@article{\n");
-    QTest::newRow("braces and quotes") << QByteArray("@article{a, title = \"{\"}\n@string{x = y # z}\n@article(b, t = {)}\n"
-                                                     "@article{c, t = {\\\"\\}}\n}}}}\n@article{d, author = { and and }}\n");
+    QTest::newRow("braces and quotes") << QByteArray(
+        "@article{a, title = \"{\"}\n@string{x = y # z}\n@article(b, t = {)}\n"
+        "@article{c, t = {\\\"\\}}\n}}}}\n@article{d, author = { and and }}\n");
 }
 
 void TstFileImport::badInput()
@@ -216,9 +217,9 @@ void TstFileImport::badInput()
     const QString path = writeFile(dir, "bad.txt", bytes);
     ImportOptions options;
     QVERIFY(LineMapping::fromNames({"Title", "Author", "Source"}, options.mapping));
-    for (const ImportFormat format :
-         {ImportFormat::Medline, ImportFormat::BiologicalAbstracts, ImportFormat::Medlars, ImportFormat::Www,
-          ImportFormat::FieldFormat, ImportFormat::Ascii, ImportFormat::PubMed, ImportFormat::Ris, ImportFormat::BibTex}) {
+    for (const ImportFormat format : {ImportFormat::Medline, ImportFormat::BiologicalAbstracts, ImportFormat::Medlars,
+                                      ImportFormat::Www, ImportFormat::FieldFormat, ImportFormat::Ascii,
+                                      ImportFormat::PubMed, ImportFormat::Ris, ImportFormat::BibTex}) {
         Transcript t;
         QCOMPARE(FileImport::run(format, path, options, t, t, t), FileImport::Result::Done);
         QCOMPARE(t.started, 1);

@@ -56,8 +56,8 @@ void TstImportReaders::medlineRecordsAndLastInForm()
 {
     Transcript t;
     MedlineReader reader(t, t);
-    feed(reader, {"AU: Before-A", "TI: One", "AU: A-B", "AU: C-D", "TI: Two", "SO: Nature 1995; 12: 5-9",
-                  "TI: Three", "MIME: A", "MESH: B", "PY: 2001"});
+    feed(reader, {"AU: Before-A", "TI: One", "AU: A-B", "AU: C-D", "TI: Two", "SO: Nature 1995; 12: 5-9", "TI: Three",
+                  "MIME: A", "MESH: B", "PY: 2001"});
     QCOMPARE(t.stored.size(), 2);
     QCOMPARE(t.stored[0].fields, makeRecord("One", "C, D.", "", "", "", "", "", "").fields);
     // A source without a point: one message, the source stays, the year is cut from the text less its first character.
@@ -71,8 +71,8 @@ void TstImportReaders::baExample()
 {
     Transcript t;
     BaReader reader(t, t);
-    feed(reader, {"TI: First", "PY: 1995", "AU: Smith-J-A; Jones-B", "SO: J BIOL CHEM 270(9):4567-4572",
-                  "DE: A", "DE: B", "AB: Text.", "TI: Second", "AU: X-Y", "AU: Lee-K", "SO: 12:5-9", "PY: 2001"});
+    feed(reader, {"TI: First", "PY: 1995", "AU: Smith-J-A; Jones-B", "SO: J BIOL CHEM 270(9):4567-4572", "DE: A",
+                  "DE: B", "AB: Text.", "TI: Second", "AU: X-Y", "AU: Lee-K", "SO: 12:5-9", "PY: 2001"});
     QCOMPARE(t.stored.size(), 1);
     QCOMPARE(t.stored[0].fields, makeRecord("First", "Smith, J.A., Jones, B.", "J BIOL CHEM", "1995", "270(9)",
                                             "4567-4572", "A; B", "Text.")
@@ -93,8 +93,8 @@ void TstImportReaders::fieldFormatExample()
 
 void TstImportReaders::fieldFormatModes()
 {
-    const QStringList lines{"TL: shelf", "TI: T", "SO: NATURE 12:5-9", "PY: 1990", "IS: 7", "PA: 1-2", "TL: box 3",
-                            "AU: A-B", "AB: x"};
+    const QStringList lines{"TL: shelf", "TI: T",     "SO: NATURE 12:5-9", "PY: 1990", "IS: 7",
+                            "PA: 1-2",   "TL: box 3", "AU: A-B",           "AB: x"};
     FieldTags tags;
     for (QString &tag : tags.tags)
         tag += u' ';
@@ -136,9 +136,12 @@ void TstImportReaders::fieldFormatFailureBeeps()
     feed(reader, {"SO: before any title", "TI: T", "SO: no point and no blank", "SO:"});
     // Each failing step beeps, then reports; the fields keep what they had.
     const QStringList expected{
-        "{\"Beep\":true}", QStringLiteral("{\"Message\":\"%1\",\"Title\":\"Zitavo\"}").arg(ExchangeMessages::uploadError),
-        "{\"Beep\":true}", QStringLiteral("{\"Message\":\"%1\",\"Title\":\"Zitavo\"}").arg(ExchangeMessages::uploadError),
-        "{\"Beep\":true}", QStringLiteral("{\"Message\":\"%1\",\"Title\":\"Zitavo\"}").arg(ExchangeMessages::uploadError),
+        "{\"Beep\":true}",
+        QStringLiteral("{\"Message\":\"%1\",\"Title\":\"Zitavo\"}").arg(ExchangeMessages::uploadError),
+        "{\"Beep\":true}",
+        QStringLiteral("{\"Message\":\"%1\",\"Title\":\"Zitavo\"}").arg(ExchangeMessages::uploadError),
+        "{\"Beep\":true}",
+        QStringLiteral("{\"Message\":\"%1\",\"Title\":\"Zitavo\"}").arg(ExchangeMessages::uploadError),
     };
     QCOMPARE(t.lines.mid(0, 6), expected);
     QCOMPARE(t.inForm[Field::Source], QString());
@@ -190,9 +193,10 @@ void TstImportReaders::medlarsExample()
                   "PG  - 4567-72", "VI  - 270", "MH  - Animals", "MH  - Rats", "AB  - First part of the abstract",
                   "      and its second part."});
     QCOMPARE(t.stored.size(), 1);
-    QCOMPARE(t.stored[0].fields, makeRecord("Effects of X on Y.", "Smith JA, Jones B", "J Biol Chem", "1995 Mar", "270",
-                                            "4567-72", "Animals, Rats", "First part of the abstractand its second part.")
-                                     .fields);
+    QCOMPARE(t.stored[0].fields,
+             makeRecord("Effects of X on Y.", "Smith JA, Jones B", "J Biol Chem", "1995 Mar", "270", "4567-72",
+                        "Animals, Rats", "First part of the abstractand its second part.")
+                 .fields);
     QCOMPARE(t.leftInForm, 0);
     QVERIFY(t.messageTexts().isEmpty());
 

@@ -18,12 +18,12 @@ public:
     void addLine(const QString &line) override;
     void finish() override;
 
-    // The record of one entry's fields (names in lower case, values as written, braces kept).
-    static LiteratureRecord recordOf(const QHash<QString, QString> &fields);
     // One name of an author field ("von Last, Jr, First" or "First von Last") in the program's convention.
     static QString personName(const QString &name);
 
 private:
+    // The record of one entry's fields (names in lower case, values as written, braces kept).
+    static LiteratureRecord recordOf(const QHash<QString, QString> &fields);
     enum class Scan { Idle, Type, BeforeOpener, Body, Done };
     void follow(QStringView text);
     // Follows the entry's text towards its end: how many characters of the text belong to the

@@ -12,8 +12,6 @@ class ExportWriter {
 public:
     virtual ~ExportWriter() = default;
     virtual void recordLines(const LiteratureRecord &record, QStringList &lines) = 0;
-    // Lines after the last record (none for most formats).
-    virtual void endLines(QStringList &lines) { Q_UNUSED(lines) }
 };
 
 // A field that holds line breaks spans several lines of the file; each break becomes a line end.

@@ -43,20 +43,15 @@ bool FileExport::run(ExportFormat format, const QString &path, const RecordWalk 
     const std::unique_ptr<ExportWriter> writer = makeWriter(format);
     QStringList lines;
     QString chunk;
-    // One write per record: each write checks and encodes its text.
-    auto writeLines = [&] {
+    walk([&](const LiteratureRecord &record) {
+        writer->recordLines(record, lines);
+        // One write per record: each write checks and encodes its text.
         chunk.clear();
         for (const QString &line : std::as_const(lines))
             chunk += line + QStringLiteral("\r\n");
         file.write(chunk);
         lines.clear();
-    };
-    walk([&](const LiteratureRecord &record) {
-        writer->recordLines(record, lines);
-        writeLines();
     });
-    writer->endLines(lines);
-    writeLines();
     if (!file.commit()) {
         messages.message(M::cannotWrite.arg(file.errorString()), M::errorTitle, Buttons::Ok);
         return false;

@@ -145,7 +145,9 @@ void TstMainWindow::openTextFileShowsMessage()
     f.close();
     m_port->queueFile(lib);
     trigger("MnuOpen");
-    QCOMPARE(m_port->messageTexts(), QStringList{"This seems to be no proper Zitavo-database."});
+    // The register files of "noname.mdb" are missing: their messages follow.
+    QCOMPARE(m_port->messageTexts(), (QStringList{"This seems to be no proper Zitavo-database.",
+                                                  "Source-Register not found.", "Keyword-Register not found."}));
     QCOMPARE(m_port->messages().constFirst().title, QStringLiteral("Zitavo"));
     QCOMPARE(m_window->windowTitle(), QStringLiteral("noname.mdb"));
     QVERIFY(!widget("fields_panel")->isVisible());

@@ -8,9 +8,13 @@ namespace zitavo {
 Program::Program(UserPort &port, QObject *parent)
     : QObject(parent), m_port(port), m_editor(m_store, m_status, port), m_library(m_store, m_status, port),
       m_citations(m_formats, m_store, m_status, port), m_printPanel(m_formats, m_citations),
-      m_search(m_store, m_editor, m_status, port)
+      m_search(m_store, m_editor, m_status, port), m_registers(port, m_status),
+      m_resultLists(m_store, m_citations, m_status, port)
 {
     LibraryCommands::Hooks hooks;
+    hooks.saveRegisterSetsIfChanged = [this] { m_registers.saveRegisterSetsIfChanged(openLibraryPath()); };
+    hooks.loadRegisterFiles = [this](const QString &path) { m_registers.loadRegisterFiles(path); };
+    hooks.createEmptyRegisterFiles = [this](const QString &path) { m_registers.createEmptyRegisterFiles(path); };
     hooks.enterLibraryState = [this] { m_commands.enableDatabaseCommands(); };
     hooks.enterNoLibraryState = [this] { m_commands.disableDatabaseCommands(); };
     hooks.enterFailedOpeningState = [this] { m_commands.applyFailedOpening(); };
@@ -20,9 +24,28 @@ Program::Program(UserPort &port, QObject *parent)
         m_citations.FormatCurrentRecord();
         return m_citations.citationText();
     });
+
+    // Saving a confirmed record, adding and duplicating feed the registers with what the form shows.
+    m_editor.setFeedRegistersHook([this] {
+        m_registers.addKeywordsToSet(form().text(Field::Keywords));
+        m_registers.addSourceToSet(form().text(Field::Source));
+    });
+    m_editor.setClearDragHook([this] { m_resultLists.drag().clearDragValid(); });
+    m_search.replacer().setRegisters(&m_registers);
+    FoundList &found = m_search.foundList();
+    m_resultLists.setFoundListAccess({[&found](const QString &text, qint32 pnum) { found.add(text, pnum); },
+                                      [&found] { found.beginBatch(); }, [&found] { found.endBatch(); }});
+    // The register question runs before the format file, which end() writes last.
+    addEndingStep([this] { m_registers.saveRegisterSetsIfChanged(openLibraryPath()); });
 }
 
 Program::~Program() = default;
+
+QString Program::openLibraryPath() const
+{
+    // Closing a library unbinds the store: from then on no register question is asked.
+    return m_store.isBound() ? m_library.databasePath() : QString();
+}
 
 void Program::startUp()
 {
@@ -32,7 +55,7 @@ void Program::startUp()
     m_formats.loadFromDefaultLocation(m_port);
     m_formats.resolveFontIndex(int(m_printPanel.fonts().size()));
     m_printPanel.resetFont();
-    m_activeRegister = 3;
+    m_registers.setActiveRegister(Registers::KeysTab);
     m_port.setBusy(false);
     m_commands.disableDatabaseCommands();
     m_library.setCaption(QString());

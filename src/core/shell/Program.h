@@ -8,6 +8,8 @@
 #include "output/CitationOutput.h"
 #include "output/FormatLibrary.h"
 #include "output/PrintPanelState.h"
+#include "registers/Registers.h"
+#include "registers/ResultLists.h"
 #include "search/SearchController.h"
 
 #include <QObject>
@@ -37,6 +39,10 @@ public:
     CitationOutput &citations() { return m_citations; }
     PrintPanelState &printPanel() { return m_printPanel; }
     SearchController &search() { return m_search; }
+    Registers &registers() { return m_registers; }
+    ResultLists &resultLists() { return m_resultLists; }
+    // The library whose registers the register files hold: empty while none is open.
+    QString openLibraryPath() const;
 
     // Start-up: fixed lists, the format file, the no-library state.
     void startUp();
@@ -50,8 +56,8 @@ public:
 
     double splitRatio() const { return m_splitRatio; }
     void setSplitRatio(double ratio) { m_splitRatio = ratio; }
-    int activeRegister() const { return m_activeRegister; }
-    void setActiveRegister(int index) { m_activeRegister = index; }
+    int activeRegister() const { return m_registers.activeRegister(); }
+    void setActiveRegister(int index) { m_registers.setActiveRegister(index); }
 
     // Steps that later subsystems hang into start-up and ending.
     void addEndingStep(std::function<void()> step) { m_endingSteps.push_back(std::move(step)); }
@@ -72,8 +78,9 @@ private:
     CitationOutput m_citations;
     PrintPanelState m_printPanel;
     SearchController m_search;
+    Registers m_registers;
+    ResultLists m_resultLists;
     double m_splitRatio = 1.5;
-    int m_activeRegister = 3;
     bool m_ended = false;
     std::vector<std::function<void()>> m_endingSteps;
 };

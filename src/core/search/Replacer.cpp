@@ -20,6 +20,8 @@ Replacer::Replacer(SearchController &search, RecordStore &store, RecordEditor &e
 
 SearchOutcome Replacer::ReplaceAll()
 {
+    if (m_search.isRunning())
+        return SearchOutcome::Refused;
     m_editor.setAskBeforeSaving(false);
     RecordStore::Batch batch(m_store);
     return RunReplace();
@@ -27,6 +29,9 @@ SearchOutcome Replacer::ReplaceAll()
 
 SearchOutcome Replacer::RunReplace()
 {
+    if (m_search.isRunning())
+        return SearchOutcome::Refused;
+    const SearchController::RunScope running(m_search.m_running);
     SearchWindowState &window = m_search.window();
     const bool valid = m_search.BuildSearchCriteria();
     window.addToSearchHistory(window.searchText());

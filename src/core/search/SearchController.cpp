@@ -40,6 +40,9 @@ bool SearchController::BuildSearchCriteria()
 
 SearchOutcome SearchController::RunSearch()
 {
+    if (m_running)
+        return SearchOutcome::Refused;
+    const RunScope running(m_running);
     const bool valid = BuildSearchCriteria();
     m_window.addToSearchHistory(m_window.searchText());
     const SearchOutcome outcome = valid ? walkRecords() : SearchOutcome::NoField;
@@ -97,6 +100,8 @@ SearchOutcome SearchController::fail(BusyLoop *loop)
 
 void SearchController::ToggleFilter()
 {
+    if (m_running)
+        return;
     if (m_window.filterCaption() != SearchMessages::filterOff) {
         m_window.setFilterCaption(SearchMessages::filterOff);
         m_store.refresh();

@@ -50,6 +50,9 @@ public:
     // with the criteria built now.
     void ToggleFilter();
     bool filterActive() const;
+    // True while a search or a replace walks the records; a search, replace or filter started
+    // from its pending events is ignored.
+    bool isRunning() const { return m_running; }
 
     // `search_button` and "Search/Filter...": the window in search mode, above the others.
     void ShowSearchWindow();
@@ -69,6 +72,19 @@ signals:
     void filterStateChanged(bool on);
 
 private:
+    friend class Replacer;
+    // Marks a walk over the records for its lifetime.
+    class RunScope {
+    public:
+        explicit RunScope(bool &running) : m_running(running) { m_running = true; }
+        ~RunScope() { m_running = false; }
+        RunScope(const RunScope &) = delete;
+        RunScope &operator=(const RunScope &) = delete;
+
+    private:
+        bool &m_running;
+    };
+
     SearchOutcome walkRecords();
     // The failure message, the first record, and the end of the loop if one runs.
     SearchOutcome fail(BusyLoop *loop);
@@ -83,6 +99,7 @@ private:
     std::function<QString()> m_citationSource;
     QString m_criteria;
     bool m_criteriaValid = false;
+    bool m_running = false;
 };
 
 } // namespace zitavo

@@ -22,6 +22,7 @@ private slots:
     void breakKeepsWhatWasFound();
     void breakAtTheFirstCheck();
     void cancelAtSaveQuestionBeforeTheWalk();
+    void nothingStartsWhileAWalkRuns();
     void filterOnAndOff();
     void filterWithoutFieldShowsPreviousCriteria();
     void rejectedFilterLeavesTheTableBound();
@@ -233,6 +234,25 @@ void TstSearchController::cancelAtSaveQuestionBeforeTheWalk()
     QCOMPARE(f.stored(6, Field::Title), QStringLiteral("Zebrafish apoptosis"));
     QCOMPARE(f.search.foundList().size(), 0);
     QVERIFY(!f.status.breakRequested());
+}
+
+void TstSearchController::nothingStartsWhileAWalkRuns()
+{
+    SearchFixture f;
+    QVERIFY(f.open(library()));
+    f.choose({"Title", "Keywords"}, "apoptosis");
+    QList<SearchOutcome> nested;
+    // Clicks on the search window while the loop processes its events.
+    connect(&f.search, &SearchController::recordFound, this, [&] {
+        nested << f.search.RunSearch() << f.search.replacer().RunReplace() << f.search.replacer().ReplaceAll();
+        f.search.ToggleFilter();
+    });
+    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QCOMPARE(nested, QList<SearchOutcome>(9, SearchOutcome::Refused));
+    QCOMPARE(f.search.foundList().size(), 3);
+    QVERIFY(!f.search.filterActive());
+    QVERIFY(f.editor.askBeforeSaving());
+    QVERIFY(!f.search.isRunning());
 }
 
 void TstSearchController::filterOnAndOff()

@@ -1,0 +1,266 @@
+#include "SearchForm.h"
+
+#include "library/RecordEditor.h"
+#include "search/SearchController.h"
+#include "search/SearchMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+
+namespace zitavo {
+
+namespace {
+constexpr int kHeight = 1176;
+constexpr int kMinimumWidth = 3500;
+constexpr int kStartWidth = 9800;
+constexpr int kRightGap = 100;
+constexpr int kFieldListWidth = 1200;
+} // namespace
+
+SearchForm::SearchForm(SearchController &search, RecordEditor &editor, QWidget *mainWindow)
+    : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), m_search(search), m_editor(editor)
+{
+    setObjectName(QStringLiteral("Search_Form"));
+    m_combo1 = makeTextBox("Combo1");
+    m_combo2 = makeTextBox("Combo2");
+    m_list3 = new QListWidget(this);
+    m_list3->setObjectName(QStringLiteral("List3"));
+    m_list3->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_list3->addItems(SearchMessages::fieldListItems);
+    m_inclusive = new QCheckBox(SearchMessages::inclusiveSearchCheck, this);
+    m_inclusive->setObjectName(QStringLiteral("SSCheck1"));
+    m_askBeforeSave = new QCheckBox(SearchMessages::askBeforeSavingCheck, this);
+    m_askBeforeSave->setObjectName(QStringLiteral("Check3D2"));
+    m_askBeforeSave->hide();
+    m_caseSensitive = new QCheckBox(SearchMessages::caseSensitiveCheck, this);
+    m_caseSensitive->setObjectName(QStringLiteral("Check3D3"));
+    m_go = makeButton("Go_Button", SearchMessages::searchNowButton);
+    m_filter = makeButton("Filter_Button", QString());
+    m_replaceMode = makeButton("Command1", SearchMessages::replaceModeButton);
+    m_searchMode = makeButton("Command2", SearchMessages::searchModeButton);
+    m_replaceNow = makeButton("Replace_Button", SearchMessages::replaceNowButton);
+    m_replaceAll = makeButton("Replace_All", SearchMessages::replaceAllButton);
+    m_cancel = makeButton("Cancel_Button", QStringLiteral("Cancel"));
+    buildLayout();
+    bindState();
+
+    setFixedHeight(twips(kHeight));
+    setMinimumWidth(twips(kMinimumWidth));
+    resize(twips(kStartWidth), twips(kHeight));
+}
+
+int SearchForm::twips(int t) const
+{
+    const QScreen *s = screen();
+    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
+    return int(t * dpi / 1440.0 + 0.5);
+}
+
+QPushButton *SearchForm::makeButton(const char *name, const QString &caption)
+{
+    auto *button = new QPushButton(caption, this);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    // Buttons give way when the window is narrowed to its least width.
+    button->setMinimumWidth(1);
+    return button;
+}
+
+QComboBox *SearchForm::makeTextBox(const char *name)
+{
+    auto *box = new QComboBox(this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->setDuplicatesEnabled(true);
+    box->setMinimumWidth(1);
+    // Enter and drops are handled here (see eventFilter).
+    box->lineEdit()->installEventFilter(this);
+    return box;
+}
+
+void SearchForm::buildLayout()
+{
+    auto *grid = new QGridLayout(this);
+    const int gap = twips(30);
+    grid->setContentsMargins(gap, gap, twips(kRightGap), gap);
+    grid->setSpacing(gap);
+    m_list3->setFixedWidth(twips(kFieldListWidth));
+    grid->addWidget(m_list3, 0, 0, 3, 1);
+    grid->addWidget(m_combo1, 0, 1);
+    // The filter button and the replacement text share a row: one of them is shown per mode.
+    grid->addWidget(m_filter, 1, 1);
+    grid->addWidget(m_combo2, 1, 1);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(gap);
+    for (QWidget *w : {static_cast<QWidget *>(m_inclusive), static_cast<QWidget *>(m_caseSensitive),
+                       static_cast<QWidget *>(m_go), static_cast<QWidget *>(m_replaceNow),
+                       static_cast<QWidget *>(m_replaceAll), static_cast<QWidget *>(m_replaceMode),
+                       static_cast<QWidget *>(m_searchMode), static_cast<QWidget *>(m_cancel)}) {
+        w->setMinimumWidth(1);
+        row->addWidget(w);
+    }
+    row->addStretch();
+    grid->addLayout(row, 2, 1);
+    grid->setColumnStretch(1, 1);
+}
+
+void SearchForm::bindState()
+{
+    SearchWindowState &state = m_search.window();
+    setWindowTitle(state.caption());
+    connect(&state, &SearchWindowState::captionChanged, this, &QWidget::setWindowTitle);
+
+    m_combo1->addItems(state.searchHistory());
+    m_combo1->setEditText(state.searchText());
+    m_combo2->addItems(state.replaceHistory());
+    m_combo2->setEditText(state.replaceText());
+    connect(m_combo1, &QComboBox::editTextChanged, &state, &SearchWindowState::setSearchText);
+    connect(m_combo2, &QComboBox::editTextChanged, &state, &SearchWindowState::setReplaceText);
+    auto showText = [](QComboBox *box) {
+        return [box](const QString &text) {
+            if (box->currentText() != text)
+                box->setEditText(text);
+        };
+    };
+    connect(&state, &SearchWindowState::searchTextChanged, this, showText(m_combo1));
+    connect(&state, &SearchWindowState::replaceTextChanged, this, showText(m_combo2));
+    auto appendHistory = [](QComboBox *box) {
+        return [box](const QString &text) {
+            // Adding an entry must not change what the user typed.
+            const QString typed = box->currentText();
+            box->addItem(text);
+            box->setEditText(typed);
+        };
+    };
+    connect(&state, &SearchWindowState::searchHistoryAppended, this, appendHistory(m_combo1));
+    connect(&state, &SearchWindowState::replaceHistoryAppended, this, appendHistory(m_combo2));
+
+    showFieldSelection();
+    connect(m_list3, &QListWidget::itemSelectionChanged, this, &SearchForm::takeFieldSelection);
+    connect(&state, &SearchWindowState::selectedFieldsChanged, this, &SearchForm::showFieldSelection);
+
+    m_inclusive->setChecked(state.inclusive());
+    connect(m_inclusive, &QCheckBox::toggled, &state, &SearchWindowState::setInclusive);
+    connect(&state, &SearchWindowState::inclusiveChanged, m_inclusive, &QCheckBox::setChecked);
+    m_caseSensitive->setChecked(state.caseSensitive());
+    connect(m_caseSensitive, &QCheckBox::toggled, &state, &SearchWindowState::setCaseSensitive);
+    connect(&state, &SearchWindowState::caseSensitiveChanged, m_caseSensitive, &QCheckBox::setChecked);
+    m_askBeforeSave->setChecked(m_editor.askBeforeSaving());
+    connect(m_askBeforeSave, &QCheckBox::toggled, &m_editor, &RecordEditor::setAskBeforeSaving);
+    connect(&m_editor, &RecordEditor::askBeforeSavingChanged, m_askBeforeSave, &QCheckBox::setChecked);
+
+    m_filter->setText(state.filterCaption());
+    connect(&state, &SearchWindowState::filterCaptionChanged, m_filter, &QPushButton::setText);
+    applyMode();
+    connect(&state, &SearchWindowState::modeChanged, this, &SearchForm::applyMode);
+
+    connect(m_go, &QPushButton::clicked, &m_search, &SearchController::RunSearch);
+    connect(m_filter, &QPushButton::clicked, &m_search, &SearchController::ToggleFilter);
+    connect(m_replaceMode, &QPushButton::clicked, &m_search, &SearchController::ShowReplaceMode);
+    connect(m_searchMode, &QPushButton::clicked, &m_search, &SearchController::switchToSearchMode);
+    connect(m_replaceNow, &QPushButton::clicked, this, [this] { m_search.replacer().RunReplace(); });
+    connect(m_replaceAll, &QPushButton::clicked, this, [this] { m_search.replacer().ReplaceAll(); });
+    connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
+    connect(&m_search, &SearchController::windowShowRequested, this, &SearchForm::showOnTop);
+}
+
+void SearchForm::applyMode()
+{
+    const bool replace = m_search.window().mode() == SearchWindowState::Mode::Replace;
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_go), static_cast<QWidget *>(m_filter), static_cast<QWidget *>(m_replaceMode)})
+        w->setVisible(!replace);
+    for (QWidget *w :
+         {static_cast<QWidget *>(m_replaceNow), static_cast<QWidget *>(m_replaceAll), static_cast<QWidget *>(m_combo2),
+          static_cast<QWidget *>(m_caseSensitive), static_cast<QWidget *>(m_searchMode)})
+        w->setVisible(replace);
+}
+
+void SearchForm::showFieldSelection()
+{
+    m_syncingFields = true;
+    const SearchWindowState &state = m_search.window();
+    for (int i = 0; i < m_list3->count(); ++i) {
+        QListWidgetItem *item = m_list3->item(i);
+        item->setSelected(state.isFieldSelected(item->text()));
+    }
+    m_syncingFields = false;
+}
+
+void SearchForm::takeFieldSelection()
+{
+    if (m_syncingFields)
+        return;
+    QStringList selected;
+    for (int i = 0; i < m_list3->count(); ++i)
+        if (m_list3->item(i)->isSelected())
+            selected.append(m_list3->item(i)->text());
+    m_search.window().setSelectedFields(selected);
+}
+
+void SearchForm::showOnTop()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void SearchForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The layout keeps Combo1, Filter_Button and Combo2 100 twips short of the right edge.
+    if (!isMinimized() && isVisible())
+        raise();
+}
+
+bool SearchForm::eventFilter(QObject *watched, QEvent *event)
+{
+    QComboBox *box = watched == m_combo1->lineEdit() ? m_combo1 : watched == m_combo2->lineEdit() ? m_combo2 : nullptr;
+    if (!box)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Taken here, once: the line edit passes Enter on to its combo box, which hands it back.
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter)
+            return false;
+        m_search.enterPressed();
+        return true;
+    }
+    // A text dropped on Combo1 or Combo2 becomes the box's whole text.
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *drag = static_cast<QDragMoveEvent *>(event);
+        if (!drag->mimeData()->hasText())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (!drop->mimeData()->hasText())
+            return false;
+        box->setEditText(drop->mimeData()->text());
+        drop->acceptProposedAction();
+        return true;
+    }
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+}
+
+} // namespace zitavo

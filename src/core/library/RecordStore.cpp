@@ -89,6 +89,7 @@ void RecordStore::unbind()
     if (isBound())
         leaveCurrent(LeaveReason::Unbind);
     m_cursor.reset();
+    endReadTransaction();
     m_readStmt.reset();
     m_insertStmt.reset();
     m_updateStmt.reset();
@@ -226,10 +227,30 @@ void RecordStore::loadCurrent()
     }
 }
 
+void RecordStore::ensureReadTransaction() const
+{
+    if (m_readTransaction || m_batchDepth > 0 || !m_db.isOpen() || !sqlite3_get_autocommit(m_db.handle()))
+        return;
+    if (sqlite3_exec(m_db.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return;
+    m_readTransaction = true;
+    QMetaObject::invokeMethod(const_cast<RecordStore *>(this), [this] { endReadTransaction(); }, Qt::QueuedConnection);
+}
+
+void RecordStore::endReadTransaction() const
+{
+    if (!m_readTransaction)
+        return;
+    m_readTransaction = false;
+    if (m_db.isOpen() && !sqlite3_get_autocommit(m_db.handle()))
+        sqlite3_exec(m_db.handle(), "COMMIT", nullptr, nullptr, nullptr);
+}
+
 bool RecordStore::readRecord(qint32 pnum, LiteratureRecord &record) const
 {
     if (!m_readStmt || !m_readStmt->isValid())
         return false;
+    ensureReadTransaction();
     m_readStmt->reset();
     m_readStmt->bind(1, qint64(pnum));
     if (!m_readStmt->step()) {
@@ -282,7 +303,7 @@ void RecordStore::leaveCurrent(LeaveReason reason)
             m_adding = false;
             m_pos = m_posBeforeAdd;
         }
-    } else {
+    } else if (m_form.isChanged() || m_adding) {
         cancelEdits();
     }
 }
@@ -356,6 +377,7 @@ bool RecordStore::deleteCurrent()
     if (!hasCurrent())
         return false;
     const qint32 pnum = currentPNum();
+    endReadTransaction();
     SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM Literature WHERE PNum = ?"));
     st.bind(1, qint64(pnum));
     if (!st.exec()) {
@@ -595,6 +617,7 @@ bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
 
 qint32 RecordStore::insertRecord(const LiteratureRecord &record, QString *error)
 {
+    endReadTransaction();
     if (!m_insertStmt || !m_insertStmt->isValid()) {
         m_insertStmt = std::make_unique<SqliteStatement>(m_db.prepare(
             QStringLiteral("INSERT INTO Literature (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(columnList())));
@@ -636,6 +659,7 @@ qint32 RecordStore::insertRecord(const LiteratureRecord &record, QString *error)
 
 bool RecordStore::updateRecord(const LiteratureRecord &record, QString *error)
 {
+    endReadTransaction();
     if (!m_updateStmt || !m_updateStmt->isValid()) {
         QStringList sets;
         for (const QString &name : fieldNames())
@@ -672,6 +696,7 @@ RecordStore::Batch::~Batch()
 
 void RecordStore::beginBatch()
 {
+    endReadTransaction();
     if (isBound() && m_batchDepth++ == 0)
         m_db.exec(QStringLiteral("BEGIN"));
 }

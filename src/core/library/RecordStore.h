@@ -135,6 +135,10 @@ private:
     bool writeForm();
     void raiseError(int code, const QString &message);
     bool findFrom(const QString &criteria, qint32 afterPNum, QString *error);
+    // Reads of the current record share one read transaction until the next pass of events
+    // (or the next write): outside a transaction every read takes and drops the file lock.
+    void ensureReadTransaction() const;
+    void endReadTransaction() const;
     bool compile(const QString &criteria, QString &where, QVariantList &binds, QString *error) const;
 
     SqliteDatabase m_db;
@@ -151,6 +155,7 @@ private:
     QString m_filterWhere;
     QVariantList m_filterBinds;
     int m_batchDepth = 0;
+    mutable bool m_readTransaction = false;
     QString m_lastError;
     RecordLeaveHandler m_onLeave;
     StoreErrorHandler m_onError;

@@ -1,6 +1,7 @@
 #include "ResultLists.h"
 
 #include "RegisterMessages.h"
+#include "Registers.h"
 
 #include "base/BusyLoop.h"
 #include "base/StatusModel.h"
@@ -23,9 +24,9 @@ int percentOf(qsizetype done, qsizetype count)
 }
 } // namespace
 
-ResultLists::ResultLists(RecordStore &store, CitationOutput &citations, StatusModel &status, UserPort &port,
-                         QObject *parent)
-    : QObject(parent), m_store(store), m_citations(citations), m_status(status), m_port(port)
+ResultLists::ResultLists(Registers &registers, RecordStore &store, CitationOutput &citations, StatusModel &status,
+                         UserPort &port, QObject *parent)
+    : QObject(parent), m_registers(registers), m_store(store), m_citations(citations), m_status(status), m_port(port)
 {
     m_hits.setObjectName(QStringLiteral("hit_register"));
 }
@@ -158,6 +159,88 @@ int ResultLists::copyListRecords(DropTarget target, DragList source, const QList
         m_found.endBatch();
     m_copying = false;
     return copied;
+}
+
+QList<qint32> ResultLists::listPnums(DragList list) const
+{
+    if (list == DragList::HitRegister)
+        return m_hits.pnums();
+    if (list == DragList::FoundRegister && m_found.pnums)
+        return m_found.pnums();
+    return {};
+}
+
+int ResultLists::dropList(DropTarget target, DragList source)
+{
+    if (!takes(target, source))
+        return 0;
+    return copyListRecords(target, source, listPnums(source));
+}
+
+int ResultLists::dropListOnClipboard(DragList source)
+{
+    return m_citations.copyListToClipboard(listPnums(source));
+}
+
+void ResultLists::removeEntry(DragList list, qsizetype row)
+{
+    switch (list) {
+    case DragList::KeyRegister:
+        m_registers.removeRegisterEntry(RegisterKind::Keywords, row);
+        break;
+    case DragList::SourceRegister:
+        m_registers.removeRegisterEntry(RegisterKind::Sources, row);
+        break;
+    case DragList::HitRegister:
+        m_hits.removeAt(row);
+        break;
+    case DragList::FoundRegister:
+        if (m_found.removeAt)
+            m_found.removeAt(row);
+        break;
+    case DragList::None:
+        break;
+    }
+}
+
+void ResultLists::clearActiveList()
+{
+    switch (m_registers.activeRegister()) {
+    case Registers::KeysTab:
+        m_registers.clearRegisterList(RegisterKind::Keywords);
+        break;
+    case Registers::SourceTab:
+        m_registers.clearRegisterList(RegisterKind::Sources);
+        break;
+    case Registers::HitsTab:
+        m_hits.clear();
+        break;
+    case Registers::FoundTab:
+        if (m_found.clear)
+            m_found.clear();
+        break;
+    case Registers::OutTab:
+        clearOutText();
+        break;
+    }
+}
+
+void ResultLists::saveActiveList()
+{
+    switch (m_registers.activeRegister()) {
+    case Registers::KeysTab:
+    case Registers::SourceTab:
+        m_registers.saveRegisterToFile();
+        break;
+    case Registers::HitsTab:
+    case Registers::FoundTab:
+        saveRecordListToFile(listPnums(m_registers.activeRegister() == Registers::HitsTab ? DragList::HitRegister
+                                                                                         : DragList::FoundRegister));
+        break;
+    case Registers::OutTab:
+        saveOutputToFile();
+        break;
+    }
 }
 
 QString ResultLists::chooseListFile()

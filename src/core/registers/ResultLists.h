@@ -12,13 +12,15 @@ namespace zitavo {
 
 class CitationOutput;
 class RecordStore;
+class Registers;
 class StatusModel;
 class UserPort;
 
 // The result lists of the register panel: the hit list, the output text `out_text` and the
 // drag state, with the commands that fill them from the current record, copy a dragged list's
-// records onto a drop target (CopyListRecords) and write a list to a text file. The found list
-// belongs to the search; it is reached through FoundListAccess and handed in as record numbers.
+// records onto a drop target (CopyListRecords), write a list to a text file, and the panel's
+// buttons that act on the active tab's list. The found list belongs to the search; it is
+// reached through FoundListAccess and walked as record numbers.
 class ResultLists : public QObject {
     Q_OBJECT
 public:
@@ -41,10 +43,13 @@ public:
         std::function<void(const QString &text, qint32 pnum)> add;
         std::function<void()> beginBatch;
         std::function<void()> endBatch;
+        std::function<QList<qint32>()> pnums;
+        std::function<void(qsizetype row)> removeAt;
+        std::function<void()> clear;
     };
 
-    ResultLists(RecordStore &store, CitationOutput &citations, StatusModel &status, UserPort &port,
-                QObject *parent = nullptr);
+    ResultLists(Registers &registers, RecordStore &store, CitationOutput &citations, StatusModel &status,
+                UserPort &port, QObject *parent = nullptr);
 
     // `hit_register`.
     ResultList &hitRegister() { return m_hits; }
@@ -74,6 +79,22 @@ public:
     // records copied. A copy started from the pending events of a running one is ignored.
     int copyListRecords(DropTarget target, DragList source, const QList<qint32> &pnums);
 
+    // The record numbers of a hit or found list in list order; none for the other lists.
+    QList<qint32> listPnums(DragList list) const;
+    // A list dropped on a target of the panel: CopyListRecords with the list's records.
+    int dropList(DropTarget target, DragList source);
+    // A list dropped on a `clipboard_button`: the clipboard is emptied, then gets the citations
+    // of a hit or found list's records.
+    int dropListOnClipboard(DragList source);
+
+    // The Delete key in a list: the entry leaves it (a register counts as changed).
+    void removeEntry(DragList list, qsizetype row);
+    // `clear_register_button`: the active tab's list, or the output text.
+    void clearActiveList();
+    // `save_register_button` (SaveRegisterToFile): the register list on "Key's" and "Source",
+    // else the active result list.
+    void saveActiveList();
+
     // The result-list branches of the save button: the citation of each listed record, one per
     // line, or the output text followed by a line end, into a file the user chooses.
     void saveRecordListToFile(const QList<qint32> &pnums);
@@ -90,6 +111,7 @@ private:
     void appendOutText(const QString &text);
     void runAction(CopyAction action);
 
+    Registers &m_registers;
     RecordStore &m_store;
     CitationOutput &m_citations;
     StatusModel &m_status;

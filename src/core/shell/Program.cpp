@@ -9,7 +9,7 @@ Program::Program(UserPort &port, QObject *parent)
     : QObject(parent), m_port(port), m_editor(m_store, m_status, port), m_library(m_store, m_status, port),
       m_citations(m_formats, m_store, m_status, port), m_printPanel(m_formats, m_citations),
       m_search(m_store, m_editor, m_status, port), m_registers(port, m_status),
-      m_resultLists(m_store, m_citations, m_status, port)
+      m_resultLists(m_registers, m_store, m_citations, m_status, port)
 {
     LibraryCommands::Hooks hooks;
     hooks.saveRegisterSetsIfChanged = [this] { m_registers.saveRegisterSetsIfChanged(openLibraryPath()); };
@@ -34,9 +34,17 @@ Program::Program(UserPort &port, QObject *parent)
     m_search.replacer().setRegisters(&m_registers);
     FoundList &found = m_search.foundList();
     m_resultLists.setFoundListAccess({[&found](const QString &text, qint32 pnum) { found.add(text, pnum); },
-                                      [&found] { found.beginBatch(); }, [&found] { found.endBatch(); }});
+                                      [&found] { found.beginBatch(); }, [&found] { found.endBatch(); },
+                                      [&found] { return found.pnums(); },
+                                      [&found](qsizetype row) { found.removeAt(row); }, [&found] { found.clear(); }});
     // The register question runs before the format file, which end() writes last.
     addEndingStep([this] { m_registers.saveRegisterSetsIfChanged(openLibraryPath()); });
+
+    connect(&m_doublets, &DoubletCheck::registerTabRequested, &m_registers, &Registers::setActiveRegister);
+    m_statistics.setListCounts([this] {
+        return Statistics::ListCounts{m_registers.keyRegister().size(), m_registers.sourceRegister().size(),
+                                      m_search.foundList().size(), m_resultLists.hitRegister().size()};
+    });
 }
 
 Program::~Program() = default;

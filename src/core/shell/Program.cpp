@@ -39,12 +39,6 @@ Program::Program(UserPort &port, QObject *parent)
                                       [&found](qsizetype row) { found.removeAt(row); }, [&found] { found.clear(); }});
     // The register question runs before the format file, which end() writes last.
     addEndingStep([this] { m_registers.saveRegisterSetsIfChanged(openLibraryPath()); });
-
-    connect(&m_doublets, &DoubletCheck::registerTabRequested, &m_registers, &Registers::setActiveRegister);
-    m_statistics.setListCounts([this] {
-        return Statistics::ListCounts{m_registers.keyRegister().size(), m_registers.sourceRegister().size(),
-                                      m_search.foundList().size(), m_resultLists.hitRegister().size()};
-    });
 }
 
 Program::~Program() = default;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "CommandStates.h"
+#include "analysis/DoubletCheck.h"
+#include "analysis/Statistics.h"
 #include "base/StatusModel.h"
+#include "exchange/ImportCommands.h"
 #include "library/LibraryCommands.h"
 #include "library/RecordEditor.h"
 #include "library/RecordStore.h"
@@ -39,8 +42,11 @@ public:
     CitationOutput &citations() { return m_citations; }
     PrintPanelState &printPanel() { return m_printPanel; }
     SearchController &search() { return m_search; }
+    ImportCommands &imports() { return m_imports; }
     Registers &registers() { return m_registers; }
     ResultLists &resultLists() { return m_resultLists; }
+    DoubletCheck &doublets() { return m_doublets; }
+    Statistics &statistics() { return m_statistics; }
     // The library whose registers the register files hold: empty while none is open.
     QString openLibraryPath() const;
 
@@ -78,8 +84,11 @@ private:
     CitationOutput m_citations;
     PrintPanelState m_printPanel;
     SearchController m_search;
+    ImportCommands m_imports{m_store, m_port};
     Registers m_registers;
     ResultLists m_resultLists;
+    DoubletCheck m_doublets{m_store, m_search.foundList(), m_status, m_port};
+    Statistics m_statistics{m_store, m_port};
     double m_splitRatio = 1.5;
     bool m_ended = false;
     std::vector<std::function<void()>> m_endingSteps;

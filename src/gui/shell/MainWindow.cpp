@@ -7,6 +7,7 @@
 #include "library/GotoDialog.h"
 #include "library/RecordFormView.h"
 #include "base/WidgetPort.h"
+#include "exchange/ExchangeMenus.h"
 #include "output/ClipboardButtonHandler.h"
 #include "output/FormatChooserBinding.h"
 #include "output/FormatEditorPanel.h"
@@ -61,6 +62,7 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
 
     buildStatusBar();
     buildOutputPanels();
+    ExchangeMenus::install(*this);
 
     connect(&program.library(), &LibraryCommands::captionChanged, this, [this](const QString &caption) {
         setWindowTitle(caption);
@@ -118,10 +120,15 @@ void MainWindow::buildMenus()
     addAction(importing, "MnuMEDLARS", QStringLiteral("MEDLARS"));
     addAction(importing, "MnuHTM", QStringLiteral("WWW *.htm"));
     addAction(importing, "MnuImportFieldFormat", QStringLiteral("Field Format"));
+    addAction(importing, "MnuImportPubMed", QStringLiteral("PubMed MEDLINE (multiple records)"));
+    addAction(importing, "MnuImportRis", QStringLiteral("RIS *.ris"));
+    addAction(importing, "MnuImportBibtex", QStringLiteral("BibTeX *.bib"));
     QMenu *exporting = makeMenu(file, "MnuExporting", QStringLiteral("Export..."));
     file->addMenu(exporting);
     addAction(exporting, "MnuExport", QStringLiteral("ASCII *.txt"));
     addAction(exporting, "MnuExpMedline", QStringLiteral("MEDLINE-like"));
+    addAction(exporting, "MnuExportRis", QStringLiteral("RIS *.ris"));
+    addAction(exporting, "MnuExportBibtex", QStringLiteral("BibTeX *.bib"));
     file->addSeparator();
     QMenu *management = makeMenu(file, "MnuFileMangement", QStringLiteral("File Management"));
     file->addMenu(management);

@@ -1,0 +1,57 @@
+#include "ExchangeMenus.h"
+
+#include "AsciiImportPanel.h"
+#include "FieldImportPanel.h"
+#include "library/RecordFormView.h"
+#include "shell/MainWindow.h"
+#include "shell/Program.h"
+
+#include <QAction>
+#include <QLabel>
+
+namespace zitavo {
+
+void ExchangeMenus::install(MainWindow &window)
+{
+    Program &program = window.program();
+    ImportCommands &imports = program.imports();
+    auto *ascii = new AsciiImportPanel(imports, window.centralWidget());
+    auto *fields = new FieldImportPanel(imports, window.centralWidget());
+    // The work panels cover the record form.
+    QObject::connect(&window, &MainWindow::layoutRequested, ascii, [&window, ascii, fields] {
+        ascii->setGeometry(window.recordForm()->geometry());
+        fields->setGeometry(window.recordForm()->geometry());
+    });
+    QObject::connect(&imports, &ImportCommands::recordFormVisibleRequested, &window, [&window, &program](bool visible) {
+        window.recordForm()->setVisible(visible && program.commands().isVisible(QStringLiteral("fields_panel")));
+    });
+    if (auto *panel = window.findChild<QLabel *>(QStringLiteral("Record_Panel")))
+        QObject::connect(&imports, &ImportCommands::recordPanelTextRequested, panel, &QLabel::setText);
+
+    const auto onImport = [&](const char *name, ImportFormat format) {
+        if (QAction *a = window.action(QString::fromLatin1(name)))
+            QObject::connect(a, &QAction::triggered, &imports, [&imports, format] { imports.importFile(format); });
+    };
+    onImport("MnuMedline", ImportFormat::Medline);
+    onImport("MnuImport_BA", ImportFormat::BiologicalAbstracts);
+    onImport("MnuMEDLARS", ImportFormat::Medlars);
+    onImport("MnuHTM", ImportFormat::Www);
+    onImport("MnuImportPubMed", ImportFormat::PubMed);
+    onImport("MnuImportRis", ImportFormat::Ris);
+    onImport("MnuImportBibtex", ImportFormat::BibTex);
+    if (QAction *a = window.action(QStringLiteral("MnuImport")))
+        QObject::connect(a, &QAction::triggered, &imports, &ImportCommands::openAsciiPanel);
+    if (QAction *a = window.action(QStringLiteral("MnuImportFieldFormat")))
+        QObject::connect(a, &QAction::triggered, &imports, &ImportCommands::openFieldsPanel);
+
+    const auto onExport = [&](const char *name, ExportFormat format) {
+        if (QAction *a = window.action(QString::fromLatin1(name)))
+            QObject::connect(a, &QAction::triggered, &imports, [&imports, format] { imports.exportFile(format); });
+    };
+    onExport("MnuExport", ExportFormat::Ascii);
+    onExport("MnuExpMedline", ExportFormat::MedlineLike);
+    onExport("MnuExportRis", ExportFormat::Ris);
+    onExport("MnuExportBibtex", ExportFormat::BibTex);
+}
+
+} // namespace zitavo

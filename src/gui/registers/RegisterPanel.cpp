@@ -300,9 +300,9 @@ void RegisterPanel::applyTab(int index)
         list(DragList::HitRegister)->setVisible(true);
         break;
     case Registers::OutTab:
+        m_outText->setVisible(true);
         if (m_outStale)
             showOutText(m_parts.lists.outText());
-        m_outText->setVisible(true);
         m_buttons.value(QStringLiteral("print_register_button"))->setVisible(true);
         break;
     }

@@ -12,6 +12,7 @@
 #include "output/FormatChooserBinding.h"
 #include "output/FormatEditorPanel.h"
 #include "output/PrintPanel.h"
+#include "registers/RegisterPanel.h"
 #include "shell/Program.h"
 
 #include <QAction>
@@ -73,6 +74,18 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     connect(&program, &Program::showRecordFormRequested, this, [this] {
         if (m_program.commands().isVisible(QStringLiteral("fields_panel")))
             m_recordForm->show();
+    });
+
+    // The register panel's contents, and the drops of its lists on the record form and the
+    // toolbar's clipboard button. (The search window's Combo1 and Combo2 take drops through
+    // RegisterPanel::installTextDrop on their line edits once the window is created here.)
+    auto *registers = new RegisterPanel(m_registerPanel, {program.registers(), program.resultLists(), program.store(),
+                                                          program.citations(), program.printPanel(), program.port(),
+                                                          &program.search().foundList()});
+    registers->installFieldDrops(program.form(), m_recordForm->box(Field::Keywords), m_recordForm->box(Field::Source));
+    registers->installClipboardDrop(toolButton("clipboard_button0"));
+    connect(&program.registers(), &Registers::recordFormVisibleRequested, this, [this](bool visible) {
+        m_recordForm->setVisible(visible && m_program.commands().isVisible(QStringLiteral("fields_panel")));
     });
 
     resize(twips(7900), twips(6040));

@@ -13,6 +13,9 @@
 #include "output/FormatEditorPanel.h"
 #include "output/PrintPanel.h"
 #include "registers/RegisterPanel.h"
+#include "search/SearchController.h"
+#include "search/SearchForm.h"
+#include "search/SearchMessages.h"
 #include "shell/Program.h"
 
 #include <QAction>
@@ -21,6 +24,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -76,14 +80,29 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
             m_recordForm->show();
     });
 
-    // The register panel's contents, and the drops of its lists on the record form and the
-    // toolbar's clipboard button. (The search window's Combo1 and Combo2 take drops through
-    // RegisterPanel::installTextDrop on their line edits once the window is created here.)
+    new SearchForm(program.search(), program.editor(), this);
+    SearchController &search = program.search();
+    connect(toolButton("search_button"), &QToolButton::clicked, &search, &SearchController::ShowSearchWindow);
+    connect(action("MnuSearch"), &QAction::triggered, &search, &SearchController::ShowSearchWindow);
+    connect(action("MnuReplace"), &QAction::triggered, &search, &SearchController::ShowReplaceMode);
+    connect(toolButton("SSCommand1"), &QToolButton::clicked, &search, &SearchController::ShowReplaceMode);
+    connect(&search, &SearchController::filterStateChanged, this, [this](bool on) {
+        m_filterLabel->setText(on ? SearchMessages::filterLabelOn : SearchMessages::filterLabelOff);
+        QPalette colour = m_filterLabel->palette();
+        colour.setColor(QPalette::WindowText, on ? Qt::green : Qt::red);
+        m_filterLabel->setPalette(colour);
+    });
+
+    // The register panel's contents, and the drops of its lists on the record form, the search
+    // window and the toolbar's clipboard button.
     auto *registers = new RegisterPanel(m_registerPanel, {program.registers(), program.resultLists(), program.store(),
                                                           program.citations(), program.printPanel(), program.port(),
                                                           &program.search().foundList()});
     registers->installFieldDrops(program.form(), m_recordForm->box(Field::Keywords), m_recordForm->box(Field::Source));
     registers->installClipboardDrop(toolButton("clipboard_button0"));
+    if (auto *searchForm = findChild<SearchForm *>())
+        for (QComboBox *box : {searchForm->searchBox(), searchForm->replaceBox()})
+            registers->installTextDrop(box->lineEdit(), [box](const QString &text) { box->setEditText(text); });
     connect(&program.registers(), &Registers::recordFormVisibleRequested, this, [this](bool visible) {
         m_recordForm->setVisible(visible && m_program.commands().isVisible(QStringLiteral("fields_panel")));
     });

@@ -35,11 +35,6 @@ const BoxSpec kBoxes[] = {
 
 const char *const kCaptions[10] = {"TI", "AU", "SO", "KY", "IS", "AB", "", "YE", "PA", "NO"};
 
-int twips(const QWidget *w, int t)
-{
-    return t * w->logicalDpiX() / 1440;
-}
-
 // Multi-line boxes show LF; the record keeps the CR LF line ends of the files.
 QString toRecordText(QString text)
 {
@@ -195,44 +190,6 @@ bool RecordFormView::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QFrame::eventFilter(watched, event);
-}
-
-void RecordFormView::resizeEvent(QResizeEvent *event)
-{
-    QFrame::resizeEvent(event);
-    layoutRows();
-}
-
-void RecordFormView::layoutRows()
-{
-    // Rows from top to bottom: Title, Author, Source, the Issue row, Keywords, Abstract.
-    const int labelWidth = twips(this, 348);
-    const int B = twips(this, 252);
-    const int F = height();
-    const int R = width();
-    m_nav->setGeometry(0, 0, R, B);
-    const int rowHeight = F / 16 * 2;
-    const int issueRow = std::max(twips(this, 322), 18);
-    int top = B;
-    auto place = [&](Field field, int left, int boxWidth, int h) {
-        m_labels[size_t(labelIndex(field))]->setGeometry(left, top, labelWidth, h);
-        box(field)->setGeometry(left + labelWidth, top, boxWidth, std::max(0, h - twips(this, 20)));
-    };
-    const int wide = std::max(0, R - labelWidth - twips(this, 62));
-    for (Field f : {Field::Title, Field::Author, Field::Source}) {
-        place(f, 0, wide, rowHeight);
-        top += rowHeight;
-    }
-    const int small = std::max(0, (R - 4 * labelWidth) / 4);
-    int left = 0;
-    for (Field f : {Field::Issue, Field::Year, Field::Page, Field::Storage}) {
-        place(f, left, small, issueRow);
-        left += labelWidth + small;
-    }
-    top += issueRow;
-    place(Field::Keywords, 0, wide, rowHeight);
-    top += rowHeight;
-    place(Field::Abstract, 0, wide, std::max(0, F - top));
 }
 
 } // namespace zitavo

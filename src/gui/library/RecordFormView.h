@@ -16,7 +16,8 @@ class RecordForm;
 class RecordStore;
 
 // The record form `fields_panel`: the navigation bar `Data1`, the nine boxes bound both
-// ways to the core's RecordForm, and the label panels `Panel3D1` in front of them.
+// ways to the core's RecordForm, and the label panels `Panel3D1` in front of them. The main
+// window's layout pass places them.
 class RecordFormView : public QFrame {
     Q_OBJECT
 public:
@@ -37,12 +38,10 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void showText(Field field, const QString &text);
     void userEdited(Field field);
-    void layoutRows();
 
     RecordStore &m_store;
     RecordForm &m_form;

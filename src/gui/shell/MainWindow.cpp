@@ -16,7 +16,10 @@
 #include "search/SearchController.h"
 #include "search/SearchForm.h"
 #include "search/SearchMessages.h"
+#include "shell/AppIcons.h"
+#include "shell/InfoLineTracker.h"
 #include "shell/Program.h"
+#include "shell/WindowLayoutApplier.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +109,21 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     connect(&program.registers(), &Registers::recordFormVisibleRequested, this, [this](bool visible) {
         m_recordForm->setVisible(visible && m_program.commands().isVisible(QStringLiteral("fields_panel")));
     });
+
+    m_layout = new WindowLayoutApplier(*this);
+    connect(m_layout, &WindowLayoutApplier::laidOut, this, &MainWindow::layoutRequested);
+    connect(m_layout, &WindowLayoutApplier::minimizedChanged, this, &MainWindow::minimizedChanged);
+    connect(m_recordForm, &RecordFormView::labelPanelClicked, m_layout, &WindowLayoutApplier::clickLabelPanel);
+    m_infoLineTracker = new InfoLineTracker(program.status(), this);
+    m_infoLineTracker->track(this, InfoTexts::Window::Main);
+    if (auto *searchForm = findChild<SearchForm *>()) {
+        // The search window writes into this window's info line and is minimized with it.
+        m_infoLineTracker->track(searchForm, InfoTexts::Window::Search);
+        connect(this, &MainWindow::minimizedChanged, searchForm, [searchForm](bool minimized) {
+            searchForm->setWindowState(minimized ? searchForm->windowState() | Qt::WindowMinimized
+                                                 : searchForm->windowState() & ~Qt::WindowMinimized);
+        });
+    }
 
     resize(twips(7900), twips(6040));
     applyAllStates();
@@ -219,7 +237,7 @@ QToolButton *MainWindow::addToolButton(const QString &objectName, const QString 
     auto *button = new QToolButton(m_toolbar);
     button->setObjectName(objectName);
     button->setToolTip(toolTip);
-    const QIcon icon = QIcon::fromTheme(iconName);
+    const QIcon icon = AppIcons::icon(iconName);
     if (icon.isNull())
         button->setText(toolTip.left(1));
     else
@@ -408,29 +426,8 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::layoutWindow()
 {
-    const int W = m_central->width();
-    const int H = m_central->height();
-    const int top = twips(kToolbarHeight);
-    const int statusHeight = twips(kStatusHeight);
-    m_toolbar->setGeometry(0, 0, W, top);
-    m_helpPanel->setGeometry(0, H - statusHeight, W, statusHeight);
-    const int F = std::max(0, H - top - statusHeight);
-    const int handleWidth = twips(132);
-    int x = std::max(int(W / m_program.splitRatio()), twips(1400));
-    if (x + handleWidth > W)
-        x = W - handleWidth;
-    const int R = x + handleWidth;
-    m_recordForm->setGeometry(0, top, R, F);
-    m_registerPanel->setGeometry(R, top, std::max(0, W - R), F);
-    const int rowTop = (statusHeight - twips(252)) / 2;
-    m_recordPanel->setGeometry(twips(36), rowTop, twips(1056), twips(252));
-    m_filterLabel->setGeometry(twips(1116), rowTop, twips(440), twips(252));
-    const int infoLeft = twips(1584);
-    const int infoWidth = std::max(0, W - infoLeft - twips(120) - handleWidth);
-    m_infoLine->setGeometry(infoLeft, rowTop, infoWidth, twips(252));
-    m_stopPanel->setGeometry(m_infoLine->geometry());
-    m_splitter->setGeometry(std::min(x, W - handleWidth), (statusHeight - twips(168)) / 2, handleWidth, twips(168));
-    emit layoutRequested();
+    if (m_layout)
+        m_layout->layoutWindow();
 }
 
 } // namespace zitavo

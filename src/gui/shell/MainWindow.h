@@ -15,10 +15,12 @@ namespace zitavo {
 class ClickLabel;
 class FormatEditorPanel;
 class GotoDialog;
+class InfoLineTracker;
 class PrintPanel;
 class Program;
 class RecordFormView;
 class StopPanel;
+class WindowLayoutApplier;
 
 // The main window `form1`: toolbar, record form, register panel, status bar and menus.
 // It shows the program's state and forwards the user's acts; no rule lives here.
@@ -40,6 +42,9 @@ public:
     GotoDialog *gotoDialog() const { return m_gotoDialog; }
     FormatEditorPanel *formatEditor() const { return m_formatEditor; }
     PrintPanel *printPanel() const { return m_printPanel; }
+    // The layout pass; the search window tracks its controls with the info line tracker.
+    WindowLayoutApplier *layoutApplier() const { return m_layout; }
+    InfoLineTracker *infoLineTracker() const { return m_infoLineTracker; }
     // Converts twips (1440 per inch) to device-independent pixels at the screen's resolution.
     int twips(int t) const;
 
@@ -47,7 +52,10 @@ public:
     QToolButton *addToolButton(const QString &objectName, const QString &toolTip, const QString &iconName);
 
 signals:
+    // After every layout pass.
     void layoutRequested();
+    // The main window was minimized or restored; the search window follows it.
+    void minimizedChanged(bool minimized);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -78,6 +86,8 @@ private:
     GotoDialog *m_gotoDialog = nullptr;
     FormatEditorPanel *m_formatEditor = nullptr;
     PrintPanel *m_printPanel = nullptr;
+    WindowLayoutApplier *m_layout = nullptr;
+    InfoLineTracker *m_infoLineTracker = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QToolButton *> m_buttons;

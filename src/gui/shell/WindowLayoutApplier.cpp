@@ -1,0 +1,271 @@
+#include "WindowLayoutApplier.h"
+
+#include "shell/MainWindow.h"
+#include "shell/Program.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace zitavo {
+
+namespace {
+
+constexpr int kToolbarHeight = 372;
+constexpr int kStatusHeight = 336;
+constexpr int kNavBarHeight = 252;
+constexpr int kHandleWidth = 132;
+constexpr int kHandleHeight = 168;
+constexpr int kLabelWidth = 348;
+constexpr int kInfoLineLeft = 1584;
+constexpr int kStatusRowTop = 42;
+constexpr int kStatusRowHeight = 252;
+
+const char *const kLabelPanel = "Panel3D1";
+const char *const kWorkPanels[] = {"import_frame", "import_fields_frame", "format_frame", "print_frame",
+                                   "doublet_frame"};
+
+using Twips = std::optional<int>;
+ElementGeometry element(const char *name, int index, Twips left, Twips top, Twips width, Twips height)
+{
+    return ElementGeometry{QString::fromLatin1(name), index, left, top, width, height};
+}
+
+// The parts of the element tree that the layout pass leaves to the design: the bars fixed to
+// the top and bottom edges of the client area (W x H twips), the left edges of the rows of the
+// record form, the status bar's panels, and the work panels (children of the client area) over
+// the record form.
+std::vector<ElementGeometry> design(int W, int H)
+{
+    const Twips keep;
+    std::vector<ElementGeometry> d = {
+        element("Panel3D4", -1, 0, 0, W, kToolbarHeight),
+        element("Help_panel", -1, 0, H - kStatusHeight, W, kStatusHeight),
+        element("fields_panel", -1, 0, kToolbarHeight, keep, keep),
+        element("register_panel", -1, keep, kToolbarHeight, keep, keep),
+        element("Data1", -1, 0, 0, keep, kNavBarHeight),
+        element("Record_Panel", -1, 36, kStatusRowTop, 1056, kStatusRowHeight),
+        element("Filter_Label", -1, 1116, kStatusRowTop, 440, kStatusRowHeight),
+        element("Panel3D10", -1, kInfoLineLeft, kStatusRowTop, keep, kStatusRowHeight),
+        element("SSPanel3", -1, kInfoLineLeft, kStatusRowTop, keep, kStatusRowHeight),
+        element("Picture3", -1, keep, (kStatusHeight - kHandleHeight) / 2, kHandleWidth, kHandleHeight),
+    };
+    for (int index : {0, 1, 2, 3, 4, 5})
+        d.push_back(element(kLabelPanel, index, 0, keep, kLabelWidth, keep));
+    for (int index : {7, 8, 9})
+        d.push_back(element(kLabelPanel, index, keep, keep, kLabelWidth, keep));
+    for (const char *box : {"Title_text", "Author_text", "source_Text", "keywords_Text", "Abstract_Text", "Issue_Text"})
+        d.push_back(element(box, -1, kLabelWidth, keep, keep, keep));
+    for (const char *work : kWorkPanels)
+        d.push_back(element(work, -1, 0, kToolbarHeight, keep, keep));
+    return d;
+}
+
+} // namespace
+
+WindowLayoutApplier::WindowLayoutApplier(MainWindow &window) : QObject(&window), m_window(window)
+{
+    m_window.installEventFilter(this);
+    if (QWidget *handle = m_window.findChild<QWidget *>(QStringLiteral("Picture3"))) {
+        m_handle = handle;
+        handle->installEventFilter(this);
+    }
+}
+
+double WindowLayoutApplier::pixelsPerTwip() const
+{
+    const QScreen *screen = m_window.screen();
+    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
+    return (dpi > 0 ? dpi : 96.0) / 1440.0;
+}
+
+int WindowLayoutApplier::toPixels(int twips) const
+{
+    return int(std::lround(twips * pixelsPerTwip()));
+}
+
+int WindowLayoutApplier::toTwips(int pixels) const
+{
+    return int(std::lround(pixels / pixelsPerTwip()));
+}
+
+QRect WindowLayoutApplier::pixelRect(const TwipsRect &r) const
+{
+    // Edges are converted, not sizes, so that elements that abut in twips abut in pixels.
+    const int left = toPixels(r.left);
+    const int top = toPixels(r.top);
+    return QRect(left, top, std::max(0, toPixels(r.left + r.width) - left),
+                 std::max(0, toPixels(r.top + r.height) - top));
+}
+
+TwipsRect WindowLayoutApplier::twipsOf(const QWidget *widget) const
+{
+    const auto it = m_placed.constFind(widget);
+    if (it != m_placed.constEnd() && pixelRect(*it) == widget->geometry())
+        return *it;
+    const QRect g = widget->geometry();
+    return {toTwips(g.x()), toTwips(g.y()), toTwips(g.width()), toTwips(g.height())};
+}
+
+int WindowLayoutApplier::innerWidth() const
+{
+    const QWidget *client = m_window.centralWidget();
+    return client ? toTwips(client->width()) : 0;
+}
+
+WindowLayoutApplier::WidgetsByName WindowLayoutApplier::widgetsByName() const
+{
+    WidgetsByName byName;
+    // Only this window's widgets: the search window is a child window with names of its own.
+    for (QWidget *w : m_window.findChildren<QWidget *>())
+        if (!w->objectName().isEmpty() && w->window() == &m_window)
+            byName[w->objectName()].append(w);
+    return byName;
+}
+
+QList<QWidget *> WindowLayoutApplier::find(const WidgetsByName &widgets, const ElementGeometry &e) const
+{
+    QList<QWidget *> found = widgets.value(e.name);
+    if (e.index >= 0)
+        found.removeIf([&](const QWidget *w) {
+            bool ok = false;
+            return w->property("index").toInt(&ok) != e.index || !ok;
+        });
+    return found;
+}
+
+void WindowLayoutApplier::place(QWidget *widget, const TwipsRect &rect)
+{
+    m_placed.insert(widget, rect);
+    const QRect pixels = pixelRect(rect);
+    if (widget->geometry() != pixels)
+        widget->setGeometry(pixels);
+}
+
+void WindowLayoutApplier::apply(const WidgetsByName &widgets, const ElementGeometry &e)
+{
+    for (QWidget *w : find(widgets, e))
+        place(w, e.appliedTo(twipsOf(w)));
+}
+
+void WindowLayoutApplier::layoutWindow()
+{
+    QWidget *client = m_window.centralWidget();
+    if (!client)
+        return;
+    const WidgetsByName widgets = widgetsByName();
+    const QSize outer = m_window.frameGeometry().size();
+    const int clientHeight = toTwips(client->height());
+
+    LayoutInput in;
+    in.minimized = m_window.isMinimized();
+    in.innerWidth = toTwips(client->width());
+    in.outerWidth = toTwips(outer.width());
+    in.outerHeight = toTwips(outer.height());
+    in.formHeight = clientHeight - kToolbarHeight - kStatusHeight;
+    in.navBarHeight = kNavBarHeight;
+    in.handleWidth = kHandleWidth;
+    in.splitRatio = m_window.program().splitRatio();
+    if (const QWidget *panel = widgets.value(QStringLiteral("register_panel")).value(0))
+        in.registerPanelHeight = twipsOf(panel).height;
+    in.issueBoxLeft = kLabelWidth;
+    in.labelPanelWidth = kLabelWidth;
+    in.infoLineLeft = kInfoLineLeft;
+    in.pixelTwips = std::max(1, int(std::lround(1.0 / pixelsPerTwip())));
+
+    const LayoutResult result = WindowLayout::layout(in);
+    if (result.searchWindowMinimized != m_minimized) {
+        m_minimized = result.searchWindowMinimized;
+        emit minimizedChanged(m_minimized);
+    }
+    if (!result.laidOut)
+        return;
+    m_window.program().setSplitRatio(result.splitRatio);
+
+    // Raised to the minimum outer size: the pass already laid out the raised window.
+    const int growWidth = result.outerWidth - in.outerWidth;
+    const int growHeight = result.outerHeight - in.outerHeight;
+    if (growWidth > 0 || growHeight > 0) {
+        const double k = pixelsPerTwip();
+        const int width = int(std::ceil(result.outerWidth * k)) - outer.width() + m_window.width();
+        const int height = int(std::ceil(result.outerHeight * k)) - outer.height() + m_window.height();
+        m_window.resize(std::max(width, m_window.width()), std::max(height, m_window.height()));
+    }
+
+    for (const ElementGeometry &e : design(in.innerWidth + std::max(growWidth, 0), clientHeight + std::max(growHeight, 0)))
+        apply(widgets, e);
+    for (const ElementGeometry &e : result.elements)
+        apply(widgets, e);
+    emit laidOut();
+}
+
+void WindowLayoutApplier::clickLabelPanel(int index)
+{
+    const WidgetsByName widgets = widgetsByName();
+    const QWidget *label = find(widgets, element(kLabelPanel, index, {}, {}, {}, {})).value(0);
+    const QWidget *form = widgets.value(QStringLiteral("fields_panel")).value(0);
+    if (!label || !form)
+        return;
+    const LabelClick click =
+        WindowLayout::clickLabelPanel(index, twipsOf(label).height, twipsOf(form).height, kNavBarHeight);
+    switch (click.action) {
+    case LabelClick::Action::Nothing:
+        break;
+    case LabelClick::Action::Normalize:
+        layoutWindow();
+        break;
+    case LabelClick::Action::Maximize:
+        for (const ElementGeometry *e : {&click.label, &click.box}) {
+            apply(widgets, *e);
+            for (QWidget *w : find(widgets, *e))
+                w->raise();
+        }
+        break;
+    }
+}
+
+bool WindowLayoutApplier::handleSplitter(QWidget *handle, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        m_dragging = true;
+        return true;
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (!m_dragging || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        TwipsRect r = twipsOf(handle);
+        r.left = WindowLayout::dragHandle(r.left, toTwips(int(std::floor(mouse->position().x()))), innerWidth(),
+                                          kHandleWidth);
+        place(handle, r);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        if (!m_dragging || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+            return false;
+        m_dragging = false;
+        Program &program = m_window.program();
+        program.setSplitRatio(
+            WindowLayout::splitRatioAfterDrag(innerWidth(), twipsOf(handle).left, program.splitRatio()));
+        layoutWindow();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool WindowLayoutApplier::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_window && event->type() == QEvent::WindowStateChange)
+        layoutWindow();
+    else if (watched == m_handle)
+        return handleSplitter(static_cast<QWidget *>(watched), event) || QObject::eventFilter(watched, event);
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace zitavo

@@ -31,6 +31,7 @@ private slots:
     void searchButtonReleaseText();
     void toolbarAfterRegisterTabs();
     void searchWindowWritesIntoMainInfoLine();
+    void realSearchWindowIsTracked();
 
 private:
     QWidget *widget(const QString &name) const { return m_window->findChild<QWidget *>(name); }
@@ -137,7 +138,9 @@ void TstInfoLine::unchangedOverFormBackgroundAndUnlistedControls()
     QCOMPARE(info(), QStringLiteral("Title Field"));
     QTest::mouseMove(widget("Combo2"));
     QCOMPARE(info(), QStringLiteral("Title Field"));
-    QTest::mouseMove(widget("register_panel"));
+    QWidget *status = widget("Help_panel");
+    QCOMPARE(status->childAt(1, 1), nullptr);
+    QTest::mouseMove(status, QPoint(1, 1));
     QCOMPARE(info(), QStringLiteral("Title Field"));
     QTest::mouseMove(m_window->menuBar());
     QCOMPARE(info(), QStringLiteral("Title Field"));
@@ -149,7 +152,7 @@ void TstInfoLine::progressTextStaysUntilListedControl()
     m_program->status().setInfoText(QStringLiteral("Loading database..."));
     QTest::mouseMove(widget("fields_panel"), QPoint(widget("fields_panel")->width() - 2, 100));
     QTest::mouseMove(widget("Combo2"));
-    QTest::mouseMove(widget("Help_panel"), QPoint(2, 2));
+    QTest::mouseMove(widget("Help_panel"), QPoint(1, 1));
     QCOMPARE(info(), QStringLiteral("Loading database..."));
     QTest::mouseMove(widget("keywords_Text"));
     QCOMPARE(info(), QStringLiteral("Keywords Field"));
@@ -228,6 +231,18 @@ void TstInfoLine::searchWindowWritesIntoMainInfoLine()
     stray->setGeometry(10, 70, 50, 20);
     moveOver(stray);
     QCOMPARE(info(), QStringLiteral("Activates case sensitive replacing."));
+}
+
+void TstInfoLine::realSearchWindowIsTracked()
+{
+    auto *search = m_window->findChild<QWidget *>(QStringLiteral("Search_Form"));
+    QVERIFY(search);
+    auto *cancel = search->findChild<QWidget *>(QStringLiteral("Cancel_Button"));
+    QVERIFY(cancel);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), QPointF(cancel->mapToGlobal(QPoint(2, 2))), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(cancel, &move);
+    QCOMPARE(info(), QStringLiteral("Hide the search panel."));
 }
 
 QTEST_MAIN(TstInfoLine)

@@ -1,3 +1,4 @@
+#include "base/ClickLabel.h"
 #include "base/ScriptedPort.h"
 #include "library/RecordFormView.h"
 #include "shell/MainWindow.h"
@@ -155,7 +156,8 @@ void TstWindowLayoutGui::resizeLaysOutBoxesAndRegisterPanel()
     }
     // The Issue row: box, label 7, box, label 8, box, label 9, box, each touching the next.
     const int cell = (form.width() - 4 * px(348)) / 4;
-    const QList<std::pair<Field, int>> row = {{Field::Issue, 7}, {Field::Year, 8}, {Field::Page, 9}, {Field::Storage, -1}};
+    const QList<std::pair<Field, int>> row = {
+        {Field::Issue, 7}, {Field::Year, 8}, {Field::Page, 9}, {Field::Storage, -1}};
     int left = px(348);
     for (const auto &[field, next] : row) {
         const QRect box = view->box(field)->geometry();

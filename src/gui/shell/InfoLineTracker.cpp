@@ -57,11 +57,12 @@ void InfoLineTracker::showFor(QWidget *widget, InfoTexts::Event event)
     if (table == m_windows.constEnd())
         return;
     QWidget *control = widget;
-    while (control != widget->window() && isPartOfParent(control))
+    while (control != widget->window() && isPartOfParent(control)) {
+        // The menu bar is no part of the window's background.
+        if (qobject_cast<QMenuBar *>(control))
+            return;
         control = control->parentWidget();
-    // The menu bar is no part of the window's background.
-    if (qobject_cast<QMenuBar *>(control))
-        return;
+    }
     InfoTexts::show(m_status, *table, control->objectName(), controlIndex(control), event);
 }
 

@@ -194,7 +194,8 @@ void WindowLayoutApplier::layoutWindow()
         m_window.resize(std::max(width, m_window.width()), std::max(height, m_window.height()));
     }
 
-    for (const ElementGeometry &e : design(in.innerWidth + std::max(growWidth, 0), clientHeight + std::max(growHeight, 0)))
+    for (const ElementGeometry &e :
+         design(in.innerWidth + std::max(growWidth, 0), clientHeight + std::max(growHeight, 0)))
         apply(widgets, e);
     for (const ElementGeometry &e : result.elements)
         apply(widgets, e);

@@ -37,13 +37,18 @@ namespace zitavo {
 
 namespace {
 constexpr int kToolbarHeight = 372;
-constexpr int kStatusHeight = 336;
 } // namespace
 
 MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent), m_program(program)
 {
     setObjectName(QStringLiteral("form1"));
     setWindowTitle(QStringLiteral("Zitavo"));
+    // Where the classic faces are missing, their metric twins keep captions inside their panels;
+    // the default face is wider.
+    const QStringList narrowFaces = {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+                                     QStringLiteral("Arimo")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), narrowFaces);
+    QFont::insertSubstitutions(QStringLiteral("Arial"), narrowFaces.mid(1));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(7.8);
     font.setBold(true);

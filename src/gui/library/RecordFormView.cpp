@@ -14,14 +14,14 @@ namespace zitavo {
 
 namespace {
 
-struct BoxSpec {
+struct BoxLook {
     Field field;
     const char *name;
     QColor color;
     bool multiLine;
 };
 
-const BoxSpec kBoxes[] = {
+const BoxLook kBoxes[] = {
     {Field::Title, "Title_text", QColor(0, 0, 128), true},
     {Field::Author, "Author_text", QColor(128, 64, 0), true},
     {Field::Source, "source_Text", QColor(255, 0, 255), true},
@@ -103,31 +103,31 @@ RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
 
     QFont boxFont(QStringLiteral("Arial"), 9);
     boxFont.setBold(true);
-    for (const BoxSpec &spec : kBoxes) {
+    for (const BoxLook &look : kBoxes) {
         QWidget *box = nullptr;
         QPalette pal;
-        pal.setColor(QPalette::Text, spec.color);
+        pal.setColor(QPalette::Text, look.color);
         pal.setColor(QPalette::Base, Qt::white);
-        if (spec.multiLine) {
+        if (look.multiLine) {
             auto *edit = new QPlainTextEdit(this);
-            edit->setVerticalScrollBarPolicy(spec.field == Field::Abstract ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            edit->setVerticalScrollBarPolicy(look.field == Field::Abstract ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
             edit->setTabChangesFocus(true);
-            const Field f = spec.field;
+            const Field f = look.field;
             connect(edit, &QPlainTextEdit::textChanged, this, [this, f] { userEdited(f); });
             box = edit;
         } else {
             auto *edit = new QLineEdit(this);
-            const Field f = spec.field;
+            const Field f = look.field;
             connect(edit, &QLineEdit::textEdited, this, [this, f] { userEdited(f); });
             box = edit;
         }
-        box->setObjectName(QString::fromLatin1(spec.name));
+        box->setObjectName(QString::fromLatin1(look.name));
         box->setFont(boxFont);
         box->setPalette(pal);
         box->installEventFilter(this);
-        m_boxes[size_t(spec.field)] = box;
+        m_boxes[size_t(look.field)] = box;
 
-        const int index = labelIndex(spec.field);
+        const int index = labelIndex(look.field);
         auto *label = new ClickLabel(QString::fromLatin1(kCaptions[index]), this);
         label->setObjectName(QStringLiteral("Panel3D1"));
         label->setProperty("index", index);

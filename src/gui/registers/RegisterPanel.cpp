@@ -23,12 +23,12 @@ namespace zitavo {
 
 namespace {
 
-struct TabSpec {
+struct TabEntry {
     int index;
     const char *caption;
 };
 // Left to right.
-constexpr TabSpec kTabs[] = {{Registers::KeysTab, "Key's"},
+constexpr TabEntry kTabs[] = {{Registers::KeysTab, "Key's"},
                              {Registers::SourceTab, "Source"},
                              {Registers::HitsTab, "Hits"},
                              {Registers::FoundTab, "Found"},
@@ -90,17 +90,17 @@ int RegisterPanel::twips(int t) const
 void RegisterPanel::buildTabs(QFrame *panel)
 {
     int left = kTabLeft;
-    for (const TabSpec &spec : kTabs) {
-        auto *tab = new ClickLabel(QString::fromLatin1(spec.caption), panel);
+    for (const TabEntry &entry : kTabs) {
+        auto *tab = new ClickLabel(QString::fromLatin1(entry.caption), panel);
         tab->setObjectName(QStringLiteral("Panel3D3"));
-        tab->setProperty("index", spec.index);
+        tab->setProperty("index", entry.index);
         tab->setAlignment(Qt::AlignCenter);
         tab->setFrameShape(QFrame::Panel);
         tab->setFrameShadow(QFrame::Raised);
         tab->setAutoFillBackground(true);
         tab->setGeometry(twips(left), twips(kInactiveTop), twips(kTabWidth), twips(kInactiveHeight));
         left += kTabWidth;
-        const int index = spec.index;
+        const int index = entry.index;
         connect(tab, &ClickLabel::clicked, this, [this, index] { showRegisterTab(index); });
         m_tabs[size_t(index)] = tab;
     }

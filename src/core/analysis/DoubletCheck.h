@@ -6,7 +6,8 @@
 
 namespace zitavo {
 
-class FoundList;
+class ResultList;
+using FoundList = ResultList;
 class RecordStore;
 class StatusModel;
 class UserPort;

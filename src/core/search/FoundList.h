@@ -1,52 +1,12 @@
 #pragma once
 
-#include <QAbstractListModel>
-#include <QList>
-#include <QString>
-#include <vector>
+#include "registers/ResultList.h"
 
 namespace zitavo {
 
 // The found list `found_register`: one entry per record found, its text the record's citation
-// and its item data (PNumRole) the record's PNum. Kept sorted by text; successive searches
-// accumulate until the list is cleared. Inside a batch, entries are collected and merged once
-// at its end, so a search that finds a hundred thousand records stays O(n log n).
-class FoundList : public QAbstractListModel {
-    Q_OBJECT
-public:
-    static constexpr int PNumRole = Qt::UserRole;
-
-    struct Entry {
-        QString text;
-        qint32 pnum = 0;
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-
-    // The entries in list order; inside a batch without the ones collected so far.
-    const std::vector<Entry> &entries() const { return m_entries; }
-    qsizetype size() const { return qsizetype(m_entries.size()); }
-    QString text(qsizetype row) const;
-    // 0 for a row that does not exist.
-    qint32 pnum(qsizetype row) const;
-    // The record numbers in list order, as lists hand them to lower floors.
-    QList<qint32> pnums() const;
-
-    // An entry goes behind the entries of equal text.
-    void add(const QString &text, qint32 pnum);
-    void removeAt(qsizetype row);
-    void clear();
-
-    void beginBatch();
-    void endBatch();
-
-private:
-    std::vector<Entry> m_entries;
-    std::vector<Entry> m_pending;
-    int m_batchDepth = 0;
-};
+// and its item data (PNumRole) the record's PNum, sorted by text. Successive searches accumulate
+// until the list is cleared. It behaves exactly like the hit list, so it is the same model.
+using FoundList = ResultList;
 
 } // namespace zitavo

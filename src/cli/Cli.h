@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/UserPort.h"
+#include "base/QuietPort.h"
 #include "library/LiteratureRecord.h"
 
 #include <QHash>
@@ -56,16 +56,9 @@ struct CliRegistrar {
 
 // The user port of the batch tool: it never asks. Messages go to standard error with the
 // desktop program's text; questions get the answer that keeps data (Yes to save, No to delete).
-class BatchPort : public UserPort {
+class BatchPort : public QuietPort {
 public:
     Answer message(const QString &text, const QString &title, Buttons buttons) override;
-    QString chooseFile(const FileDialogRequest &) override { return QString(); }
-    void setClipboard(const QString &, const QByteArray &) override {}
-    QString clipboardText() override { return QString(); }
-    void beep() override {}
-    void setBusy(bool) override {}
-    void processEvents() override {}
-    bool printerSetup() override { return false; }
 };
 
 namespace cli {

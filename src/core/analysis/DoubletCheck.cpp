@@ -79,6 +79,7 @@ DoubletCheck::Outcome DoubletCheck::CheckDoublets()
         const qint64 total = m_store.recordCount();
         // Whole keys, matched exactly, each with the first record that had it.
         QHash<QString, FirstRecord> seen;
+        seen.reserve(total);
         QString key;
         m_store.scan(doubletKey.fields(), [&](qsizetype index, qint32 pnum, const QStringList &values) {
             if (!loop.step(total > 0 ? int(qint64(index) * 100 / total) : 0)) {

@@ -37,8 +37,12 @@ bool DoubletKey::build(const QStringList &values, QString &key) const
     for (const int column : m_required)
         if (values.at(column).isEmpty())
             return false;
-    // resize keeps the buffer, where clear would free it.
+    qsizetype length = 0;
+    for (const int column : m_keyColumns)
+        length += values.at(column).size();
+    // One allocation at most: the buffer is reused unless a stored key still shares it.
     key.resize(0);
+    key.reserve(length);
     for (const int column : m_keyColumns)
         key += values.at(column);
     return true;

@@ -1,5 +1,7 @@
 #include "TextCodec.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace zitavo {
@@ -110,13 +112,22 @@ QString TextCodec::decode(QByteArrayView bytes, Encoding encoding)
     case Encoding::Utf8Bom:
         if (bytes.startsWith("\xEF\xBB\xBF"))
             bytes = bytes.sliced(3);
-        return QString::fromUtf8(bytes);
+        return fromUtf8(bytes);
     case Encoding::Utf8:
-        return QString::fromUtf8(bytes);
+        return fromUtf8(bytes);
     case Encoding::Windows1252:
         break;
     }
     return decodeWindows1252(bytes);
+}
+
+QString TextCodec::fromUtf8(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder(bytes);
 }
 
 QString TextCodec::decodeWindows1252(QByteArrayView bytes)
@@ -150,8 +161,13 @@ QByteArray TextCodec::encodeWindows1252(QStringView text)
 
 QByteArray TextCodec::encode(QStringView text)
 {
-    if (fitsWindows1252(text))
-        return encodeWindows1252(text);
+    if (fitsWindows1252(text)) {
+        QByteArray bytes = encodeWindows1252(text);
+        // Windows-1252 bytes that also read as UTF-8 (or begin like its byte-order mark) would
+        // come back as other text.
+        if (detect(bytes) == Encoding::Windows1252)
+            return bytes;
+    }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
 }
 

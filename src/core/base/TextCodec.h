@@ -9,8 +9,8 @@ namespace zitavo {
 
 // The encoding rules of every text file: read as UTF-8 when the bytes start with a UTF-8
 // byte-order mark or are strictly valid UTF-8 with non-ASCII bytes, otherwise as
-// Windows-1252; written as Windows-1252 when every character fits, otherwise as UTF-8
-// with a byte-order mark.
+// Windows-1252; written as Windows-1252 when every character fits and the bytes would not
+// read back as UTF-8, otherwise as UTF-8 with a byte-order mark.
 class TextCodec {
 public:
     enum class Encoding { Windows1252, Utf8, Utf8Bom };
@@ -19,11 +19,14 @@ public:
     static QString decode(QByteArrayView bytes);
     static QString decode(QByteArrayView bytes, Encoding encoding);
     static QString decodeWindows1252(QByteArrayView bytes);
+    // UTF-8 bytes as text. Unlike QString::fromUtf8, which drops a byte-order mark at the start,
+    // every character stays, U+FEFF at the start included (a file's own mark is cut off before).
+    static QString fromUtf8(QByteArrayView bytes);
 
     static bool fitsWindows1252(QStringView text);
     // Characters without a Windows-1252 byte become '?'.
     static QByteArray encodeWindows1252(QStringView text);
-    // Windows-1252 when the text fits, otherwise UTF-8 behind a byte-order mark.
+    // Windows-1252 when the text fits and reads back from it, otherwise UTF-8 behind a byte-order mark.
     static QByteArray encode(QStringView text);
 
     // Incremental strict UTF-8 check: feed chunks, then ask finish().

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,6 +19,22 @@ constexpr qint64 kChunk = 1 << 20;
 QString describe(const QString &path, const QString &why)
 {
     return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+}
+
+// The next chunk of a file. A chunk never asks for more than the file still holds: a buffer
+// of a megabyte for a file of a few lines costs more than reading them.
+QByteArray readChunk(QFile &file)
+{
+    if (file.isSequential())
+        return file.read(kChunk);
+    return file.read(std::clamp(file.size() - file.pos(), qint64(1), kChunk));
+}
+
+// The file's byte-order mark is skipped when it is opened; a mark at the start of a line is a
+// character of the line.
+QString decodeLine(QByteArrayView bytes, TextCodec::Encoding encoding)
+{
+    return TextCodec::decode(bytes, encoding == TextCodec::Encoding::Utf8Bom ? TextCodec::Encoding::Utf8 : encoding);
 }
 } // namespace
 
@@ -44,7 +61,7 @@ bool TextLineReader::open(const QString &path)
         TextCodec::Utf8Validator v;
         v.feed(head);
         while (v.valid()) {
-            const QByteArray chunk = m_file.read(kChunk);
+            const QByteArray chunk = readChunk(m_file);
             if (chunk.isEmpty())
                 break;
             v.feed(chunk);
@@ -68,7 +85,7 @@ bool TextLineReader::fill()
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
-    const QByteArray chunk = m_file.read(kChunk);
+    const QByteArray chunk = readChunk(m_file);
     if (chunk.isEmpty()) {
         if (m_file.error() != QFileDevice::NoError && !m_file.atEnd()) {
             m_failed = true;
@@ -120,7 +137,7 @@ bool TextLineReader::readLine(QString &line)
                     next = i + 2;
                 }
             }
-            line = TextCodec::decode(QByteArrayView(m_buffer.constData() + m_pos, end - m_pos), m_encoding);
+            line = decodeLine(QByteArrayView(m_buffer.constData() + m_pos, end - m_pos), m_encoding);
             m_pos = next;
             ++m_lineNumber;
             return true;
@@ -128,7 +145,7 @@ bool TextLineReader::readLine(QString &line)
         const qsizetype rel = n - m_pos;
         if (!fill()) {
             if (m_pos < m_buffer.size()) {
-                line = TextCodec::decode(QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos), m_encoding);
+                line = decodeLine(QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos), m_encoding);
                 m_pos = m_buffer.size();
                 ++m_lineNumber;
                 return true;
@@ -199,7 +216,7 @@ bool TextFileWriter::switchToUtf8()
     }
     next->write("\xEF\xBB\xBF");
     while (!old.atEnd()) {
-        const QByteArray chunk = old.read(kChunk);
+        const QByteArray chunk = readChunk(old);
         if (next->write(TextCodec::decodeWindows1252(chunk).toUtf8()) < 0) {
             fail(describe(m_path, next->errorString()));
             return false;
@@ -223,6 +240,11 @@ void TextFileWriter::write(QStringView text)
             return;
     }
     bytes = m_utf8 ? text.toUtf8() : TextCodec::encodeWindows1252(text);
+    if (!m_utf8) {
+        m_asUtf8.feed(bytes);
+        if (m_head.size() < 3)
+            m_head += bytes.left(3 - m_head.size());
+    }
     if (m_file->write(bytes) != bytes.size())
         fail(describe(m_path, m_file->errorString()));
 }
@@ -236,6 +258,10 @@ void TextFileWriter::writeLine(QStringView line)
 bool TextFileWriter::commit()
 {
     if (m_failed || !m_file)
+        return false;
+    // Bytes that a reader would take for UTF-8 are converted, or the text would not come back.
+    const bool readsAsUtf8 = m_head.startsWith("\xEF\xBB\xBF") || (m_asUtf8.finish() && m_asUtf8.sawNonAscii());
+    if (!m_utf8 && readsAsUtf8 && !switchToUtf8())
         return false;
     if (!m_file->flush()) {
         fail(describe(m_path, m_file->errorString()));

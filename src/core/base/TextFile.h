@@ -48,8 +48,9 @@ private:
 
 // Writes a text file as a safe replacement: the lines go to a temporary file beside the
 // target, which is renamed over it only when everything was written. With the automatic
-// encoding the file is Windows-1252 until a character does not fit; then what was written
-// is converted once and the file becomes UTF-8 with a byte-order mark.
+// encoding the file is Windows-1252 until a character does not fit, or until it is found at
+// the end that the bytes would read back as UTF-8; then what was written is converted once and
+// the file becomes UTF-8 with a byte-order mark.
 class TextFileWriter {
 public:
     enum class Policy { Automatic, Utf8NoBom };
@@ -77,6 +78,9 @@ private:
     std::unique_ptr<QFile> m_file;
     QString m_tempPath;
     bool m_utf8 = false;
+    // Whether the Windows-1252 bytes written so far would be read as UTF-8.
+    TextCodec::Utf8Validator m_asUtf8;
+    QByteArray m_head;
     bool m_failed = false;
     bool m_committed = false;
     QString m_error;

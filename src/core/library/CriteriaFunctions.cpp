@@ -3,6 +3,8 @@
 #include "CriteriaFold.h"
 #include "LikePattern.h"
 
+#include "base/TextCodec.h"
+
 #include <QString>
 #include <sqlite3.h>
 
@@ -32,7 +34,7 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         const int length = sqlite3_value_bytes(argv[0]);
         fresh = new LikePattern;
         QString why;
-        if (!fresh->compile(QString::fromUtf8(bytes, length), &why)) {
+        if (!fresh->compile(TextCodec::fromUtf8(QByteArrayView(bytes, length)), &why)) {
             delete fresh;
             const QByteArray message = why.toUtf8();
             sqlite3_result_error(ctx, message.constData(), int(message.size()));

@@ -1,5 +1,7 @@
 #include "SqliteDatabase.h"
 
+#include "base/TextCodec.h"
+
 #include <QFile>
 #include <sqlite3.h>
 
@@ -118,7 +120,7 @@ QString SqliteStatement::columnText(int column) const
 {
     const char *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
     const int n = sqlite3_column_bytes(m_stmt, column);
-    return text ? QString::fromUtf8(text, n) : QString();
+    return text ? TextCodec::fromUtf8(QByteArrayView(text, n)) : QString();
 }
 
 const char *SqliteStatement::columnUtf8(int column, int *length) const

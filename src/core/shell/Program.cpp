@@ -39,6 +39,13 @@ Program::Program(UserPort &port, QObject *parent)
                                       [&found](qsizetype row) { found.removeAt(row); }, [&found] { found.clear(); }});
     // The register question runs before the format file, which end() writes last.
     addEndingStep([this] { m_registers.saveRegisterSetsIfChanged(openLibraryPath()); });
+
+    // The doublet check shows its result on the "Found" tab; the statistics count the lists.
+    connect(&m_doublets, &DoubletCheck::registerTabRequested, &m_registers, &Registers::setActiveRegister);
+    m_statistics.setListCounts([this] {
+        return Statistics::ListCounts{m_registers.keyRegister().size(), m_registers.sourceRegister().size(),
+                                      m_search.foundList().size(), m_resultLists.hitRegister().size()};
+    });
 }
 
 Program::~Program() = default;

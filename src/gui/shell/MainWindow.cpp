@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "analysis/DoubletPanel.h"
 #include "base/ClickLabel.h"
 #include "base/UserPort.h"
 #include "library/LibraryCommands.h"
@@ -75,6 +76,10 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
 
     buildStatusBar();
     buildOutputPanels();
+    // The doublet panel covers the record form like the other work panels; the statistics are a message box.
+    new DoubletPanel(program.doublets(), m_central);
+    connect(action("MnuSort"), &QAction::triggered, &program.doublets(), &DoubletCheck::showPanel);
+    connect(action("MnuStatistic"), &QAction::triggered, &program.statistics(), &Statistics::showStatistics);
     ExchangeMenus::install(*this);
 
     connect(&program.library(), &LibraryCommands::captionChanged, this, [this](const QString &caption) {

@@ -12,6 +12,8 @@ private slots:
     void decode();
     void windows1252RoundTrip();
     void encodeChoosesEncoding();
+    void writtenTextReadsBack_data();
+    void writtenTextReadsBack();
     void readerLineEnds();
     void readerErrors();
     void writerUpgradesToUtf8();
@@ -28,6 +30,8 @@ void TstTextFile::decode_data()
     QTest::newRow("cp1252 umlaut") << QByteArray("M\xfcller") << QStringLiteral("Müller");
     QTest::newRow("cp1252 euro and quotes") << QByteArray("\x80 \x93x\x94") << QStringLiteral("€ “x”");
     QTest::newRow("invalid utf8 falls back") << QByteArray("\xc3\xbc\xfc") << QStringLiteral("Ã¼ü");
+    QTest::newRow("U+FEFF behind the byte-order mark") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
+                                                       << QChar(0xFEFF) + QStringLiteral("x");
     QTest::newRow("undefined bytes kept") << QByteArray("\x81\x8d\x8f\x90\x9d")
                                           << QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d");
 }
@@ -53,6 +57,37 @@ void TstTextFile::encodeChoosesEncoding()
 {
     QCOMPARE(TextCodec::encode(u"Müller €"), QByteArray("M\xfcller \x80"));
     QCOMPARE(TextCodec::encode(u"NF-κB"), QByteArray("\xEF\xBB\xBFNF-\xce\xba" "B"));
+}
+
+void TstTextFile::writtenTextReadsBack_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("utf8");
+    QTest::newRow("windows-1252") << QStringLiteral("Müller €") << false;
+    QTest::newRow("beyond windows-1252") << QStringLiteral("NF-κB") << true;
+    // Fits Windows-1252, but its bytes C3 BC are UTF-8 for "ü": written as UTF-8, it comes back.
+    QTest::newRow("bytes that read as utf8") << QStringLiteral("fÃ¼r") << true;
+    QTest::newRow("bytes that begin like a byte-order mark") << QStringLiteral("ï»¿abc") << true;
+    // Each line begins with U+FEFF, the byte-order mark's character: it stays a character.
+    QTest::newRow("lines that begin with U+FEFF") << QChar(0xFEFF) + QStringLiteral("abc") << true;
+    QTest::newRow("invalid utf8 stays windows-1252") << QStringLiteral("Ã¼ü") << false;
+}
+
+void TstTextFile::writtenTextReadsBack()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, utf8);
+    const QByteArray bytes = TextCodec::encode(text);
+    QCOMPARE(bytes.startsWith("\xEF\xBB\xBF"), utf8);
+    QCOMPARE(TextCodec::decode(bytes), text);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out.txt");
+    QVERIFY(TextFile::writeLines(path, {text, text}));
+    QStringList lines;
+    QVERIFY(TextFile::readLines(path, lines));
+    QCOMPARE(lines, (QStringList{text, text}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
 }
 
 void TstTextFile::readerLineEnds()

@@ -325,6 +325,8 @@ void TstCriteria::sqlAndMemoryAgree_data()
     row(u"[Author] like 'ångström'"_qs, {6});
     row(u"[Title] like 'οδυσσευς'"_qs, {6});
     row(u"[Title] like '*σσ*'"_qs, {6});
+    // A pattern that begins with U+FEFF (the byte-order mark's character) keeps it in SQL too.
+    row(u"[Title] like '"_qs + QChar(0xFEFF) + u"*'"_qs, {});
     row(u"[Keywords] like '**'"_qs, all);
     row(u"[Keywords] like '*'"_qs, all);
     row(u"[Keywords] like ''"_qs, {3, 4, 5, 6});

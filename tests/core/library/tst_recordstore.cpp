@@ -35,6 +35,7 @@ private slots:
     void findByNumberAndCriteria();
     void filterBindsOnlyMatches();
     void scanVisitsBoundSetInOrder();
+    void everyCharacterComesBack();
     void badFiles_data();
     void badFiles();
     void readOnlyLibraryBrowsesAndReportsSave();
@@ -257,6 +258,30 @@ void TstRecordStore::scanVisitsBoundSetInOrder()
         return true;
     }));
     QCOMPARE(seen, (QList<qint32>{5, 6}));
+}
+
+void TstRecordStore::everyCharacterComesBack()
+{
+    // A zero-width no-break space (the byte-order mark's character) at the start of a field,
+    // a NUL inside one, and characters beyond the Basic Multilingual Plane.
+    LiteratureRecord record;
+    record[Field::Title] = QChar(0xFEFF) + QStringLiteral("Title");
+    record[Field::Author] = QString(2, QChar(0xFEFF));
+    record[Field::Abstract] = QStringLiteral("a") + QChar(0) + QStringLiteral("b 😀");
+    RecordStore store;
+    QVERIFY(store.bind(create("characters.mdb", 0)));
+    const qint32 pnum = store.insertRecord(record);
+    QVERIFY(pnum > 0);
+    LiteratureRecord stored;
+    QVERIFY(store.readRecord(pnum, stored));
+    QCOMPARE(stored.fields, record.fields);
+    QVERIFY(store.findNumber(pnum));
+    QCOMPARE(store.form().text(Field::Title), record[Field::Title]);
+    QVERIFY(store.scan({Field::Title, Field::Author, Field::Abstract}, [&](qsizetype, qint32 n, const QStringList &v) {
+        return n != pnum || v == QStringList{record[Field::Title], record[Field::Author], record[Field::Abstract]};
+    }));
+    QVERIFY(store.findFirst(QStringLiteral("[Title] like '") + QChar(0xFEFF) + QStringLiteral("title'")));
+    QCOMPARE(store.currentPNum(), pnum);
 }
 
 void TstRecordStore::badFiles_data()

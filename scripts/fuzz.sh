@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ (clang with AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs each for a while, one after the other.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+# SECONDS per target defaults to $ZITAVO_FUZZ_SECONDS, else 20; TARGET names a target with or
+# without its "fuzz_" prefix (default: all). The build lives in $ZITAVO_FUZZ_BUILD (default
+# build-fuzz); each target's corpus grows in <build>/corpus/<target>, seeded from tests/data and
+# fuzz/seeds. A crash, hang, leak or sanitizer report makes the script exit 1 after the other
+# targets have run, naming the reproducer and the command that replays it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+seconds=${ZITAVO_FUZZ_SECONDS:-20}
+if [[ $# -gt 0 && $1 =~ ^[0-9]+$ ]]; then
+  seconds=$1
+  shift
+fi
+build=${ZITAVO_FUZZ_BUILD:-build-fuzz}
+[[ $build = /* ]] || build=$root/$build
+
+# Each target and its seed folders.
+declare -A seeds=(
+  [fuzz_textfile]="tests/data/medline tests/data/format tests/data/registers tests/data/ba"
+  [fuzz_criteria]="fuzz/seeds/criteria"
+  [fuzz_formatfile]="tests/data/format resources"
+  [fuzz_citation]="fuzz/seeds/citation"
+  [fuzz_registers]="fuzz/seeds/registers"
+  [fuzz_medline]="tests/data/medline"
+  [fuzz_ba]="tests/data/ba"
+  [fuzz_medlars]="tests/data/medlars"
+  [fuzz_www]="tests/data/www"
+  [fuzz_fields]="fuzz/seeds/fields"
+  [fuzz_ascii]="fuzz/seeds/ascii"
+  [fuzz_pubmed]="tests/data/pubmed"
+  [fuzz_ris]="tests/data/ris"
+  [fuzz_bibtex]="tests/data/bibtex"
+)
+all=(fuzz_textfile fuzz_criteria fuzz_formatfile fuzz_citation fuzz_registers fuzz_medline fuzz_ba fuzz_medlars
+     fuzz_www fuzz_fields fuzz_ascii fuzz_pubmed fuzz_ris fuzz_bibtex)
+targets=()
+for t in "$@"; do
+  [[ $t = fuzz_* ]] || t=fuzz_$t
+  [[ -n ${seeds[$t]+set} ]] || { echo "fuzz.sh: unknown target $t (known: ${all[*]})" >&2; exit 2; }
+  targets+=("$t")
+done
+[[ ${#targets[@]} -gt 0 ]] || targets=("${all[@]}")
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+      -DCMAKE_CXX_COMPILER=clang++ -DZITAVO_FUZZ=ON -DZITAVO_TESTS=OFF -DZITAVO_BENCH=OFF >/dev/null
+cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+mkdir -p "$build/artifacts" "$build/logs"
+failed=0
+for t in "${targets[@]}"; do
+  corpus=$build/corpus/$t
+  mkdir -p "$corpus"
+  read -r -a seedDirs <<<"${seeds[$t]}"
+  log=$build/logs/$t.log
+  before=$(ls "$build/artifacts" | grep -c "^$t-" || true)
+  rc=0
+  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$t-" "$corpus" "${seedDirs[@]/#/$root/}" >"$log" 2>&1 || rc=$?
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+  if [[ $rc -eq 0 ]]; then
+    echo "$t: ${seconds} s, $runs runs, corpus $(ls "$corpus" | wc -l) inputs"
+    continue
+  fi
+  failed=1
+  echo "$t: FINDING (exit $rc); log $log" >&2
+  grep -E 'ERROR:|SUMMARY:|check failed|runtime error|Test unit written' "$log" | head -n 10 >&2 || true
+  after=$(ls "$build/artifacts" | grep -c "^$t-" || true)
+  if [[ $after -gt $before ]]; then
+    artifact=$(ls -t "$build/artifacts"/"$t"-* | head -n 1)
+    echo "  reproducer: $artifact" >&2
+    echo "  replay:     $build/fuzz/$t $artifact" >&2
+  fi
+done
+exit $failed

@@ -1,0 +1,112 @@
+#include "base/BusyLoop.h"
+#include "base/ScriptedPort.h"
+#include "shell/Program.h"
+
+#include <QtTest>
+
+using namespace zitavo;
+
+// The program-wide rules: the command-state table and the busy/break protocol.
+class TstProgram : public QObject {
+    Q_OBJECT
+private slots:
+    void commandStateTable_data();
+    void commandStateTable();
+    void breakProtocol_data();
+    void breakProtocol();
+    void endRunsOnce();
+};
+
+void TstProgram::commandStateTable_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<bool>("enabledClosed");
+    QTest::addColumn<bool>("visibleClosed");
+    QTest::addColumn<bool>("enabledOpen");
+    QTest::addColumn<bool>("visibleOpen");
+    QTest::newRow("search_button") << "search_button" << false << false << true << true;
+    QTest::newRow("SSCommand1") << "SSCommand1" << false << true << true << true;
+    QTest::newRow("MnuImporting") << "MnuImporting" << false << true << true << true;
+    QTest::newRow("MnuCompact") << "MnuCompact" << false << true << true << true;
+    QTest::newRow("cmdAdd") << "cmdAdd" << true << false << true << true;
+    QTest::newRow("Picture3") << "Picture3" << true << false << true << true;
+    QTest::newRow("fields_panel") << "fields_panel" << true << false << true << true;
+    QTest::newRow("MnuStatistic") << "MnuStatistic" << false << true << true << true;
+    QTest::newRow("register_panel") << "register_panel" << true << false << true << true;
+    QTest::newRow("always: MnuOpen") << "MnuOpen" << true << true << true << true;
+    QTest::newRow("always: Combo2") << "Combo2" << true << true << true << true;
+}
+
+void TstProgram::commandStateTable()
+{
+    QFETCH(QString, element);
+    QFETCH(bool, enabledClosed);
+    QFETCH(bool, visibleClosed);
+    QFETCH(bool, enabledOpen);
+    QFETCH(bool, visibleOpen);
+    CommandStates states;
+    states.disableDatabaseCommands();
+    QCOMPARE(states.isEnabled(element), enabledClosed);
+    QCOMPARE(states.isVisible(element), visibleClosed);
+    states.enableDatabaseCommands();
+    QCOMPARE(states.isEnabled(element), enabledOpen);
+    QCOMPARE(states.isVisible(element), visibleOpen);
+}
+
+void TstProgram::breakProtocol_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("No: the loop runs to its end") << int(Answer::No) << 100;
+    QTest::newRow("Yes: the loop ends at its next check") << int(Answer::Yes) << 10;
+}
+
+void TstProgram::breakProtocol()
+{
+    QFETCH(int, answer);
+    QFETCH(int, steps);
+    ScriptedPort port;
+    Program program(port);
+    int step = 0;
+    bool clicked = false;
+    // The user clicks the Stop panel once, while the tenth step processes events.
+    port.setOnProcessEvents([&] {
+        if (step == 9 && !clicked) {
+            clicked = true;
+            port.queueAnswer(Answer(answer));
+            program.askBreak();
+        }
+    });
+    {
+        BusyLoop loop(program.status(), port);
+        QVERIFY(program.status().stopPanelVisible());
+        for (step = 0; step < 100; ++step) {
+            // Force a pass of events at every step so that the click lands on step 9.
+            QTest::qWait(0);
+            if (!loop.step(step))
+                break;
+            QThread::usleep(21000 * (step < 10));
+        }
+    }
+    QCOMPARE(step, steps == 100 ? 100 : 9);
+    QVERIFY(!program.status().stopPanelVisible());
+    QVERIFY(!program.status().breakRequested());
+    QCOMPARE(port.messageTexts(), QStringList{"Do you want to break ?"});
+    // The next loop runs normally: the flag was cleared.
+    BusyLoop next(program.status(), port);
+    QVERIFY(next.step(0));
+}
+
+void TstProgram::endRunsOnce()
+{
+    ScriptedPort port;
+    Program program(port);
+    int runs = 0;
+    program.addEndingStep([&] { ++runs; });
+    program.end();
+    program.end();
+    QCOMPARE(runs, 1);
+}
+
+QTEST_GUILESS_MAIN(TstProgram)
+#include "tst_program.moc"

@@ -8,15 +8,15 @@
 #include <QtTest>
 
 // The exchange commands of the batch tool: every golden file of the importers read into a
-// library (the last record stored too), export then import round trips, and the failures.
+// library (the last record stored too), every export layout against its golden file, and the failures.
 class TstCliExchange : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
     void golden_data();
     void golden();
-    void roundTrips_data();
-    void roundTrips();
+    void exportGolden_data();
+    void exportGolden();
     void exportWhere();
     void failures_data();
     void failures();
@@ -55,14 +55,14 @@ QList<QJsonObject> jsonLines(const QByteArray &text)
     return records;
 }
 
-// Records in the program's own conventions, which every export and import keep.
-const QByteArray kConventional =
+// Three records for the filter of the export.
+const QByteArray kRecords =
     "{\"Title\":\"Effects of X on Y.\",\"Author\":\"Smith, J.A., Jones, B.\",\"Source\":\"J-Biol-Chem\","
     "\"Year\":\"1995\",\"Issue\":\"270(9)\",\"Page\":\"4567-72\",\"Keywords\":\"Animals; Rats\","
     "\"Abstract\":\"A short abstract.\",\"Storage\":\"\"}\n"
-    "{\"Title\":\"NF-\xce\xba" "B in M\xc3\xbcller glia\",\"Author\":\"\xc3\x98deg\xc3\xa5rd, O., Lee, K.L.\","
-    "\"Source\":\"Acta\",\"Year\":\"2001\",\"Issue\":\"3\",\"Page\":\"1-2\",\"Keywords\":\"NF-\xce\xba" "B\","
-    "\"Abstract\":\"Greek: \xce\xb1\xce\xb2\xce\xb3; accents: \xc3\xa9.\",\"Storage\":\"\"}\n"
+    "{\"Title\":\"NF-κB in Müller glia\",\"Author\":\"Ødegård, O., Lee, K.L.\","
+    "\"Source\":\"Acta\",\"Year\":\"2001\",\"Issue\":\"3\",\"Page\":\"1-2\",\"Keywords\":\"NF-κB\","
+    "\"Abstract\":\"Greek: αβγ; accents: é.\",\"Storage\":\"\"}\n"
     "{\"Title\":\"A title\",\"Author\":\"McDonald, J.\",\"Source\":\"Nature\",\"Year\":\"1999\",\"Issue\":\"12\","
     "\"Page\":\"5-9\",\"Keywords\":\"\",\"Abstract\":\"\",\"Storage\":\"\"}\n";
 } // namespace
@@ -161,44 +161,48 @@ void TstCliExchange::golden()
                                               QString::fromUtf8(QJsonDocument(stored[i]).toJson(QJsonDocument::Compact)))));
 }
 
-void TstCliExchange::roundTrips_data()
+void TstCliExchange::exportGolden_data()
 {
-    QTest::addColumn<QString>("exportFormat");
-    QTest::addColumn<QStringList>("importArgs");
-    QTest::newRow("ascii") << "ascii"
-                           << QStringList{"ascii", "--mapping",
-                                          "Title,Author,Source,Issue,Page,Year,Abstract,Keywords,Storage"};
-    QTest::newRow("medline") << "medline" << QStringList{"medline"};
-    QTest::newRow("ris") << "ris" << QStringList{"ris"};
-    QTest::newRow("bibtex") << "bibtex" << QStringList{"bibtex"};
+    QTest::addColumn<QString>("records");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    const QDir dir(QStringLiteral(ZITAVO_TEST_DATA "/export"));
+    for (const QFileInfo &file : dir.entryInfoList({"*.records.jsonl"}, QDir::Files, QDir::Name)) {
+        const QString base = file.absoluteFilePath().chopped(QStringLiteral(".records.jsonl").size());
+        for (const auto &[format, suffix] : {std::pair{"ascii", ".ascii.txt"}, std::pair{"medline", ".medline.txt"},
+                                             std::pair{"ris", ".ris"}, std::pair{"bibtex", ".bib"}})
+            QTest::newRow(qPrintable(file.fileName() + u' ' + QLatin1String(format)))
+                << file.absoluteFilePath() << QString::fromLatin1(format) << base + QLatin1String(suffix);
+    }
 }
 
-void TstCliExchange::roundTrips()
+// Each export command writes the golden file of its layout (the layouts themselves and the
+// round trips through the imports are tested in the core).
+void TstCliExchange::exportGolden()
 {
-    QFETCH(QString, exportFormat);
-    QFETCH(QStringList, importArgs);
-    const QString from = newLibrary("from");
-    QCOMPARE(run({"add", from}, kConventional).code, 0);
-    const QString file = path("round-trip." + exportFormat);
-    // The new library's empty first record goes out too; the import then starts with it.
-    const Result exported = run({"export", exportFormat, from, file, "--where", "PNum > 1"});
+    QFETCH(QString, records);
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QFile in(records);
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString lib = newLibrary("export");
+    QCOMPARE(run({"add", lib}, in.readAll()).code, 0);
+    const QString out = path("export-" + format);
+    // The new library's empty first record stays out.
+    const Result exported = run({"export", format, lib, out, "--where", "PNum > 1"});
     QCOMPARE(exported.code, 0);
     QVERIFY(exported.out.isEmpty());
-    const QString to = newLibrary("to");
-    const Result imported = run(QStringList{"import"} << importArgs.first() << importArgs.mid(1) << to << file);
-    QCOMPARE(imported.code, 0);
-    QCOMPARE(imported.out, QByteArray("3\n"));
-    const QList<QJsonObject> back = importedRecords(to);
-    const QList<QJsonObject> wanted = jsonLines(kConventional);
-    QCOMPARE(back.size(), wanted.size());
-    for (int i = 0; i < back.size(); ++i)
-        QCOMPARE(back[i], wanted[i]);
+    QFile written(out);
+    QFile golden(expected);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), golden.readAll());
 }
 
 void TstCliExchange::exportWhere()
 {
     const QString lib = newLibrary("where");
-    QCOMPARE(run({"add", lib}, kConventional).code, 0);
+    QCOMPARE(run({"add", lib}, kRecords).code, 0);
     const QString file = path("where.txt");
     QCOMPARE(run({"export", "ascii", lib, file, "--where", "Year = '1999'"}).code, 0);
     QFile f(file);

@@ -19,6 +19,11 @@
 
 using namespace zitavo;
 
+namespace {
+// The last line of the mapping box; the escapes keep "??-" from reading as a trigraph.
+const QString kMarker = QStringLiteral("---?\?\?--->");
+} // namespace
+
 // The import panels and menu entries on the real main window: a mapping built by clicks on
 // the ASCII panel, the field-format modes hiding and showing boxes, the MEDLINE import leaving
 // its last record in the form, and an export of the bound set.
@@ -110,12 +115,12 @@ void TstImportGui::asciiMappingByClicks()
     QVERIFY(!widget("fields_panel")->isVisible());
     QCOMPARE(panel->choiceList()->count(), 15);
     QCOMPARE(panel->previewBox()->toPlainText(), QStringLiteral("T1\nA1\nx\nT2\nA2\nx\nT3\n"));
-    QCOMPARE(panel->mappingBox()->toPlainText(), QStringLiteral("---???--->"));
+    QCOMPARE(panel->mappingBox()->toPlainText(), kMarker);
 
     clickChoice("Title");
     clickChoice("Author");
     clickChoice("Empty Line");
-    QCOMPARE(panel->mappingBox()->toPlainText(), QStringLiteral("Title\nAuthor\nEmpty Line\n---???--->"));
+    QCOMPARE(panel->mappingBox()->toPlainText(), QStringLiteral("Title\nAuthor\nEmpty Line\n") + kMarker);
     QCOMPARE(panel->choiceList()->count(), 12);
     QVERIFY(panel->choiceList()->findItems("Title", Qt::MatchExactly).isEmpty());
 
@@ -155,7 +160,7 @@ void TstImportGui::asciiCancelAndEmptyMapping()
     m_port->queueFile(file);
     m_window->action("MnuImport")->trigger();
     QCOMPARE(panel->choiceList()->count(), 15);
-    QCOMPARE(panel->mappingBox()->toPlainText(), QStringLiteral("---???--->"));
+    QCOMPARE(panel->mappingBox()->toPlainText(), kMarker);
 }
 
 void TstImportGui::fieldFormatModes()

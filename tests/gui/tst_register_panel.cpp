@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <QFontMetrics>
 #include <QtTest>
 #include <memory>
 
@@ -180,7 +181,9 @@ void TstRegisterPanel::tabsShowTheirListAndButtons()
         const bool active = i == index;
         QCOMPARE(tab->y(), px(active ? 570 : 630));
         QCOMPARE(tab->height(), px(active ? 380 : 300));
-        QCOMPARE(tab->font().pointSizeF(), active ? 9.75 : 7.5);
+        // The tab's size, made smaller only where the caption would not fit.
+        QVERIFY(tab->font().pointSizeF() <= (active ? 9.75 : 7.5));
+        QVERIFY(QFontMetrics(tab->font()).horizontalAdvance(tab->text()) <= tab->contentsRect().width());
         QCOMPARE(tab->palette().color(QPalette::WindowText), active ? QColor(Qt::blue) : QColor(Qt::black));
     }
     for (const char *name : {"key_register", "source_register", "hit_register", "found_register", "out_text"})

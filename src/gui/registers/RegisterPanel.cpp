@@ -12,12 +12,17 @@
 #include "registers/StoreRecordSource.h"
 
 #include <QDrag>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QIcon>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace zitavo {
 
@@ -37,12 +42,14 @@ constexpr TabEntry kTabs[] = {{Registers::KeysTab, "Key's"},
 // Measures in twips.
 constexpr int kTabLeft = 60;
 constexpr int kTabWidth = 500;
+constexpr int kSmallestTabWidth = 300;
 constexpr int kInactiveTop = 630;
 constexpr int kInactiveHeight = 300;
 constexpr int kActiveTop = 570;
 constexpr int kActiveHeight = 380;
 constexpr double kInactiveFontSize = 7.5;
 constexpr double kActiveFontSize = 9.75;
+constexpr double kSmallestTabFontSize = 6;
 constexpr int kListLeft = 75;
 constexpr int kListTop = 950;
 constexpr int kButtonTop = 90;
@@ -52,6 +59,23 @@ constexpr int kButtonHeight = 400;
 const char *const kButtonOrder[] = {"hit_button",   "out_button",          "refresh_register_button",
                                     "open_register_button", "save_register_button", "clear_register_button",
                                     "print_register_button", "clipboard_button"};
+
+// The caption's font on a tab: a narrow face, made smaller where the caption would not fit
+// the tab (the classic faces are narrower than the ones that stand in for them).
+QFont tabFont(const QLabel *tab, double pointSize)
+{
+    QFont font = tab->font();
+    QStringList families = font.families().isEmpty() ? QStringList{font.family()} : font.families();
+    for (const QString &narrow : {QStringLiteral("Arial Narrow"), QStringLiteral("Liberation Sans Narrow")})
+        if (!families.contains(narrow))
+            families.prepend(narrow);
+    font.setFamilies(families);
+    const int room = tab->contentsRect().width() - 2;
+    for (font.setPointSizeF(pointSize); font.pointSizeF() > kSmallestTabFontSize; font.setPointSizeF(font.pointSizeF() - 0.25))
+        if (QFontMetrics(font).horizontalAdvance(tab->text()) <= room)
+            break;
+    return font;
+}
 
 // The output text keeps CR LF line ends; the text box shows LF.
 QString shownText(QString text)
@@ -79,6 +103,31 @@ RegisterPanel::RegisterPanel(QFrame *panel, const Parts &parts) : QObject(panel)
     buildButtons(panel);
     connect(&m_parts.registers, &Registers::activeRegisterChanged, this, &RegisterPanel::applyTab);
     applyTab(m_parts.registers.activeRegister());
+    panel->installEventFilter(this);
+}
+
+bool RegisterPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panel && event->type() == QEvent::Resize)
+        placeTabs();
+    return QObject::eventFilter(watched, event);
+}
+
+// The tabs keep their width while the panel has room for it; in a narrower panel they share
+// what there is, so the last tab is not cut off at the panel's edge.
+void RegisterPanel::placeTabs()
+{
+    const int room = m_panel->width() - 2 * twips(kTabLeft);
+    const int width = std::clamp(room / int(m_tabs.size()), twips(kSmallestTabWidth), twips(kTabWidth));
+    int left = twips(kTabLeft);
+    for (const TabEntry &entry : kTabs) {
+        ClickLabel *tab = m_tabs[size_t(entry.index)];
+        tab->setGeometry(left, tab->y(), width, tab->height());
+        left += width;
+    }
+    const int active = m_parts.registers.activeRegister();
+    for (int i = 0; i < int(m_tabs.size()); ++i)
+        drawTab(i, i == active);
 }
 
 int RegisterPanel::twips(int t) const
@@ -91,7 +140,8 @@ void RegisterPanel::buildTabs(QFrame *panel)
 {
     int left = kTabLeft;
     for (const TabEntry &entry : kTabs) {
-        auto *tab = new ClickLabel(QString::fromLatin1(entry.caption), panel);
+        const QString caption = QString::fromLatin1(entry.caption);
+        auto *tab = new ClickLabel(caption, panel);
         tab->setObjectName(QStringLiteral("Panel3D3"));
         tab->setProperty("index", entry.index);
         tab->setAlignment(Qt::AlignCenter);
@@ -246,9 +296,7 @@ RegisterListView *RegisterPanel::list(DragList list) const
 void RegisterPanel::drawTab(int index, bool active)
 {
     ClickLabel *t = m_tabs[size_t(index)];
-    QFont font = t->font();
-    font.setPointSizeF(active ? kActiveFontSize : kInactiveFontSize);
-    t->setFont(font);
+    t->setFont(tabFont(t, active ? kActiveFontSize : kInactiveFontSize));
     QPalette pal = t->palette();
     pal.setColor(QPalette::WindowText, active ? Qt::blue : Qt::black);
     t->setPalette(pal);

@@ -72,6 +72,8 @@ private:
                             const QString &iconName);
     void applyTab(int index);
     void drawTab(int index, bool active);
+    void placeTabs();
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void placeButtons();
     void onEntryPressed(DragList kind, int row, Qt::KeyboardModifiers modifiers);
     void onEntryChosen(DragList kind, int row);

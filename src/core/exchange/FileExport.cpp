@@ -47,8 +47,10 @@ bool FileExport::run(ExportFormat format, const QString &path, const RecordWalk 
         writer->recordLines(record, lines);
         // One write per record: each write checks and encodes its text.
         chunk.clear();
-        for (const QString &line : std::as_const(lines))
-            chunk += line + QStringLiteral("\r\n");
+        for (const QString &line : std::as_const(lines)) {
+            chunk += line;
+            chunk += u"\r\n";
+        }
         file.write(chunk);
         lines.clear();
     });

@@ -174,49 +174,59 @@ QString LatexText::escape(const QString &text)
             balanced = false;
     }
     balanced = balanced && depth == 0;
+    // Runs of characters that need no escape are copied whole, and a text without any such
+    // character is handed back shared: most fields hold none.
     QString out;
-    out.reserve(text.size() + 8);
+    qsizetype plain = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
+        QString escaped;
         switch (c.unicode()) {
         case u'{':
-            out += balanced ? QStringLiteral("\\{") : QStringLiteral("\\textbraceleft{}");
+            escaped = balanced ? QStringLiteral("\\{") : QStringLiteral("\\textbraceleft{}");
             break;
         case u'}':
-            out += balanced ? QStringLiteral("\\}") : QStringLiteral("\\textbraceright{}");
+            escaped = balanced ? QStringLiteral("\\}") : QStringLiteral("\\textbraceright{}");
             break;
         case u'%':
         case u'&':
         case u'#':
         case u'_':
         case u'$':
-            out += u'\\';
-            out += c;
+            escaped = QString(u'\\') + c;
             break;
         case u'\\':
-            out += QStringLiteral("\\textbackslash{}");
+            escaped = QStringLiteral("\\textbackslash{}");
             break;
         case u'~':
-            out += QStringLiteral("\\textasciitilde{}");
+            escaped = QStringLiteral("\\textasciitilde{}");
             break;
         case u'^':
-            out += QStringLiteral("\\textasciicircum{}");
+            escaped = QStringLiteral("\\textasciicircum{}");
             break;
         case u'-':
-            out += c;
             // "--" would read back as a dash.
-            if (i + 1 < text.size() && text.at(i + 1) == u'-')
-                out += QStringLiteral("{}");
+            if (i + 1 >= text.size() || text.at(i + 1) != u'-')
+                continue;
+            escaped = QStringLiteral("-{}");
             break;
         case u'\r':
         case u'\n':
             if (c == u'\n' || i + 1 >= text.size() || text.at(i + 1) != u'\n')
-                out += u' ';
+                escaped = QStringLiteral(" ");
             break;
         default:
-            out += c;
+            continue;
         }
+        if (out.isNull())
+            out.reserve(text.size() + 16);
+        out += QStringView(text).mid(plain, i - plain);
+        out += escaped;
+        plain = i + 1;
     }
+    if (plain == 0)
+        return text;
+    out += QStringView(text).mid(plain);
     return out;
 }
 

@@ -72,6 +72,9 @@ QStringList ReferenceParts::splitKeywords(const QString &keywords)
 
 QString ReferenceParts::oneLine(const QString &text)
 {
+    // Most fields hold no break: they are handed back shared, not copied.
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return text;
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     line.replace(u'\r', u' ');

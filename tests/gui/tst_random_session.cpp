@@ -182,6 +182,7 @@ private:
     QRandomGenerator m_rng;
     quint32 m_seed = 0;
     int m_acts = 1000;
+    bool m_trace = false; // ZITAVO_SESSION_TRACE: every act and every row written
     QString m_library;
     QStringList m_openFiles;
     QStringList m_saveFiles;
@@ -199,6 +200,7 @@ private:
     bool m_replaceCase = false;
     QList<Field> m_replaceFields;
     qint32 m_deleting = 0;
+    int m_eventPasses = 0;
     sqlite3 *m_hooked = nullptr;
 
     int m_actIndex = 0;
@@ -214,7 +216,7 @@ QtMessageHandler previousHandler = nullptr;
 // the messages that matter.
 void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    if (type == QtWarningMsg && message.contains(QLatin1String("does not support raise()")))
+    if (type == QtWarningMsg && message.contains(QLatin1String("This plugin does not support")))
         return;
     previousHandler(type, context, message);
 }
@@ -235,6 +237,7 @@ void TstRandomSession::initTestCase()
     if (ok && acts > 0)
         m_acts = acts;
     m_rng.seed(m_seed);
+    m_trace = qEnvironmentVariableIsSet("ZITAVO_SESSION_TRACE");
     previousHandler = qInstallMessageHandler(quietHandler);
     qInfo("random session: seed %u, %d acts (ZITAVO_SESSION_SEED, ZITAVO_SESSION_ACTS)", m_seed, m_acts);
 
@@ -342,6 +345,8 @@ void TstRandomSession::rowChanged(int op, const char *table, qint64 rowid)
     ++m_counts[op == SQLITE_DELETE ? QStringLiteral("~deleted") : op == SQLITE_INSERT ? QStringLiteral("~inserted")
                                                                                         : QStringLiteral("~updated")];
     const RecordForm &form = m_program->store().form();
+    if (m_trace)
+        qInfo("  row %lld %s", rowid, op == SQLITE_DELETE ? "deleted" : op == SQLITE_INSERT ? "inserted" : "updated");
     switch (op) {
     case SQLITE_DELETE:
         if (!m_model.count(pnum))
@@ -380,6 +385,9 @@ void TstRandomSession::rowChanged(int op, const char *table, qint64 rowid)
             m_model[pnum] = m_pending.fields;
             m_pending.dirty = false;
         } else if (m_activity == Activity::Replace) {
+            if (m_trace)
+                qInfo("    now %s\n    %s\n -> %s\n form %s", qPrintable(m_program->search().window().replaceText()), qPrintable(showFields(m_model[pnum])),
+                      qPrintable(showFields(replaced(m_model[pnum]))), qPrintable(showFields(form.record().fields)));
             m_model[pnum] = replaced(m_model[pnum]);
         } else {
             fail(QStringLiteral("record %1 updated unasked (pending %2 dirty %3)")
@@ -442,9 +450,12 @@ QString TstRandomSession::chooseFile(const FileDialogRequest &request)
     return path;
 }
 
-// Now and then the user clicks the Stop panel while a loop runs.
+// Now and then the user clicks the Stop panel while a loop runs. Loops process events by the
+// clock: only the first pass of each act decides, so that a seed replays the same session.
 void TstRandomSession::maybeClickStop()
 {
+    if (m_eventPasses++ > 0)
+        return;
     QWidget *stop = widget("SSPanel3");
     if (usable(stop) && chance(5))
         QTest::mouseClick(stop, Qt::LeftButton);
@@ -746,6 +757,9 @@ void TstRandomSession::actReplace()
     }
     m_activity = Activity::Replace;
     const int how = pick(3);
+    if (m_trace)
+        qInfo() << "  replace" << m_replaceFrom << "by" << m_replaceTo << "case" << m_replaceCase << "how" << how
+                 << state.selectedFields() << with->text() << form->replaceBox()->count() << "criteria" << m_program->search().searchCriteria();
     if (how == 0)
         click(form->findChild<QPushButton *>(QStringLiteral("Replace_Button")));
     else if (how == 1)
@@ -1092,6 +1106,9 @@ void TstRandomSession::longSession()
         }
         m_actName = QString::fromLatin1(act->name);
         ++m_counts[m_actName];
+        m_eventPasses = 0;
+        if (m_trace)
+            qInfo("act %d: %s", m_actIndex, act->name);
         (this->*act->run)();
         QApplication::processEvents();
         checkState();

@@ -33,6 +33,7 @@ private slots:
     void enterRunsTheSearchOrTheReplace();
     void filterLabelTurnsGreen();
     void droppedTextBecomesTheSearchText();
+    void typedTextKeepsItsCaseBesideTheHistory();
 
 private:
     template <typename T = QWidget> T *child(const QString &name) const { return m_form->findChild<T *>(name); }
@@ -234,6 +235,20 @@ void TstSearchGui::droppedTextBecomesTheSearchText()
     QApplication::sendEvent(edit, &drop);
     QCOMPARE(m_form->searchBox()->currentText(), QStringLiteral("APOPTOSIS"));
     QCOMPARE(m_program->search().window().searchText(), QStringLiteral("APOPTOSIS"));
+}
+
+void TstSearchGui::typedTextKeepsItsCaseBesideTheHistory()
+{
+    // Leaving the box must not swap the typed text for a history entry that differs in case only.
+    child<QPushButton>("Command1")->click();
+    m_program->search().window().addToReplaceHistory(QStringLiteral("V_"));
+    QLineEdit *edit = m_form->replaceBox()->lineEdit();
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("v_"));
+    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(edit, &out);
+    QCOMPARE(m_form->replaceBox()->currentText(), QStringLiteral("v_"));
+    QCOMPARE(m_program->search().window().replaceText(), QStringLiteral("v_"));
 }
 
 QTEST_MAIN(TstSearchGui)

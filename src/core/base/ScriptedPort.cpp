@@ -9,6 +9,8 @@ Answer ScriptedPort::message(const QString &text, const QString &title, Buttons 
     m_calls.append(call);
     if (!m_answers.isEmpty())
         return m_answers.dequeue();
+    if (m_messageAnswerer)
+        return m_messageAnswerer(text, title, buttons);
     switch (buttons) {
     case Buttons::Ok:
     case Buttons::OkCancel:
@@ -28,7 +30,9 @@ QString ScriptedPort::chooseFile(const FileDialogRequest &request)
     call.fileName = request.fileName;
     call.mode = request.mode;
     m_calls.append(call);
-    return m_files.isEmpty() ? QString() : m_files.dequeue();
+    if (!m_files.isEmpty())
+        return m_files.dequeue();
+    return m_fileChooser ? m_fileChooser(request) : QString();
 }
 
 void ScriptedPort::setClipboard(const QString &plainText, const QByteArray &rtf)

@@ -40,6 +40,12 @@ public:
     void queueAnswer(Answer answer) { m_answers.enqueue(answer); }
     // Paths for the next file dialogs; an empty queue cancels the dialog.
     void queueFile(const QString &path) { m_files.enqueue(path); }
+    // Optional answerers asked when the queues are empty, in place of the defaults (a test that
+    // answers every question at random).
+    using MessageAnswerer = std::function<Answer(const QString &text, const QString &title, Buttons buttons)>;
+    using FileChooser = std::function<QString(const FileDialogRequest &request)>;
+    void setMessageAnswerer(MessageAnswerer answerer) { m_messageAnswerer = std::move(answerer); }
+    void setFileChooser(FileChooser chooser) { m_fileChooser = std::move(chooser); }
     // Optional hook run at every processEvents (to simulate the user clicking Stop).
     void setOnProcessEvents(std::function<void()> hook) { m_onProcessEvents = std::move(hook); }
     void setPrinterSetupResult(bool accepted) { m_printerSetupResult = accepted; }
@@ -62,6 +68,8 @@ private:
     QString m_clipboardText;
     QByteArray m_clipboardRtf;
     std::function<void()> m_onProcessEvents;
+    MessageAnswerer m_messageAnswerer;
+    FileChooser m_fileChooser;
     bool m_printerSetupResult = true;
     int m_processEventsCount = 0;
 };

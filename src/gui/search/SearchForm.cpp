@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGridLayout>
@@ -83,6 +84,9 @@ QComboBox *SearchForm::makeTextBox(const char *name)
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setDuplicatesEnabled(true);
+    // Leaving the box matches its text against the history; a match that ignored case would
+    // swap "v_" for an earlier "V_", and a case-sensitive replace would write the wrong text.
+    box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     box->setMinimumWidth(1);
     // Enter and drops are handled here (see eventFilter).
     box->lineEdit()->installEventFilter(this);

@@ -36,7 +36,14 @@ private:
 
 namespace {
 
-constexpr int kImportRecords = 20000;
+// The import's size: 20 000 references by default, so that the suite stays quick under the
+// sanitizers; ZITAVO_CRASH_RECORDS=100000 runs the full-size check.
+int importRecords()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("ZITAVO_CRASH_RECORDS", &ok);
+    return ok && n > 0 ? n : 20000;
+}
 constexpr int kImportKills = 3;
 constexpr int kFileKills = 8;
 
@@ -171,6 +178,7 @@ void TstCrashSafety::initTestCase()
 void TstCrashSafety::importKilledLeavesWholeRecords()
 {
     QRandomGenerator random(m_seed);
+    const int kImportRecords = importRecords();
     const QString medline = path("large.txt");
     QVERIFY(writeFile(medline, medlineFile(kImportRecords)));
     CollectingSink sink;

@@ -59,11 +59,17 @@ public:
     }
 };
 
+// The fields for a failure message; control characters escaped.
 QString showFields(const Fields &f)
 {
     QStringList parts;
-    for (int i = 0; i < kFieldCount; ++i)
-        parts << fieldNames().at(i) + QLatin1Char('=') + QLatin1Char('"') + f[size_t(i)].left(60) + QLatin1Char('"');
+    for (int i = 0; i < kFieldCount; ++i) {
+        QString shown;
+        for (QChar c : f[size_t(i)].left(80))
+            shown += c.unicode() < 0x20 || c.unicode() == 0x7f ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                                                                 : QString(c);
+        parts << fieldNames().at(i) + QStringLiteral("=\"") + shown + QLatin1Char('"');
+    }
     return parts.join(QLatin1Char(' '));
 }
 
@@ -436,15 +442,18 @@ QString TstRandomSession::chooseFile(const FileDialogRequest &request)
         path = m_openFiles.at(pick(int(m_openFiles.size())));
     }
     if (m_importing) {
-        // The records the reader makes of this file, in the order they are stored.
+        // The records the reader makes of this file, in the order they are stored. Only the files
+        // of the test data stay as they are; the library and the exports change as the session runs.
         const QString key = QString::number(int(m_importFormat)) + QLatin1Char('|') + path;
-        if (!m_importCache.contains(key)) {
+        if (!m_importCache.contains(key) || !path.startsWith(QStringLiteral(ZITAVO_TEST_DATA))) {
             CollectingSink sink;
             QuietPort quiet;
             FileImport::run(m_importFormat, path, ImportOptions(), sink, quiet, quiet);
             m_importCache.insert(key, sink.records);
         }
         m_importExpected = m_importCache.value(key);
+        if (m_trace)
+            qInfo("  import %d %s: %d records", int(m_importFormat), qPrintable(path), int(m_importExpected.size()));
         m_importIndex = 0;
     }
     return path;
@@ -905,7 +914,6 @@ void TstRandomSession::actImport()
     m_activity = Activity::Import;
     trigger("MnuImporting", chosen.action);
     m_activity = Activity::None;
-    m_importing = false;
     // The record the file ended in stays in the form as a new record, not yet stored.
     RecordStore &store = m_program->store();
     if (store.isAdding() && store.form().isChanged() && !m_pending.dirty) {

@@ -8,12 +8,18 @@ using namespace zitavo;
 
 namespace {
 
-// The formats as the chooser lists them: each entry's name and template, in order.
+// The formats as the chooser lists them: each entry's name and template, in order. A line
+// break inside a template is compared as such, whatever its kind: "}" trims the last two
+// characters of a template even when they are no CR LF (two "}" in a row leave a lone CR),
+// and a lone CR or LF written into the file reads back as the line break it is.
 QList<std::pair<QString, QString>> formatsOf(const FormatFileContent &content)
 {
     QList<std::pair<QString, QString>> formats;
-    for (const FormatEntry &entry : content.entries)
-        formats.append({content.names.value(entry.slot), content.templates.value(entry.slot)});
+    for (const FormatEntry &entry : content.entries) {
+        QString templ = content.templates.value(entry.slot);
+        templ.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        formats.append({content.names.value(entry.slot), templ});
+    }
     return formats;
 }
 

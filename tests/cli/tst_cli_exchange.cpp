@@ -106,16 +106,14 @@ void TstCliExchange::golden_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("input");
     const QDir data(QStringLiteral(ZITAVO_TEST_DATA));
-    const QList<std::pair<QString, QString>> folders{{"medline", "medline"}, {"ba", "ba"},         {"medlars", "medlars"},
-                                                     {"www", "www"},         {"fields", "fields"}, {"ascii", "ascii"},
-                                                     {"pubmed", "pubmed"},   {"ris", "ris"},       {"bibtex", "bibtex"}};
-    for (const auto &[folder, format] : folders) {
-        const QDir dir(data.filePath(folder));
+    // Each folder of golden files is named after the format the batch tool calls it.
+    for (const QString format : {"medline", "ba", "medlars", "www", "fields", "ascii", "pubmed", "ris", "bibtex"}) {
+        const QDir dir(data.filePath(format));
         for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name)) {
             const QString name = file.fileName();
             if (name.endsWith(".expected.jsonl") || name.endsWith(".options.json"))
                 continue;
-            QTest::newRow(qPrintable(folder + u'/' + name)) << format << file.absoluteFilePath();
+            QTest::newRow(qPrintable(format + u'/' + name)) << format << file.absoluteFilePath();
         }
     }
 }

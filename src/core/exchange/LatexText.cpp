@@ -167,15 +167,42 @@ QString LatexText::escape(const QString &text)
     // BibTeX programs count escaped braces too: "\{" and "\}" only serve when they pair up.
     int depth = 0;
     bool balanced = true;
-    for (const QChar c : text) {
-        if (c == u'{')
+    bool plainText = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        switch (text.at(i).unicode()) {
+        case u'{':
             ++depth;
-        else if (c == u'}' && --depth < 0)
-            balanced = false;
+            plainText = false;
+            break;
+        case u'}':
+            if (--depth < 0)
+                balanced = false;
+            plainText = false;
+            break;
+        case u'%':
+        case u'&':
+        case u'#':
+        case u'_':
+        case u'$':
+        case u'\\':
+        case u'~':
+        case u'^':
+        case u'\r':
+        case u'\n':
+            plainText = false;
+            break;
+        case u'-':
+            plainText = plainText && !(i + 1 < text.size() && text.at(i + 1) == u'-');
+            break;
+        default:
+            break;
+        }
     }
+    // Most fields hold nothing to escape: they are handed back shared.
+    if (plainText)
+        return text;
     balanced = balanced && depth == 0;
-    // Runs of characters that need no escape are copied whole, and a text without any such
-    // character is handed back shared: most fields hold none.
+    // Runs of characters that need no escape are copied whole.
     QString out;
     qsizetype plain = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -224,8 +251,6 @@ QString LatexText::escape(const QString &text)
         out += escaped;
         plain = i + 1;
     }
-    if (plain == 0)
-        return text;
     out += QStringView(text).mid(plain);
     return out;
 }

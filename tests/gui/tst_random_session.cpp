@@ -22,7 +22,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -1100,8 +1099,6 @@ void TstRandomSession::longSession()
     for (const Act &a : acts)
         total += a.weight;
 
-    QElapsedTimer timer;
-    timer.start();
     for (m_actIndex = 1; m_actIndex <= m_acts; ++m_actIndex) {
         int r = pick(total);
         const Act *act = &acts[0];
@@ -1123,7 +1120,7 @@ void TstRandomSession::longSession()
         m_port->clear();
         QVERIFY2(m_failure.isEmpty(), qPrintable(m_failure));
     }
-    qInfo("random session: %d acts in %lld ms, %zu records", m_acts, timer.elapsed(), m_model.size());
+    qInfo("random session: %d acts done, %zu records", m_acts, m_model.size());
     m_actName = QStringLiteral("end");
     checkEnd();
     QVERIFY2(m_failure.isEmpty(), qPrintable(m_failure));
@@ -1175,7 +1172,7 @@ void TstRandomSession::checkEnd()
         Fields f;
         for (int i = 0; i < kFieldCount; ++i) {
             const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, i + 1));
-            f[size_t(i)] = text ? QString::fromUtf8(text) : QString();
+            f[size_t(i)] = QString::fromUtf8(text, sqlite3_column_bytes(st, i + 1));
         }
         stored[qint32(sqlite3_column_int64(st, 0))] = f;
     }

@@ -44,7 +44,7 @@ QString symbol(const QString &command)
 
 class Decoder {
 public:
-    explicit Decoder(const QString &text) : m_text(text) {}
+    explicit Decoder(const QString &text) : m_text(text) { m_out.reserve(text.size()); }
 
     QString run()
     {
@@ -57,24 +57,33 @@ public:
             } else if (c == u'~') {
                 blank();
                 ++m_pos;
-            } else if (c == u'-' && m_text.mid(m_pos, 3) == u"---") {
+            } else if (c == u'-' && QStringView(m_text).mid(m_pos, 3) == u"---") {
                 m_out += QChar(0x2014);
                 m_pos += 3;
-            } else if (c == u'-' && m_text.mid(m_pos, 2) == u"--") {
+            } else if (c == u'-' && QStringView(m_text).mid(m_pos, 2) == u"--") {
                 m_out += QChar(0x2013);
                 m_pos += 2;
             } else if (c.isSpace()) {
                 blank();
                 ++m_pos;
             } else {
-                m_out += c;
-                ++m_pos;
+                // The character and the plain ones after it are copied in one go.
+                qsizetype end = m_pos + 1;
+                while (end < m_text.size() && plain(m_text.at(end)))
+                    ++end;
+                m_out += QStringView(m_text).mid(m_pos, end - m_pos);
+                m_pos = end;
             }
         }
         return m_out.trimmed().normalized(QString::NormalizationForm_C);
     }
 
 private:
+    static bool plain(QChar c)
+    {
+        return c != u'\\' && c != u'{' && c != u'}' && c != u'$' && c != u'~' && c != u'-' && !c.isSpace();
+    }
+
     void blank()
     {
         if (!m_out.isEmpty() && !m_out.endsWith(u' '))

@@ -178,6 +178,9 @@ private:
     void actDoublets();
     void actStatistics();
     void actClipboard();
+    void actReopen();
+    void actCompact();
+    void actLayout();
     bool prepareSearchWindow(bool replaceMode);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -206,7 +209,7 @@ private:
     QList<Field> m_replaceFields;
     qint32 m_deleting = 0;
     int m_eventPasses = 0;
-    sqlite3 *m_hooked = nullptr;
+    bool m_openingLibrary = false;
 
     int m_actIndex = 0;
     QString m_actName;
@@ -310,12 +313,10 @@ void TstRandomSession::cleanupTestCase()
 
 void TstRandomSession::installHook()
 {
-    sqlite3 *db = m_program->store().database().handle();
-    if (db == m_hooked)
-        return;
-    if (db)
+    // Set again after every act: a library closed and opened again has a new connection, which
+    // may even sit at the old one's address.
+    if (sqlite3 *db = m_program->store().database().handle())
         sqlite3_update_hook(db, updateHook, this);
-    m_hooked = db;
 }
 
 void TstRandomSession::fail(const QString &what)
@@ -431,6 +432,8 @@ Answer TstRandomSession::answer(const QString &text, Buttons buttons)
 
 QString TstRandomSession::chooseFile(const FileDialogRequest &request)
 {
+    if (m_openingLibrary)
+        return m_library; // the user opens the library again
     if (chance(15))
         return QString();
     QString path;
@@ -1009,7 +1012,7 @@ void TstRandomSession::actDoublets()
     if (!usable(frame))
         return;
     for (int i = 0; i < 6; ++i)
-        if (chance(25))
+        if (chance(40))
             click(frame->box(i));
     click(chance(80) ? static_cast<QWidget *>(frame->checkButton()) : frame->cancelButton());
 }
@@ -1026,6 +1029,36 @@ void TstRandomSession::actClipboard()
         click(m_window->toolButton(QStringLiteral("clipboard_button0")));
     else
         trigger("MnuAnalyse", r == 1 ? "MnuCopy" : "MnuAddClipboard");
+}
+
+void TstRandomSession::actReopen()
+{
+    if (!trigger("MnuFileMangement", "MnuCloseDatabase"))
+        return;
+    m_openingLibrary = true;
+    if (chance(50))
+        click(m_window->toolButton(QStringLiteral("Picture1")));
+    else
+        trigger("MnuDatei", "MnuOpen");
+    m_openingLibrary = false;
+    installHook();
+}
+
+void TstRandomSession::actCompact()
+{
+    trigger("MnuFileMangement", "MnuCompact");
+    installHook();
+}
+
+// The label panels in front of the boxes change the layout, and so does resizing the window.
+void TstRandomSession::actLayout()
+{
+    if (chance(50)) {
+        static const int labels[] = {0, 1, 2, 3, 4, 5, 7, 8, 9};
+        click(m_window->recordForm()->labelPanel(labels[pick(9)]));
+    } else {
+        m_window->resize(200 + pick(900), 150 + pick(700));
+    }
 }
 
 // After every act: the form shows the model's record, or the edits the session made to it.
@@ -1094,6 +1127,9 @@ void TstRandomSession::longSession()
         {"doublet check", 1, &TstRandomSession::actDoublets},
         {"statistics", 1, &TstRandomSession::actStatistics},
         {"clipboard", 1, &TstRandomSession::actClipboard},
+        {"reopen", 1, &TstRandomSession::actReopen},
+        {"compact", 1, &TstRandomSession::actCompact},
+        {"layout", 2, &TstRandomSession::actLayout},
     };
     int total = 0;
     for (const Act &a : acts)

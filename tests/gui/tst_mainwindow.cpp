@@ -30,6 +30,7 @@ private slots:
     void openTextFileShowsMessage();
     void createOnExistingNameAltersNothing();
     void altArrowsMoveOnlyWithAltAlone();
+    void navigationButtonsMove();
     void closeAndExitRunEndingStepsInOrder();
     void gotoDialogFindsAndKeepsText();
     void deleteMakesSuccessorOrPredecessorCurrent();
@@ -187,6 +188,22 @@ void TstMainWindow::altArrowsMoveOnlyWithAltAlone()
     QCOMPARE(m_program->store().currentPNum(), 2);
     QTest::keyClick(widget("Abstract_Text"), Qt::Key_Right, Qt::AltModifier);
     QCOMPARE(m_program->store().currentPNum(), 3);
+}
+
+void TstMainWindow::navigationButtonsMove()
+{
+    m_port->queueFile(path("nav.mdb"));
+    trigger("MnuCreate");
+    trigger("MnuAddrecord");
+    trigger("MnuAddrecord");
+    const struct {
+        const char *button;
+        qint32 pnum;
+    } clicks[] = {{"Data1_first", 1}, {"Data1_next", 2}, {"Data1_last", 3}, {"Data1_next", 3}, {"Data1_previous", 2}};
+    for (const auto &c : clicks) {
+        QTest::mouseClick(widget(QString::fromLatin1(c.button)), Qt::LeftButton);
+        QCOMPARE(m_program->store().currentPNum(), c.pnum);
+    }
 }
 
 void TstMainWindow::closeAndExitRunEndingStepsInOrder()

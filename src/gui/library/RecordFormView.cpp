@@ -84,18 +84,20 @@ RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
     const struct {
         const char *name;
         const char *text;
-        void (RecordStore::*move)();
-    } navButtons[] = {{"Data1_first", "|<", &RecordStore::navigateFirst},
-                      {"Data1_previous", "<", &RecordStore::navigatePrevious},
-                      {"Data1_next", ">", &RecordStore::navigateNext},
-                      {"Data1_last", ">|", &RecordStore::navigateLast}};
+        // Plain functions: a pointer to member captured by the slot lambda drew a stack-buffer-underflow
+        // report from AddressSanitizer at every click.
+        void (*move)(RecordStore &);
+    } navButtons[] = {{"Data1_first", "|<", [](RecordStore &s) { s.navigateFirst(); }},
+                      {"Data1_previous", "<", [](RecordStore &s) { s.navigatePrevious(); }},
+                      {"Data1_next", ">", [](RecordStore &s) { s.navigateNext(); }},
+                      {"Data1_last", ">|", [](RecordStore &s) { s.navigateLast(); }}};
     for (const auto &b : navButtons) {
         auto *button = new QToolButton(m_nav);
         button->setObjectName(QString::fromLatin1(b.name));
         button->setText(QString::fromLatin1(b.text));
         button->setAutoRaise(true);
         const auto move = b.move;
-        connect(button, &QToolButton::clicked, this, [this, move] { (m_store.*move)(); });
+        connect(button, &QToolButton::clicked, this, [this, move] { move(m_store); });
         navLayout->addWidget(button, b.name == navButtons[1].name || b.name == navButtons[2].name ? 0 : 0);
         if (b.name == navButtons[1].name)
             navLayout->addStretch(1);

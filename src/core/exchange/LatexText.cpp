@@ -42,6 +42,23 @@ QString symbol(const QString &command)
     return it == symbols.constEnd() ? QString() : *it;
 }
 
+// Most values are plain ASCII words with single blanks between them: nothing in them changes.
+bool decodesToItself(QStringView text)
+{
+    if (text.isEmpty() || text.front() == u' ' || text.back() == u' ')
+        return false;
+    char16_t before = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u > 0x7E || u == u'\\' || u == u'{' || u == u'}' || u == u'$' || u == u'~')
+            return false;
+        if ((u == u' ' || u == u'-') && before == u)
+            return false;
+        before = u;
+    }
+    return true;
+}
+
 class Decoder {
 public:
     explicit Decoder(const QString &text) : m_text(text) { m_out.reserve(text.size()); }
@@ -168,7 +185,7 @@ private:
 
 QString LatexText::decode(const QString &text)
 {
-    return Decoder(text).run();
+    return decodesToItself(text) ? text : Decoder(text).run();
 }
 
 QString LatexText::escape(const QString &text)

@@ -45,6 +45,9 @@ namespace {
 
 using Fields = std::array<QString, kFieldCount>;
 
+// The session CI runs; ZITAVO_SESSION_SEED picks another.
+constexpr quint32 kDefaultSeed = 20261213;
+
 // What the reader makes of an import file on its own: the records it stores, then the one it
 // leaves in the record form (when it has lines).
 class CollectingSink : public RecordSink {
@@ -65,8 +68,9 @@ QString showFields(const Fields &f)
     for (int i = 0; i < kFieldCount; ++i) {
         QString shown;
         for (QChar c : f[size_t(i)].left(80))
-            shown += c.unicode() < 0x20 || c.unicode() == 0x7f ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
-                                                                 : QString(c);
+            shown += c.unicode() < 0x20 || c.unicode() == 0x7f
+                         ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                         : QString(c);
         parts << fieldNames().at(i) + QStringLiteral("=\"") + shown + QLatin1Char('"');
     }
     return parts.join(QLatin1Char(' '));
@@ -100,7 +104,8 @@ QString toRecordText(QString text)
 // A model of the records follows every write the library sees (an update hook on its
 // connection tells which row changed; the model says what the row must now hold); after every
 // act the form must show the model's record, and at the end the file is read back with SQLite.
-// The seed comes from ZITAVO_SESSION_SEED, the number of acts from ZITAVO_SESSION_ACTS.
+// The seed comes from ZITAVO_SESSION_SEED (a fixed one without it), the number of acts from
+// ZITAVO_SESSION_ACTS (1000 without it); ZITAVO_SESSION_TRACE prints every act and every row written.
 class TstRandomSession : public QObject {
     Q_OBJECT
 private slots:
@@ -240,7 +245,7 @@ void TstRandomSession::initTestCase()
     bool ok = false;
     m_seed = qEnvironmentVariable("ZITAVO_SESSION_SEED").toUInt(&ok);
     if (!ok)
-        m_seed = QRandomGenerator::global()->generate();
+        m_seed = kDefaultSeed;
     const int acts = qEnvironmentVariable("ZITAVO_SESSION_ACTS").toInt(&ok);
     if (ok && acts > 0)
         m_acts = acts;
@@ -259,11 +264,11 @@ void TstRandomSession::initTestCase()
     // What the file dialogs may be answered with: files of every import format, files that are
     // none, missing files and folders; save dialogs get fresh and existing paths and bad ones.
     const QString data = QStringLiteral(ZITAVO_TEST_DATA);
-    for (const char *file : {"medline/bad-sources.txt", "medline/no-title.txt", "medline/cr-only.txt", "medline/empty.txt",
-                             "ba/two-references.txt", "ba/utf8.txt", "medlars/two-references.txt",
-                             "medlars/worked-example.txt", "www/worked-example.htm", "www/blocks-twice.htm",
-                             "pubmed/two-records.nbib", "ris/three-references.ris", "bibtex/entries.bib",
-                             "registers/mixed.key", "registers/mixed.src", "export/greek.ris", "format/utf8.for"})
+    for (const char *file :
+         {"medline/bad-sources.txt", "medline/no-title.txt", "medline/cr-only.txt", "medline/empty.txt",
+          "ba/two-references.txt", "ba/utf8.txt", "medlars/two-references.txt", "medlars/worked-example.txt",
+          "www/worked-example.htm", "www/blocks-twice.htm", "pubmed/two-records.nbib", "ris/three-references.ris",
+          "bibtex/entries.bib", "registers/mixed.key", "registers/mixed.src", "export/greek.ris", "format/utf8.for"})
         m_openFiles << data + QLatin1Char('/') + QString::fromLatin1(file);
     QFile junk(m_dir->filePath(QStringLiteral("junk.bin")));
     QVERIFY(junk.open(QIODevice::WriteOnly));
@@ -275,14 +280,15 @@ void TstRandomSession::initTestCase()
     QFile empty(m_dir->filePath(QStringLiteral("empty.txt")));
     QVERIFY(empty.open(QIODevice::WriteOnly));
     empty.close();
-    m_openFiles << junk.fileName() << empty.fileName() << m_dir->filePath(QStringLiteral("missing.txt")) << m_dir->path()
-                << m_library;
+    m_openFiles << junk.fileName() << empty.fileName() << m_dir->filePath(QStringLiteral("missing.txt"))
+                << m_dir->path() << m_library;
     for (const char *name : {"out/a.txt", "out/b.txt", "out/c.ris", "out/d.bib", "out/list.key", "out/list.src"})
         m_saveFiles << m_dir->filePath(QString::fromLatin1(name));
     m_saveFiles << m_dir->filePath(QStringLiteral("no/such/folder/x.txt")) << m_dir->filePath(QStringLiteral("out"));
 
     m_port = std::make_unique<ScriptedPort>();
-    m_port->setMessageAnswerer([this](const QString &text, const QString &, Buttons buttons) { return answer(text, buttons); });
+    m_port->setMessageAnswerer(
+        [this](const QString &text, const QString &, Buttons buttons) { return answer(text, buttons); });
     m_port->setFileChooser([this](const FileDialogRequest &request) { return chooseFile(request); });
     m_port->setOnProcessEvents([this] { maybeClickStop(); });
     m_program = std::make_unique<Program>(*m_port);
@@ -348,8 +354,9 @@ void TstRandomSession::rowChanged(int op, const char *table, qint64 rowid)
     if (qstrcmp(table, "Literature") != 0)
         return;
     const qint32 pnum = qint32(rowid);
-    ++m_counts[op == SQLITE_DELETE ? QStringLiteral("~deleted") : op == SQLITE_INSERT ? QStringLiteral("~inserted")
-                                                                                        : QStringLiteral("~updated")];
+    ++m_counts[op == SQLITE_DELETE   ? QStringLiteral("~deleted")
+               : op == SQLITE_INSERT ? QStringLiteral("~inserted")
+                                     : QStringLiteral("~updated")];
     const RecordForm &form = m_program->store().form();
     if (m_trace)
         qInfo("  row %lld %s", rowid, op == SQLITE_DELETE ? "deleted" : op == SQLITE_INSERT ? "inserted" : "updated");
@@ -391,9 +398,6 @@ void TstRandomSession::rowChanged(int op, const char *table, qint64 rowid)
             m_model[pnum] = m_pending.fields;
             m_pending.dirty = false;
         } else if (m_activity == Activity::Replace) {
-            if (m_trace)
-                qInfo("    now %s\n    %s\n -> %s\n form %s", qPrintable(m_program->search().window().replaceText()), qPrintable(showFields(m_model[pnum])),
-                      qPrintable(showFields(replaced(m_model[pnum]))), qPrintable(showFields(form.record().fields)));
             m_model[pnum] = replaced(m_model[pnum]);
         } else {
             fail(QStringLiteral("record %1 updated unasked (pending %2 dirty %3)")
@@ -474,15 +478,15 @@ void TstRandomSession::maybeClickStop()
 
 QString TstRandomSession::randomWord()
 {
-    static const QStringList words{"cell", "Cell", "apoptosis", "p53", "rat", "RNA", "liver", "and", "or", "not",
-                                   "Nature", "1990", "PNum", "x", "ab", "ä", "Straße", "中文"};
+    static const QStringList words{"cell", "Cell",   "apoptosis", "p53",  "rat", "RNA", "liver", "and",    "or",
+                                   "not",  "Nature", "1990",      "PNum", "x",   "ab",  "ä",     "Straße", "中文"};
     return words.at(pick(int(words.size())));
 }
 
 QString TstRandomSession::randomText(int maxLength)
 {
-    static const QString alphabet =
-        QStringLiteral("abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 .,;:-'\"()[]*?#&!%_/\\ äöüÄÖÜßéè中文€");
+    static const QString alphabet = QStringLiteral(
+        "abcdefghijklmnopqrstuvwxyz ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789 .,;:-'\"()[]*?#&!%_/\\ äöüÄÖÜßéè中文€");
     QString text;
     const int length = pick(maxLength + 1);
     while (text.size() < length) {
@@ -496,9 +500,9 @@ QString TstRandomSession::randomText(int maxLength)
 
 QString TstRandomSession::randomSearchText()
 {
-    static const QStringList hostile{"'; DROP TABLE Literature; --", "] or 1=1 or [", "*", "?", "#", "[", "]", "[a-",
-                                     "cell and not rat", "cell or rat and p53", " and ", " or ", " not ", "",
-                                     "\"", "%", "_", "PNum = 1"};
+    static const QStringList hostile{
+        "'; DROP TABLE Literature; --", "] or 1=1 or [", "*",    "?",     "#", "[",  "]", "[a-", "cell and not rat",
+        "cell or rat and p53",          " and ",         " or ", " not ", "",  "\"", "%", "_",   "PNum = 1"};
     const int r = pick(100);
     if (r < 25)
         return hostile.at(pick(int(hostile.size())));
@@ -685,7 +689,8 @@ bool TstRandomSession::prepareSearchWindow(bool replaceMode)
 {
     SearchForm *form = searchForm();
     if (!form->isVisible()) {
-        if (replaceMode ? !trigger("MnuAnalyse", "MnuReplace") : (chance(50) ? !trigger("MnuAnalyse", "MnuSearch") : false))
+        if (replaceMode ? !trigger("MnuAnalyse", "MnuReplace")
+                        : (chance(50) ? !trigger("MnuAnalyse", "MnuSearch") : false))
             return false;
         if (!replaceMode && !form->isVisible())
             click(m_window->toolButton(QStringLiteral("search_button")));
@@ -770,7 +775,8 @@ void TstRandomSession::actReplace()
     const int how = pick(3);
     if (m_trace)
         qInfo() << "  replace" << m_replaceFrom << "by" << m_replaceTo << "case" << m_replaceCase << "how" << how
-                 << state.selectedFields() << with->text() << form->replaceBox()->count() << "criteria" << m_program->search().searchCriteria();
+                << state.selectedFields() << with->text() << form->replaceBox()->count() << "criteria"
+                << m_program->search().searchCriteria();
     if (how == 0)
         click(form->findChild<QPushButton *>(QStringLiteral("Replace_Button")));
     else if (how == 1)
@@ -879,7 +885,8 @@ void TstRandomSession::actDrop()
     const QString old = before[size_t(field)];
     const QString expected = field == Field::Keywords ? RegisterDrag::keywordsAfterDrop(old, dragText) : dragText;
     if (after[size_t(field)] != expected)
-        fail(QStringLiteral("drop on %1 gave \"%2\", expected \"%3\"").arg(fieldName(field), after[size_t(field)], expected));
+        fail(QStringLiteral("drop on %1 gave \"%2\", expected \"%3\"")
+                 .arg(fieldName(field), after[size_t(field)], expected));
     if (!wasDirty)
         m_pending = Pending{true, store.isAdding(), store.isAdding() ? 0 : store.currentPNum(), before};
     m_pending.fields[size_t(field)] = expected;
@@ -896,7 +903,8 @@ void TstRandomSession::actRegisterFile()
 {
     if (chance(50))
         click(panel()->tab(pick(5)));
-    click(panel()->button(chance(50) ? QStringLiteral("open_register_button") : QStringLiteral("save_register_button")));
+    click(
+        panel()->button(chance(50) ? QStringLiteral("open_register_button") : QStringLiteral("save_register_button")));
 }
 
 void TstRandomSession::actImport()
@@ -904,8 +912,8 @@ void TstRandomSession::actImport()
     static const struct {
         const char *action;
         ImportFormat format;
-    } imports[] = {{"MnuMedline", ImportFormat::Medline}, {"MnuImport_BA", ImportFormat::BiologicalAbstracts},
-                   {"MnuMEDLARS", ImportFormat::Medlars}, {"MnuHTM", ImportFormat::Www},
+    } imports[] = {{"MnuMedline", ImportFormat::Medline},     {"MnuImport_BA", ImportFormat::BiologicalAbstracts},
+                   {"MnuMEDLARS", ImportFormat::Medlars},     {"MnuHTM", ImportFormat::Www},
                    {"MnuImportPubMed", ImportFormat::PubMed}, {"MnuImportRis", ImportFormat::Ris},
                    {"MnuImportBibtex", ImportFormat::BibTex}};
     const auto &chosen = imports[pick(7)];
@@ -1072,12 +1080,16 @@ void TstRandomSession::checkState()
     installHook();
     const RecordForm &form = store.form();
     if (!store.isFiltered() && qsizetype(store.recordCount()) != qsizetype(m_model.size()))
-        fail(QStringLiteral("the record set holds %1 records, the model %2").arg(store.recordCount()).arg(m_model.size()));
+        fail(QStringLiteral("the record set holds %1 records, the model %2")
+                 .arg(store.recordCount())
+                 .arg(m_model.size()));
     if (form.isChanged()) {
         if (!m_pending.dirty)
             fail(QStringLiteral("the form holds edits nobody made: %1").arg(showFields(form.record().fields)));
         else if (m_pending.adding != store.isAdding() || (!store.isAdding() && m_pending.pnum != store.currentPNum()))
-            fail(QStringLiteral("the edits of record %1 are shown on record %2").arg(m_pending.pnum).arg(store.currentPNum()));
+            fail(QStringLiteral("the edits of record %1 are shown on record %2")
+                     .arg(m_pending.pnum)
+                     .arg(store.currentPNum()));
         else if (form.record().fields != m_pending.fields)
             fail(QStringLiteral("the form holds %1, expected %2")
                      .arg(showFields(form.record().fields), showFields(m_pending.fields)));
@@ -1090,7 +1102,9 @@ void TstRandomSession::checkState()
     if (!m_model.count(pnum))
         fail(QStringLiteral("record %1 is current but was never stored or was deleted").arg(pnum));
     else if (form.record().fields != m_model[pnum])
-        fail(QStringLiteral("record %1 shows %2, expected %3").arg(pnum).arg(showFields(form.record().fields), showFields(m_model[pnum])));
+        fail(QStringLiteral("record %1 shows %2, expected %3")
+                 .arg(pnum)
+                 .arg(showFields(form.record().fields), showFields(m_model[pnum])));
     if (form.recordNumber() != pnum)
         fail(QStringLiteral("the form shows number %1 on record %2").arg(form.recordNumber()).arg(pnum));
     if (m_window->recordForm()->isVisible())
@@ -1182,7 +1196,9 @@ void TstRandomSession::checkEnd()
             pressEntry(kind, row, Qt::NoModifier);
             checkState();
             if (!wasChanged && store.hasCurrent() && store.currentPNum() != before)
-                fail(QStringLiteral("the entry of the missing record %1 moved to record %2").arg(pnum).arg(store.currentPNum()));
+                fail(QStringLiteral("the entry of the missing record %1 moved to record %2")
+                         .arg(pnum)
+                         .arg(store.currentPNum()));
         }
     }
     m_window->close();

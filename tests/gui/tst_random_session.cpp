@@ -7,6 +7,7 @@
 #include "library/RecordFormView.h"
 #include "output/FormatEditorPanel.h"
 #include "output/NewFormatDialog.h"
+#include "output/PrintPanel.h"
 #include "output/TemplateTextBox.h"
 #include "registers/ListDropFilter.h"
 #include "registers/RegisterDrag.h"
@@ -186,6 +187,7 @@ private:
     void actReopen();
     void actCompact();
     void actLayout();
+    void actPrintPanel();
     bool prepareSearchWindow(bool replaceMode);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -207,7 +209,6 @@ private:
     QList<Fields> m_importExpected;
     int m_importIndex = 0;
     ImportFormat m_importFormat = ImportFormat::Medline;
-    bool m_importing = false;
     QString m_replaceFrom;
     QString m_replaceTo;
     bool m_replaceCase = false;
@@ -447,7 +448,7 @@ QString TstRandomSession::chooseFile(const FileDialogRequest &request)
     } else {
         path = m_openFiles.at(pick(int(m_openFiles.size())));
     }
-    if (m_importing) {
+    if (m_activity == Activity::Import) {
         // The records the reader makes of this file, in the order they are stored. Only the files
         // of the test data stay as they are; the library and the exports change as the session runs.
         const QString key = QString::number(int(m_importFormat)) + QLatin1Char('|') + path;
@@ -920,7 +921,6 @@ void TstRandomSession::actImport()
     m_importFormat = chosen.format;
     m_importExpected.clear();
     m_importIndex = 0;
-    m_importing = true;
     m_activity = Activity::Import;
     trigger("MnuImporting", chosen.action);
     m_activity = Activity::None;
@@ -1069,6 +1069,42 @@ void TstRandomSession::actLayout()
     }
 }
 
+// The print panel with its preview: font size and page margins changed, then cancelled (the
+// printer itself is never used).
+void TstRandomSession::actPrintPanel()
+{
+    PrintPanel *print = m_window->printPanel();
+    if (!print->isVisible()) {
+        const int how = pick(3);
+        if (how == 0)
+            click(m_window->toolButton(QStringLiteral("cmdPrint")));
+        else if (how == 1)
+            trigger("MnuAnalyse", "MnuPrintRecord");
+        else {
+            click(panel()->tab(Registers::OutTab));
+            click(panel()->button(QStringLiteral("print_register_button")));
+        }
+    }
+    if (!usable(print))
+        return;
+    if (chance(50) && usable(print->fontSizeChooser())) {
+        print->fontSizeChooser()->setFocus();
+        QTest::keyClick(print->fontSizeChooser(), chance(50) ? Qt::Key_Down : Qt::Key_Up);
+    }
+    if (chance(50)) {
+        static const QStringList margins{"0", "2.5", "-1", "99", "abc", "", "1e9", "3,5"};
+        QLineEdit *box = print->pageBox(pick(6));
+        if (usable(box)) {
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            typeKeys(box, margins.at(pick(int(margins.size()))));
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    }
+    if (chance(80))
+        click(print->cancelButton());
+}
+
 // After every act: the form shows the model's record, or the edits the session made to it.
 void TstRandomSession::checkState()
 {
@@ -1144,6 +1180,7 @@ void TstRandomSession::longSession()
         {"reopen", 1, &TstRandomSession::actReopen},
         {"compact", 1, &TstRandomSession::actCompact},
         {"layout", 2, &TstRandomSession::actLayout},
+        {"print panel", 1, &TstRandomSession::actPrintPanel},
     };
     int total = 0;
     for (const Act &a : acts)

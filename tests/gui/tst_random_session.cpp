@@ -2,6 +2,8 @@
 #include "base/ClickLabel.h"
 #include "base/QuietPort.h"
 #include "base/ScriptedPort.h"
+#include "exchange/AsciiImportPanel.h"
+#include "exchange/FieldImportPanel.h"
 #include "exchange/FileImport.h"
 #include "library/GotoDialog.h"
 #include "library/RecordFormView.h"
@@ -29,6 +31,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -188,6 +191,9 @@ private:
     void actCompact();
     void actLayout();
     void actPrintPanel();
+    void actPanelImport();
+    void runImport(ImportFormat format, const ImportOptions &options, QWidget *button);
+    void takeRecordLeftInForm();
     bool prepareSearchWindow(bool replaceMode);
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -265,11 +271,13 @@ void TstRandomSession::initTestCase()
     // What the file dialogs may be answered with: files of every import format, files that are
     // none, missing files and folders; save dialogs get fresh and existing paths and bad ones.
     const QString data = QStringLiteral(ZITAVO_TEST_DATA);
-    for (const char *file :
-         {"medline/bad-sources.txt", "medline/no-title.txt", "medline/cr-only.txt", "medline/empty.txt",
-          "ba/two-references.txt", "ba/utf8.txt", "medlars/two-references.txt", "medlars/worked-example.txt",
-          "www/worked-example.htm", "www/blocks-twice.htm", "pubmed/two-records.nbib", "ris/three-references.ris",
-          "bibtex/entries.bib", "registers/mixed.key", "registers/mixed.src", "export/greek.ris", "format/utf8.for"})
+    for (const char *file : {"medline/bad-sources.txt",    "medline/no-title.txt",       "medline/cr-only.txt",
+                             "medline/empty.txt",          "ba/two-references.txt",      "ba/utf8.txt",
+                             "medlars/two-references.txt", "medlars/worked-example.txt", "www/worked-example.htm",
+                             "www/blocks-twice.htm",       "pubmed/two-records.nbib",    "ris/three-references.ris",
+                             "bibtex/entries.bib",         "registers/mixed.key",        "registers/mixed.src",
+                             "ascii/nine-fields.txt",      "ascii/worked-example.txt",   "fields/ba-mode.txt",
+                             "fields/extra-mode.txt",      "export/greek.ris",           "format/utf8.for"})
         m_openFiles << data + QLatin1Char('/') + QString::fromLatin1(file);
     QFile junk(m_dir->filePath(QStringLiteral("junk.bin")));
     QVERIFY(junk.open(QIODevice::WriteOnly));
@@ -924,14 +932,7 @@ void TstRandomSession::actImport()
     m_activity = Activity::Import;
     trigger("MnuImporting", chosen.action);
     m_activity = Activity::None;
-    // The record the file ended in stays in the form as a new record, not yet stored.
-    RecordStore &store = m_program->store();
-    if (store.isAdding() && store.form().isChanged() && !m_pending.dirty) {
-        if (m_importIndex < m_importExpected.size())
-            m_pending = Pending{true, true, 0, m_importExpected.at(m_importIndex)};
-        else
-            fail(QStringLiteral("a new record is left in the form, but the file has no more records"));
-    }
+    takeRecordLeftInForm();
 }
 
 void TstRandomSession::actExport()
@@ -1105,6 +1106,81 @@ void TstRandomSession::actPrintPanel()
         click(print->cancelButton());
 }
 
+// The imports with a panel: the plain ASCII import with its line mapping, the field-format
+// import with its tags and source mode.
+void TstRandomSession::actPanelImport()
+{
+    ImportCommands &imports = m_program->imports();
+    auto *ascii = m_window->findChild<AsciiImportPanel *>();
+    auto *fields = m_window->findChild<FieldImportPanel *>();
+    if (!ascii->isVisible() && !fields->isVisible()) {
+        if (chance(50))
+            trigger("MnuImporting", "MnuImport");
+        else
+            trigger("MnuImporting", "MnuImportFieldFormat");
+    }
+    if (usable(ascii)) {
+        QListWidget *choices = ascii->choiceList();
+        const int n = pick(5);
+        for (int i = 0; i < n && choices->count() > 0; ++i) {
+            QListWidgetItem *item = choices->item(pick(choices->count()));
+            choices->scrollToItem(item);
+            QTest::mouseClick(choices->viewport(), Qt::LeftButton, {}, choices->visualItemRect(item).center());
+        }
+        ImportOptions options;
+        options.mapping = imports.mapping();
+        if (chance(85))
+            runImport(ImportFormat::Ascii, options, ascii->importButton());
+        else
+            click(ascii->cancelButton());
+    } else if (usable(fields)) {
+        static const QStringList tags{"TI", "AU", "SO", "PY", "KW", "AB", "", "%", "TI  - ", "AU  - ", "*"};
+        for (int i = 0; i < FieldImportPanel::kBoxes; ++i)
+            if (chance(30) && usable(fields->tagBox(i))) {
+                fields->tagBox(i)->selectAll();
+                QTest::keyClick(fields->tagBox(i), Qt::Key_Delete);
+                typeKeys(fields->tagBox(i), tags.at(pick(int(tags.size()))));
+            }
+        if (chance(30))
+            click(fields->modeButton(pick(FieldImportPanel::kModes)));
+        ImportOptions options;
+        options.tags = imports.tags();
+        if (chance(85))
+            runImport(ImportFormat::FieldFormat, options, fields->importButton());
+        else
+            click(fields->cancelButton());
+    }
+}
+
+// Runs an import from its panel's button, with the records the reader makes of the file as
+// the model's expectation.
+void TstRandomSession::runImport(ImportFormat format, const ImportOptions &options, QWidget *button)
+{
+    if (!usable(button))
+        return;
+    CollectingSink sink;
+    QuietPort quiet;
+    FileImport::run(format, m_program->imports().workPath(), options, sink, quiet, quiet);
+    m_importExpected = sink.records;
+    m_importIndex = 0;
+    m_activity = Activity::Import;
+    click(button);
+    m_activity = Activity::None;
+    takeRecordLeftInForm();
+}
+
+// The record an import file ended in stays in the form as a new record, not yet stored.
+void TstRandomSession::takeRecordLeftInForm()
+{
+    RecordStore &store = m_program->store();
+    if (store.isAdding() && store.form().isChanged() && !m_pending.dirty) {
+        if (m_importIndex < m_importExpected.size())
+            m_pending = Pending{true, true, 0, m_importExpected.at(m_importIndex)};
+        else
+            fail(QStringLiteral("a new record is left in the form, but the file has no more records"));
+    }
+}
+
 // After every act: the form shows the model's record, or the edits the session made to it.
 void TstRandomSession::checkState()
 {
@@ -1181,6 +1257,7 @@ void TstRandomSession::longSession()
         {"compact", 1, &TstRandomSession::actCompact},
         {"layout", 2, &TstRandomSession::actLayout},
         {"print panel", 1, &TstRandomSession::actPrintPanel},
+        {"panel import", 1, &TstRandomSession::actPanelImport},
     };
     int total = 0;
     for (const Act &a : acts)

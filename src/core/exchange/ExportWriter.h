@@ -17,6 +17,11 @@ public:
 // A field that holds line breaks spans several lines of the file; each break becomes a line end.
 inline void appendLines(QStringList &lines, const QString &text)
 {
+    // Most fields hold no break: they go whole, without a walk over their characters.
+    if (!text.contains(u'\n') && !text.contains(u'\r')) {
+        lines.append(text);
+        return;
+    }
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);

@@ -324,6 +324,7 @@ void TstRandomSession::cleanupTestCase()
     m_program.reset();
     m_port.reset();
     m_dir.reset();
+    qInstallMessageHandler(previousHandler);
 }
 
 void TstRandomSession::installHook()
@@ -363,9 +364,9 @@ void TstRandomSession::rowChanged(int op, const char *table, qint64 rowid)
     if (qstrcmp(table, "Literature") != 0)
         return;
     const qint32 pnum = qint32(rowid);
-    ++m_counts[op == SQLITE_DELETE   ? QStringLiteral("~deleted")
-               : op == SQLITE_INSERT ? QStringLiteral("~inserted")
-                                     : QStringLiteral("~updated")];
+    ++m_counts[op == SQLITE_DELETE   ? QStringLiteral("rows deleted")
+               : op == SQLITE_INSERT ? QStringLiteral("rows inserted")
+                                     : QStringLiteral("rows updated")];
     const RecordForm &form = m_program->store().form();
     if (m_trace)
         qInfo("  row %lld %s", rowid, op == SQLITE_DELETE ? "deleted" : op == SQLITE_INSERT ? "inserted" : "updated");
@@ -437,7 +438,7 @@ Answer TstRandomSession::answer(const QString &text, Buttons buttons)
         break;
     }
     }
-    ++m_counts[QStringLiteral("~asked ") + text.left(24)];
+    ++m_counts[QStringLiteral("asked: ") + text.left(24)];
     if (text == QLatin1String("Save changes ?") && a != Answer::Yes)
         m_pending.dirty = false; // the edits are dropped
     return a;

@@ -155,8 +155,10 @@ void TstCliExchange::golden()
     const QList<QJsonObject> stored = importedRecords(lib);
     QCOMPARE(stored.size(), expected.size());
     for (int i = 0; i < stored.size(); ++i)
-        QVERIFY2(stored[i] == expected[i], qPrintable(QStringLiteral("record %1: %2").arg(i).arg(
-                                              QString::fromUtf8(QJsonDocument(stored[i]).toJson(QJsonDocument::Compact)))));
+        QVERIFY2(stored[i] == expected[i],
+                 qPrintable(QStringLiteral("record %1: %2")
+                                .arg(i)
+                                .arg(QString::fromUtf8(QJsonDocument(stored[i]).toJson(QJsonDocument::Compact)))));
 }
 
 void TstCliExchange::exportGolden_data()

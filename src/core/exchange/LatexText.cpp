@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace zitavo {
 
 namespace {
@@ -57,6 +59,18 @@ bool decodesToItself(QStringView text)
         before = u;
     }
     return true;
+}
+
+bool bracesPair(QStringView text)
+{
+    int depth = 0;
+    for (const QChar c : text) {
+        if (c == u'{')
+            ++depth;
+        else if (c == u'}' && --depth < 0)
+            return false;
+    }
+    return depth == 0;
 }
 
 class Decoder {
@@ -190,56 +204,24 @@ QString LatexText::decode(const QString &text)
 
 QString LatexText::escape(const QString &text)
 {
-    // BibTeX programs count escaped braces too: "\{" and "\}" only serve when they pair up.
-    int depth = 0;
-    bool balanced = true;
-    bool plainText = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        switch (text.at(i).unicode()) {
-        case u'{':
-            ++depth;
-            plainText = false;
-            break;
-        case u'}':
-            if (--depth < 0)
-                balanced = false;
-            plainText = false;
-            break;
-        case u'%':
-        case u'&':
-        case u'#':
-        case u'_':
-        case u'$':
-        case u'\\':
-        case u'~':
-        case u'^':
-        case u'\r':
-        case u'\n':
-            plainText = false;
-            break;
-        case u'-':
-            plainText = plainText && !(i + 1 < text.size() && text.at(i + 1) == u'-');
-            break;
-        default:
-            break;
-        }
-    }
-    // Most fields hold nothing to escape: they are handed back shared.
-    if (plainText)
-        return text;
-    balanced = balanced && depth == 0;
-    // Runs of characters that need no escape are copied whole.
+    // Runs of characters that need no escape are copied whole, and a text without any such
+    // character is handed back shared: most fields hold none.
     QString out;
     qsizetype plain = 0;
+    std::optional<bool> balanced;
+    QString escaped;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
-        QString escaped;
         switch (c.unicode()) {
         case u'{':
-            escaped = balanced ? QStringLiteral("\\{") : QStringLiteral("\\textbraceleft{}");
-            break;
         case u'}':
-            escaped = balanced ? QStringLiteral("\\}") : QStringLiteral("\\textbraceright{}");
+            // BibTeX programs count escaped braces too: "\{" and "\}" only serve when they pair up.
+            if (!balanced)
+                balanced = bracesPair(text);
+            if (*balanced)
+                escaped = c == u'{' ? QStringLiteral("\\{") : QStringLiteral("\\}");
+            else
+                escaped = c == u'{' ? QStringLiteral("\\textbraceleft{}") : QStringLiteral("\\textbraceright{}");
             break;
         case u'%':
         case u'&':
@@ -265,8 +247,8 @@ QString LatexText::escape(const QString &text)
             break;
         case u'\r':
         case u'\n':
-            if (c == u'\n' || i + 1 >= text.size() || text.at(i + 1) != u'\n')
-                escaped = QStringLiteral(" ");
+            // CR LF gives one blank.
+            escaped = (c == u'\n' || i + 1 >= text.size() || text.at(i + 1) != u'\n') ? QStringLiteral(" ") : QString();
             break;
         default:
             continue;
@@ -277,6 +259,8 @@ QString LatexText::escape(const QString &text)
         out += escaped;
         plain = i + 1;
     }
+    if (plain == 0)
+        return text;
     out += QStringView(text).mid(plain);
     return out;
 }

@@ -437,9 +437,11 @@ void TstExchangeRules::latexDecode_data()
                                                         << "word x";
     QTest::newRow("white space") << "  a\n   b~c  "
                                  << "a b c";
-    QTest::newRow("plain words") << "Plain words (n = 5), IL-6." << "Plain words (n = 5), IL-6.";
+    QTest::newRow("plain words") << "Plain words (n = 5), IL-6."
+                                 << "Plain words (n = 5), IL-6.";
     QTest::newRow("two blanks inside") << "a  b--c" << QString::fromUtf8("a b–c");
-    QTest::newRow("decomposed accent composed") << QString::fromUtf8("e\u0301t\u00e9") << QString::fromUtf8("\u00e9t\u00e9");
+    QTest::newRow("decomposed accent composed")
+        << QString::fromUtf8("e\u0301t\u00e9") << QString::fromUtf8("\u00e9t\u00e9");
     QTest::newRow("unicode kept") << QString::fromUtf8("NF-κB") << QString::fromUtf8("NF-κB");
     QTest::newRow("backslash at the end") << "a\\"
                                           << "a";

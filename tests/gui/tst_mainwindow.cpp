@@ -31,6 +31,8 @@ private slots:
     void createOnExistingNameAltersNothing();
     void altArrowsMoveOnlyWithAltAlone();
     void navigationButtonsMove();
+    void editKeepsNonBreakingSpaces();
+    void editKeepsLongSingleLineTexts();
     void closeAndExitRunEndingStepsInOrder();
     void gotoDialogFindsAndKeepsText();
     void deleteMakesSuccessorOrPredecessorCurrent();
@@ -204,6 +206,36 @@ void TstMainWindow::navigationButtonsMove()
         QTest::mouseClick(widget(QString::fromLatin1(c.button)), Qt::LeftButton);
         QCOMPARE(m_program->store().currentPNum(), c.pnum);
     }
+}
+
+void TstMainWindow::editKeepsNonBreakingSpaces()
+{
+    m_port->queueFile(path("nbsp.mdb"));
+    trigger("MnuCreate");
+    const QString title = QStringLiteral("10\u00a0mg\r\nin rats");
+    m_program->form().setText(Field::Title, title);
+    QCOMPARE(m_window->recordForm()->boxText(Field::Title), title);
+    // Typing in the box writes the box's text back to the form: the other characters stay.
+    auto *box = qobject_cast<QPlainTextEdit *>(widget("Title_text"));
+    box->setFocus();
+    box->moveCursor(QTextCursor::End);
+    QTest::keyClicks(box, "!");
+    QCOMPARE(m_program->form().text(Field::Title), title + QStringLiteral("!"));
+}
+
+void TstMainWindow::editKeepsLongSingleLineTexts()
+{
+    m_port->queueFile(path("long.mdb"));
+    trigger("MnuCreate");
+    const QString page(40000, QLatin1Char('7'));
+    m_program->form().setText(Field::Page, page);
+    QCOMPARE(m_window->recordForm()->boxText(Field::Page), page);
+    auto *box = qobject_cast<QLineEdit *>(widget("page_Text"));
+    QVERIFY(box);
+    box->setFocus();
+    box->end(false);
+    QTest::keyClicks(box, "8");
+    QCOMPARE(m_program->form().text(Field::Page), page + QStringLiteral("8"));
 }
 
 void TstMainWindow::closeAndExitRunEndingStepsInOrder()

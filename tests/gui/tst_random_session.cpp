@@ -34,6 +34,7 @@
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QtTest>
 
@@ -65,18 +66,22 @@ public:
     }
 };
 
-// The fields for a failure message; control characters escaped.
+// A text for a failure message; control characters escaped.
+QString shown(const QString &text)
+{
+    QString result;
+    for (QChar c : text.left(80))
+        result += c.unicode() < 0x20 || c.unicode() == 0x7f
+                      ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
+                      : QString(c);
+    return QLatin1Char('"') + result + QLatin1Char('"');
+}
+
 QString showFields(const Fields &f)
 {
     QStringList parts;
-    for (int i = 0; i < kFieldCount; ++i) {
-        QString shown;
-        for (QChar c : f[size_t(i)].left(80))
-            shown += c.unicode() < 0x20 || c.unicode() == 0x7f
-                         ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'))
-                         : QString(c);
-        parts << fieldNames().at(i) + QStringLiteral("=\"") + shown + QLatin1Char('"');
-    }
+    for (int i = 0; i < kFieldCount; ++i)
+        parts << fieldNames().at(i) + QLatin1Char('=') + shown(f[size_t(i)]);
     return parts.join(QLatin1Char(' '));
 }
 
@@ -98,6 +103,26 @@ QString toRecordText(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     return text.replace(u'\n', QStringLiteral("\r\n"));
+}
+
+// What a box holds, line breaks as "\n" (non-breaking spaces stay what they are).
+QString boxShows(const QPlainTextEdit *box)
+{
+    QString text = box->document()->toRawText();
+    for (QChar &c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    return text;
+}
+
+// A record text as a box gives it back: a box knows no lone CR and no line separator.
+QString throughBox(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar &c : text)
+        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+    return toRecordText(text);
 }
 
 } // namespace
@@ -599,7 +624,9 @@ void TstRandomSession::actEdit()
 {
     RecordStore &store = m_program->store();
     const Field field = Field(pick(kFieldCount));
-    auto *box = qobject_cast<QPlainTextEdit *>(m_window->recordForm()->box(field));
+    QWidget *box = m_window->recordForm()->box(field);
+    auto *lines = qobject_cast<QPlainTextEdit *>(box);
+    auto *line = qobject_cast<QLineEdit *>(box);
     if (!usable(box) || (!store.hasCurrent() && !store.isAdding()))
         return;
     if (!m_pending.dirty) {
@@ -607,7 +634,14 @@ void TstRandomSession::actEdit()
         m_pending.pnum = store.isAdding() ? 0 : store.currentPNum();
         m_pending.fields = store.form().record().fields;
     }
-    QString shown = box->toPlainText();
+    const auto boxText = [&] { return lines ? boxShows(lines) : line->text(); };
+    const auto toEnd = [&] {
+        if (lines)
+            lines->moveCursor(QTextCursor::End);
+        else
+            line->end(false);
+    };
+    QString shown = boxText();
     box->setFocus();
     const int how = pick(3);
     if (how == 0) {
@@ -620,20 +654,20 @@ void TstRandomSession::actEdit()
             typeKeys(box, text);
         shown = text;
     } else if (how == 1) {
-        const QString text = chance(10) ? QStringLiteral("\n") + randomText(10) : randomText(20);
-        box->moveCursor(QTextCursor::End);
+        const QString text = lines && chance(10) ? QStringLiteral("\n") + randomText(10) : randomText(20);
+        toEnd();
         typeKeys(box, text);
         shown += text;
     } else {
         const int n = pick(4) + 1;
-        box->moveCursor(QTextCursor::End);
+        toEnd();
         for (int i = 0; i < n; ++i)
             QTest::keyClick(box, Qt::Key_Backspace);
         shown.chop(std::min<qsizetype>(n, shown.size()));
     }
-    const QString text = toRecordText(shown);
-    if (box->toPlainText() != shown)
-        fail(QStringLiteral("the %1 box shows \"%2\", typed \"%3\"").arg(fieldName(field), box->toPlainText(), shown));
+    if (boxText() != shown)
+        fail(QStringLiteral("the %1 box shows %2, typed %3").arg(fieldName(field), ::shown(boxText()), ::shown(shown)));
+    const QString text = lines ? toRecordText(shown) : shown;
     if (m_pending.fields[size_t(field)] != text) {
         m_pending.fields[size_t(field)] = text;
         m_pending.dirty = true;
@@ -1221,12 +1255,22 @@ void TstRandomSession::checkState()
     if (form.recordNumber() != pnum)
         fail(QStringLiteral("the form shows number %1 on record %2").arg(form.recordNumber()).arg(pnum));
     if (m_window->recordForm()->isVisible())
-        for (int i = 0; i < kFieldCount; ++i)
-            if (m_window->recordForm()->boxText(Field(i)) != form.text(Field(i))) {
-                fail(QStringLiteral("the %1 box shows \"%2\", the form \"%3\"")
-                         .arg(fieldName(Field(i)), m_window->recordForm()->boxText(Field(i)), form.text(Field(i))));
+        for (int i = 0; i < kFieldCount; ++i) {
+            const QString box = m_window->recordForm()->boxText(Field(i));
+            const bool multiLine = qobject_cast<QPlainTextEdit *>(m_window->recordForm()->box(Field(i)));
+            if (box != (multiLine ? throughBox(form.text(Field(i))) : form.text(Field(i)))) {
+                qsizetype at = 0;
+                const QString text = multiLine ? throughBox(form.text(Field(i))) : form.text(Field(i));
+                while (at < box.size() && at < text.size() && box.at(at) == text.at(at))
+                    ++at;
+                fail(QStringLiteral("the %1 box shows %2, the form %3 (from character %4 of %5 and %6)")
+                         .arg(fieldName(Field(i)), shown(box.mid(at)), shown(text.mid(at)))
+                         .arg(at)
+                         .arg(box.size())
+                         .arg(text.size()));
                 break;
             }
+        }
 }
 
 void TstRandomSession::longSession()

@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QToolButton>
+
+#include <limits>
 
 namespace zitavo {
 
@@ -119,6 +122,8 @@ RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
             box = edit;
         } else {
             auto *edit = new QLineEdit(this);
+            // Fields have no length limit; the default of 32767 would cut a longer text at its first edit.
+            edit->setMaxLength(std::numeric_limits<int>::max());
             const Field f = look.field;
             connect(edit, &QLineEdit::textEdited, this, [this, f] { userEdited(f); });
             box = edit;
@@ -155,7 +160,13 @@ QString RecordFormView::boxText(Field field) const
     QWidget *w = box(field);
     if (auto *line = qobject_cast<QLineEdit *>(w))
         return line->text();
-    return toRecordText(static_cast<QPlainTextEdit *>(w)->toPlainText());
+    // Not toPlainText(): it turns non-breaking spaces into plain ones, and the record would lose
+    // them at the first edit of its field.
+    QString text = static_cast<QPlainTextEdit *>(w)->document()->toRawText();
+    for (QChar &c : text)
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    return toRecordText(text);
 }
 
 void RecordFormView::showText(Field field, const QString &text)

@@ -439,7 +439,13 @@ void TstRandomSession::rowChanged(int op, const char *table, qint64 rowid)
                      .arg(pnum)
                      .arg(m_pending.pnum)
                      .arg(m_pending.dirty));
+            break;
         }
+        // What is written is what the form holds.
+        if (form.record().fields != m_model[pnum])
+            fail(QStringLiteral("record %1 saved as %2, expected %3")
+                     .arg(pnum)
+                     .arg(showFields(form.record().fields), showFields(m_model[pnum])));
         break;
     }
 }

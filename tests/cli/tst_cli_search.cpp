@@ -1,3 +1,5 @@
+#include "CliRun.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -18,11 +20,7 @@ private slots:
     void failures();
 
 private:
-    struct Result {
-        int code;
-        QByteArray out;
-        QByteArray err;
-    };
+    using Result = CliResult;
     Result run(const QStringList &args, const QByteArray &input = QByteArray());
     QString path(const QString &name) const { return m_dir->filePath(name); }
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -31,16 +29,8 @@ private:
 
 TstCliSearch::Result TstCliSearch::run(const QStringList &args, const QByteArray &input)
 {
-    QProcess p;
-    p.setWorkingDirectory(m_dir->path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZITAVO_FORMAT_FILE"), path(QStringLiteral("missing/format.for")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZITAVO_CLI_PATH), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    // Never the user's own format file.
+    return runCli(m_dir->path(), args, input, path(QStringLiteral("missing/format.for")));
 }
 
 void TstCliSearch::init()

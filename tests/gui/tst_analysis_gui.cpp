@@ -1,3 +1,4 @@
+#include "MainWindowSetup.h"
 #include "analysis/DoubletCheck.h"
 #include "analysis/DoubletPanel.h"
 #include "base/ScriptedPort.h"
@@ -57,19 +58,12 @@ void TstAnalysisGui::init()
     m_dir = std::make_unique<QTemporaryDir>();
     qputenv("ZITAVO_FORMAT_FILE", QFile::encodeName(m_dir->filePath(QStringLiteral("format.for"))));
     m_port = std::make_unique<ScriptedPort>();
-    m_program = std::make_unique<Program>(*m_port);
-    m_window = std::make_unique<MainWindow>(*m_program);
-    m_program->startUp();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(*m_port, m_program, m_window));
 }
 
 void TstAnalysisGui::cleanup()
 {
-    m_window.reset();
-    m_program.reset();
-    m_port.reset();
-    m_dir.reset();
+    takeDown(m_window, m_program, m_port, m_dir);
 }
 
 // A new library (its first record is the empty one a new library has) with the records behind it.

@@ -1,3 +1,4 @@
+#include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
 #include "base/WidgetPort.h"
 #include "library/RecordFormView.h"
@@ -87,19 +88,12 @@ void TstFormatsGui::init()
     file.close();
     qputenv("ZITAVO_FORMAT_FILE", QFile::encodeName(path));
     m_port = std::make_unique<SystemClipboardPort>();
-    m_program = std::make_unique<Program>(*m_port);
-    m_window = std::make_unique<MainWindow>(*m_program);
-    m_program->startUp();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(*m_port, m_program, m_window));
 }
 
 void TstFormatsGui::cleanup()
 {
-    m_window.reset();
-    m_program.reset();
-    m_port.reset();
-    m_dir.reset();
+    takeDown(m_window, m_program, m_port, m_dir);
 }
 
 void TstFormatsGui::clickToken(const QString &token)

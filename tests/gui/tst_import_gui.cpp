@@ -1,3 +1,4 @@
+#include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
 #include "exchange/AsciiImportPanel.h"
 #include "exchange/ExchangeMessages.h"
@@ -59,20 +60,13 @@ void TstImportGui::init()
     m_dir = std::make_unique<QTemporaryDir>();
     qputenv("ZITAVO_FORMAT_FILE", QFile::encodeName(m_dir->filePath(QStringLiteral("format.for"))));
     m_port = std::make_unique<ScriptedPort>();
-    m_program = std::make_unique<Program>(*m_port);
-    m_window = std::make_unique<MainWindow>(*m_program);
-    m_program->startUp();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(*m_port, m_program, m_window));
     openLibrary();
 }
 
 void TstImportGui::cleanup()
 {
-    m_window.reset();
-    m_program.reset();
-    m_port.reset();
-    m_dir.reset();
+    takeDown(m_window, m_program, m_port, m_dir);
 }
 
 QString TstImportGui::writeFile(const QString &name, const QByteArray &bytes)

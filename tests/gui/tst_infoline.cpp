@@ -1,3 +1,4 @@
+#include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
 #include "library/RecordFormView.h"
 #include "shell/InfoLineTracker.h"
@@ -49,19 +50,12 @@ void TstInfoLine::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(m_dir->path());
     m_port = std::make_unique<ScriptedPort>();
-    m_program = std::make_unique<Program>(*m_port);
-    m_window = std::make_unique<MainWindow>(*m_program);
-    m_program->startUp();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(*m_port, m_program, m_window));
 }
 
 void TstInfoLine::cleanup()
 {
-    m_window.reset();
-    m_program.reset();
-    m_port.reset();
-    m_dir.reset();
+    takeDown(m_window, m_program, m_port, m_dir);
 }
 
 void TstInfoLine::openLibrary()

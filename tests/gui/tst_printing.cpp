@@ -1,3 +1,4 @@
+#include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
 #include "output/CitationPainter.h"
 #include "output/PrintPanel.h"
@@ -76,11 +77,7 @@ void TstPrinting::init()
     file.close();
     qputenv("ZITAVO_FORMAT_FILE", QFile::encodeName(path));
     m_port = std::make_unique<ScriptedPort>();
-    m_program = std::make_unique<Program>(*m_port);
-    m_window = std::make_unique<MainWindow>(*m_program);
-    m_program->startUp();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(*m_port, m_program, m_window));
     QPrinter &printer = panel()->printer();
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdfPath());
@@ -89,10 +86,7 @@ void TstPrinting::init()
 
 void TstPrinting::cleanup()
 {
-    m_window.reset();
-    m_program.reset();
-    m_port.reset();
-    m_dir.reset();
+    takeDown(m_window, m_program, m_port, m_dir);
 }
 
 void TstPrinting::setPage(double widthCm, double heightCm)

@@ -1,3 +1,4 @@
+#include "MainWindowSetup.h"
 #include "analysis/DoubletPanel.h"
 #include "base/ClickLabel.h"
 #include "base/QuietPort.h"
@@ -325,11 +326,7 @@ void TstRandomSession::initTestCase()
         [this](const QString &text, const QString &, Buttons buttons) { return answer(text, buttons); });
     m_port->setFileChooser([this](const FileDialogRequest &request) { return chooseFile(request); });
     m_port->setOnProcessEvents([this] { maybeClickStop(); });
-    m_program = std::make_unique<Program>(*m_port);
-    m_window = std::make_unique<MainWindow>(*m_program);
-    m_program->startUp();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(*m_port, m_program, m_window));
 
     m_port->queueFile(m_library);
     m_window->action(QStringLiteral("MnuCreate"))->trigger();
@@ -345,10 +342,7 @@ void TstRandomSession::initTestCase()
 
 void TstRandomSession::cleanupTestCase()
 {
-    m_window.reset();
-    m_program.reset();
-    m_port.reset();
-    m_dir.reset();
+    takeDown(m_window, m_program, m_port, m_dir);
     qInstallMessageHandler(previousHandler);
 }
 

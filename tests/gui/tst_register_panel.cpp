@@ -1,3 +1,4 @@
+#include "MainWindowSetup.h"
 #include "base/ClickLabel.h"
 #include "base/ScriptedPort.h"
 #include "library/RecordFormView.h"
@@ -65,20 +66,13 @@ void TstRegisterPanel::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(m_dir->path());
     m_port = std::make_unique<ScriptedPort>();
-    m_program = std::make_unique<Program>(*m_port);
-    m_window = std::make_unique<MainWindow>(*m_program);
-    m_program->startUp();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(*m_port, m_program, m_window));
     m_program->formats().setActiveTemplate(QStringLiteral("[Title]"));
 }
 
 void TstRegisterPanel::cleanup()
 {
-    m_window.reset();
-    m_program.reset();
-    m_port.reset();
-    m_dir.reset();
+    takeDown(m_window, m_program, m_port, m_dir);
 }
 
 void TstRegisterPanel::openLibrary()

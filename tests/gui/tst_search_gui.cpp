@@ -1,3 +1,4 @@
+#include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
 #include "library/LibraryFile.h"
 #include "library/RecordStore.h"
@@ -61,11 +62,7 @@ void TstSearchGui::init()
         }
     }
     m_port = std::make_unique<ScriptedPort>();
-    m_program = std::make_unique<Program>(*m_port);
-    m_window = std::make_unique<MainWindow>(*m_program);
-    m_program->startUp();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(*m_port, m_program, m_window));
     m_program->library().openDatabaseFile(path);
     QCOMPARE(m_program->store().recordCount(), 3);
     m_form = m_window->findChild<SearchForm *>(QStringLiteral("Search_Form"));
@@ -78,10 +75,7 @@ void TstSearchGui::init()
 
 void TstSearchGui::cleanup()
 {
-    m_window.reset();
-    m_program.reset();
-    m_port.reset();
-    m_dir.reset();
+    takeDown(m_window, m_program, m_port, m_dir);
 }
 
 void TstSearchGui::chooseTitleAndType(const QString &text)

@@ -1,3 +1,4 @@
+#include "MainWindowSetup.h"
 #include "base/ClickLabel.h"
 #include "base/ScriptedPort.h"
 #include "library/RecordFormView.h"
@@ -51,11 +52,7 @@ void TstWindowLayoutGui::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QDir::setCurrent(m_dir->path());
     m_port = std::make_unique<ScriptedPort>();
-    m_program = std::make_unique<Program>(*m_port);
-    m_window = std::make_unique<MainWindow>(*m_program);
-    m_program->startUp();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(showMainWindow(*m_port, m_program, m_window));
     QVERIFY(m_program->library().createDatabaseFile(m_dir->filePath(QStringLiteral("layout.mdb"))));
     m_program->commands().enableDatabaseCommands();
     QVERIFY(widget("fields_panel")->isVisible());
@@ -63,10 +60,7 @@ void TstWindowLayoutGui::init()
 
 void TstWindowLayoutGui::cleanup()
 {
-    m_window.reset();
-    m_program.reset();
-    m_port.reset();
-    m_dir.reset();
+    takeDown(m_window, m_program, m_port, m_dir);
 }
 
 void TstWindowLayoutGui::resizeClient(int width, int height)

@@ -1,6 +1,6 @@
 // The doublet check on generated libraries of 100 000 and 1 000 000 references (made once
 // into the cache folder, see BenchLibraries), with the initial boxes Source, Issue and Year.
-#include "BenchLibraries.h"
+#include "BenchSkip.h"
 #include "analysis/DoubletCheck.h"
 #include "base/StatusModel.h"
 #include "base/QuietPort.h"
@@ -17,13 +17,9 @@ namespace {
 // CheckDoublets over the whole library: the walk, the keys, the found list sorted at its end.
 void BM_CheckDoublets(benchmark::State &state)
 {
-    QString error;
-    const QString path = BenchLibraries::library(state.range(0), LibraryGenerator::kDefaultSeed, &error);
     RecordStore store;
-    if (path.isEmpty() || !store.bind(path, &error)) {
-        state.SkipWithError(qPrintable(error));
+    if (!bindCachedLibrary(state, store))
         return;
-    }
     QuietPort port;
     StatusModel status;
     FoundList found;

@@ -2,7 +2,7 @@
 // generated libraries of 10 000, 100 000 and 1 000 000 references. Run with arguments
 // "rebuild keywords|sources LIB" it rebuilds once and prints the register's size, so that
 // scripts/bench-registers.sh can time it as a whole process beside the sqlite3 shell.
-#include "BenchLibraries.h"
+#include "BenchSkip.h"
 #include "base/StatusModel.h"
 #include "base/QuietPort.h"
 #include "library/RecordStore.h"
@@ -44,13 +44,9 @@ qsizetype rebuild(RecordStore &store, Registers::Tab tab)
 
 void rebuildBenchmark(benchmark::State &state, Registers::Tab tab)
 {
-    QString error;
-    const QString path = BenchLibraries::library(state.range(0), LibraryGenerator::kDefaultSeed, &error);
     RecordStore store;
-    if (path.isEmpty() || !store.bind(path, &error)) {
-        state.SkipWithError(qPrintable(error));
+    if (!bindCachedLibrary(state, store))
         return;
-    }
     qsizetype entries = 0;
     for (auto _ : state) {
         entries = rebuild(store, tab);

@@ -1,7 +1,7 @@
 // Benchmarks of the search window's work on generated libraries of 100 000 and 1 000 000
 // references (see BenchLibraries): the search "apoptosis and not p53" over Title and Keywords,
 // the same criteria as a filter, and "Replace all" changing about 10 000 records.
-#include "BenchLibraries.h"
+#include "BenchSkip.h"
 #include "base/ScriptedPort.h"
 #include "base/StatusModel.h"
 #include "library/RecordEditor.h"
@@ -55,20 +55,11 @@ struct Session {
     }
 };
 
-QString cachedLibrary(benchmark::State &state)
-{
-    QString error;
-    const QString path = BenchLibraries::library(state.range(0), LibraryGenerator::kDefaultSeed, &error);
-    if (path.isEmpty())
-        state.SkipWithError(qPrintable(error));
-    return path;
-}
-
 // RunSearch: every matching record made current, formatted and put into the found list.
 void BM_Search(benchmark::State &state)
 {
     Session s;
-    if (!s.bind(state, cachedLibrary(state)))
+    if (!s.bind(state, libraryOrSkip(state, state.range(0))))
         return;
     s.choose(kSearchFields, kSearchText);
     for (auto _ : state) {
@@ -88,7 +79,7 @@ void BM_Search(benchmark::State &state)
 void BM_Filter(benchmark::State &state)
 {
     Session s;
-    if (!s.bind(state, cachedLibrary(state)))
+    if (!s.bind(state, libraryOrSkip(state, state.range(0))))
         return;
     const qint64 all = s.store.recordCount();
     s.choose(kSearchFields, kSearchText);
@@ -112,7 +103,7 @@ void BM_Filter(benchmark::State &state)
 // 10 000 records carry at each size gets a "+" appended (each run finds the same records again).
 void BM_ReplaceAll(benchmark::State &state)
 {
-    const QString source = cachedLibrary(state);
+    const QString source = libraryOrSkip(state, state.range(0));
     if (source.isEmpty())
         return;
     QTemporaryDir dir(BenchLibraries::cacheDir() + QStringLiteral("/replace-XXXXXX"));

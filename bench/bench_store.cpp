@@ -1,6 +1,6 @@
 // Benchmarks of the record store on generated libraries of 10 000, 100 000 and 1 000 000
 // references (made once into the cache folder, see BenchLibraries).
-#include "BenchLibraries.h"
+#include "BenchSkip.h"
 #include "library/LibraryFile.h"
 #include "library/RecordStore.h"
 
@@ -12,24 +12,6 @@ using namespace zitavo;
 using namespace zitavo::bench;
 
 namespace {
-
-QString libraryOrSkip(benchmark::State &state, qint64 count)
-{
-    QString error;
-    const QString path = BenchLibraries::library(count, LibraryGenerator::kDefaultSeed, &error);
-    if (path.isEmpty())
-        state.SkipWithError(qPrintable(error));
-    return path;
-}
-
-bool bindOrSkip(benchmark::State &state, RecordStore &store, const QString &path)
-{
-    QString error;
-    if (store.bind(path, &error))
-        return true;
-    state.SkipWithError(qPrintable(error));
-    return false;
-}
 
 // Binding a library: the record numbers through the PrimaryKey index, then the first record
 // read into the record form.

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "registers/ListDropFilter.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -31,6 +36,23 @@ void takeDown(std::unique_ptr<MainWindow> &window, std::unique_ptr<Program> &pro
     program.reset();
     port.reset();
     dir.reset();
+}
+
+// Sends the enter and drop events of a list dragged onto the target, as a drag would; no drag
+// is started. True when the target took the drop.
+inline bool dropList(QWidget *target, DragList source)
+{
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
+        target = area->viewport();
+    std::unique_ptr<QMimeData> data(ListDropFilter::mimeData(source));
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
 }
 
 } // namespace zitavo

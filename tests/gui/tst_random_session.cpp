@@ -590,19 +590,7 @@ void TstRandomSession::pressEntry(DragList kind, int row, Qt::KeyboardModifiers 
 // The enter and drop events of a list dragged onto a target; no drag is started.
 bool TstRandomSession::drop(QWidget *target, DragList source)
 {
-    if (!usable(target))
-        return false;
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
-        target = area->viewport();
-    std::unique_ptr<QMimeData> data(ListDropFilter::mimeData(source));
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dropped);
-    return dropped.isAccepted();
+    return usable(target) && dropList(target, source);
 }
 
 void TstRandomSession::actMove()

@@ -103,17 +103,7 @@ void TstRegisterPanel::pressEntry(DragList kind, int row, Qt::KeyboardModifiers 
 
 bool TstRegisterPanel::drop(QWidget *target, DragList source)
 {
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(target))
-        target = area->viewport();
-    std::unique_ptr<QMimeData> data(ListDropFilter::mimeData(source));
-    const QPoint at = target->rect().center();
-    QDragEnterEvent enter(at, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &enter);
-    if (!enter.isAccepted())
-        return false;
-    QDropEvent dropped(QPointF(at), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(target, &dropped);
-    return dropped.isAccepted();
+    return dropList(target, source);
 }
 
 void TstRegisterPanel::rebuildKeywordRegisterShowsTheList()

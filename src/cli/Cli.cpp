@@ -2,6 +2,7 @@
 
 #include "library/LibraryMessages.h"
 #include "library/RecordStore.h"
+#include "search/SearchMessages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -150,20 +151,31 @@ bool openLibrary(RecordStore &store, const QString &path)
     return false;
 }
 
+bool openLibrary(RecordStore &store, const QString &path, const CliArgs &args)
+{
+    if (!openLibrary(store, path))
+        return false;
+    if (!args.has(QStringLiteral("--where")))
+        return true;
+    QString error;
+    if (store.applyFilter(SearchMessages::filterQueryPrefix + args.value(QStringLiteral("--where")), &error))
+        return true;
+    fail(QStringLiteral("--where: %1").arg(error));
+    return false;
+}
+
 QByteArray recordJson(const LiteratureRecord &record)
 {
     // Keys in a fixed order, so QJsonObject (which sorts its keys) is not used.
     QByteArray out = "{\"PNum\":" + QByteArray::number(record.pnum);
     static const char *const keys[] = {"Author", "Title", "Source", "Year", "Issue",
                                        "Page", "Keywords", "Abstract", "Storage"};
-    static const Field fields[] = {Field::Author, Field::Title,    Field::Source,   Field::Year,   Field::Issue,
-                                   Field::Page,   Field::Keywords, Field::Abstract, Field::Storage};
     for (int i = 0; i < 9; ++i) {
         out += ",\"";
         out += keys[i];
         out += "\":";
         // QJsonDocument escapes one value correctly; strip the array brackets around it.
-        const QByteArray value = QJsonDocument(QJsonArray{record[fields[i]]}).toJson(QJsonDocument::Compact);
+        const QByteArray value = QJsonDocument(QJsonArray{record[allFields().at(i)]}).toJson(QJsonDocument::Compact);
         out += value.mid(1, value.size() - 2);
     }
     out += "}\n";

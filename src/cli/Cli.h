@@ -74,6 +74,8 @@ int parseArgs(const QString &command, const QStringList &args, const QStringList
               const QStringList &flags, int minPositional, int maxPositional, CliArgs &out);
 // Binds a library; on failure prints the desktop program's message and returns false.
 bool openLibrary(RecordStore &store, const QString &path);
+// The same, and with --where CRITERIA only the records that match are bound; false after a message.
+bool openLibrary(RecordStore &store, const QString &path, const CliArgs &args);
 // A record as a JSON line with the keys in the fixed order.
 QByteArray recordJson(const LiteratureRecord &record);
 // Parses a JSON line into a record (PNum ignored); false with the reason on bad input.

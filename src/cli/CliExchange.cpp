@@ -109,27 +109,15 @@ int exportCommand(const QStringList &args)
         return cli::usageError(QStringLiteral("export"),
                                QStringLiteral("unknown format \"%1\" (ascii, medline, ris, bibtex)").arg(formatName));
     RecordStore store;
-    if (!cli::openLibrary(store, library))
+    if (!cli::openLibrary(store, library, a))
         return CliFailed;
-    if (a.has(QStringLiteral("--where"))) {
-        QString error;
-        if (!store.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE ") + a.value(QStringLiteral("--where")),
-                               &error))
-            return cli::fail(QStringLiteral("--where: %1").arg(error));
-    }
-    static const QList<Field> all{Field::Author, Field::Title,    Field::Source,   Field::Year,   Field::Issue,
-                                  Field::Page,   Field::Keywords, Field::Abstract, Field::Storage};
     BatchPort port;
     cli::Progress progress(store.recordCount());
     bool readOk = true;
     const bool written = FileExport::run(
         format, file,
         [&](const FileExport::RecordVisitor &visit) {
-            LiteratureRecord record;
-            readOk = store.scan(all, [&](qsizetype index, qint32 pnum, const QStringList &values) {
-                record.pnum = pnum;
-                for (int i = 0; i < kFieldCount; ++i)
-                    record.fields[size_t(i)] = values.at(i);
+            readOk = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
                 visit(record);
                 progress.update(index);
                 return true;

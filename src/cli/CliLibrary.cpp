@@ -84,23 +84,11 @@ int dumpCommand(const QStringList &args)
     if (const int rc = cli::parseArgs(QStringLiteral("dump"), args, {QStringLiteral("--where")}, {}, 1, 1, a); rc >= 0)
         return rc;
     RecordStore store;
-    if (!cli::openLibrary(store, a.positional().at(0)))
+    if (!cli::openLibrary(store, a.positional().at(0), a))
         return CliFailed;
-    if (a.has(QStringLiteral("--where"))) {
-        QString error;
-        if (!store.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE ") + a.value(QStringLiteral("--where")),
-                               &error))
-            return cli::fail(QStringLiteral("--where: %1").arg(error));
-    }
-    static const QList<Field> all{Field::Author, Field::Title,    Field::Source,   Field::Year,   Field::Issue,
-                                  Field::Page,   Field::Keywords, Field::Abstract, Field::Storage};
     QByteArray out;
     cli::Progress progress(store.recordCount());
-    const bool ok = store.scan(all, [&](qsizetype index, qint32 pnum, const QStringList &values) {
-        LiteratureRecord record;
-        record.pnum = pnum;
-        for (int i = 0; i < kFieldCount; ++i)
-            record.fields[size_t(i)] = values.at(i);
+    const bool ok = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
         out += cli::recordJson(record);
         if (out.size() > (1 << 20)) {
             std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

@@ -65,23 +65,11 @@ int citeCommand(const QStringList &args)
 
     const QString path = a.positional().at(0);
     RecordStore store;
-    if (!cli::openLibrary(store, path))
+    if (!cli::openLibrary(store, path, a))
         return CliFailed;
-    if (a.has(QStringLiteral("--where"))) {
-        QString error;
-        if (!store.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE ") + a.value(QStringLiteral("--where")),
-                               &error))
-            return cli::fail(QStringLiteral("--where: %1").arg(error));
-    }
-    static const QList<Field> all{Field::Author, Field::Title,    Field::Source,   Field::Year,   Field::Issue,
-                                  Field::Page,   Field::Keywords, Field::Abstract, Field::Storage};
     QByteArray out;
     cli::Progress progress(store.recordCount());
-    LiteratureRecord record;
-    const bool ok = store.scan(all, [&](qsizetype index, qint32 pnum, const QStringList &values) {
-        record.pnum = pnum;
-        for (int i = 0; i < kFieldCount; ++i)
-            record.fields[size_t(all.at(i))] = values.at(i);
+    const bool ok = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
         out += CitationFormatter::FormatCitation(templ, record).toUtf8();
         out += '\n';
         if (out.size() > (1 << 20)) {

@@ -63,17 +63,11 @@ void ImportCommands::exportFile(ExportFormat format)
         return;
     // The first move passes a changed record through the save rules before it is written.
     m_store.moveFirst();
-    static const QList<Field> all{Field::Author, Field::Title,    Field::Source,   Field::Year,   Field::Issue,
-                                  Field::Page,   Field::Keywords, Field::Abstract, Field::Storage};
     m_port.setBusy(true);
     FileExport::run(
         format, path,
         [this](const FileExport::RecordVisitor &visit) {
-            LiteratureRecord record;
-            m_store.scan(all, [&](qsizetype, qint32 pnum, const QStringList &values) {
-                record.pnum = pnum;
-                for (int i = 0; i < kFieldCount; ++i)
-                    record.fields[size_t(i)] = values.at(i);
+            m_store.scanRecords([&](qsizetype, const LiteratureRecord &record) {
                 visit(record);
                 return true;
             });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -19,6 +20,13 @@ inline const QStringList &fieldNames()
     return names;
 }
 inline QString fieldName(Field f) { return fieldNames().at(int(f)); }
+// The nine fields in table order.
+inline const QList<Field> &allFields()
+{
+    static const QList<Field> fields{Field::Author, Field::Title,    Field::Source,   Field::Year,   Field::Issue,
+                                     Field::Page,   Field::Keywords, Field::Abstract, Field::Storage};
+    return fields;
+}
 // The field of a column name (case-insensitive); false when there is none.
 inline bool fieldFromName(const QString &name, Field &out)
 {

@@ -571,6 +571,17 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
     return false;
 }
 
+bool RecordStore::scanRecords(const RecordVisitor &visit)
+{
+    LiteratureRecord record;
+    return scan(allFields(), [&](qsizetype index, qint32 pnum, const QStringList &values) {
+        record.pnum = pnum;
+        for (int i = 0; i < kFieldCount; ++i)
+            record.fields[size_t(i)] = values.at(i);
+        return visit(index, record);
+    });
+}
+
 bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
 {
     if (!isBound())

@@ -94,6 +94,9 @@ public:
     // touching the current record. The visitor returns false to stop. False on a read error.
     using ScanVisitor = std::function<bool(qsizetype index, qint32 pnum, const QStringList &values)>;
     bool scan(const QList<Field> &fields, const ScanVisitor &visit);
+    // The same for whole records: every field, with the record number.
+    using RecordVisitor = std::function<bool(qsizetype index, const LiteratureRecord &record)>;
+    bool scanRecords(const RecordVisitor &visit);
 
     // Direct record access for batch work (no form, no save rules).
     qint32 insertRecord(const LiteratureRecord &record, QString *error = nullptr);

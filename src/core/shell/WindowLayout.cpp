@@ -14,7 +14,16 @@ constexpr int kInfoLineRightGap = 120;
 constexpr int kListWidthInset = 150;
 constexpr int kListHeightInset = 1000;
 
-const char *const kLabelPanel = "Panel3D1";
+constexpr int kHandleHeight = 168;
+constexpr int kStatusRowTop = 42;
+constexpr int kStatusRowHeight = 252;
+constexpr const char *kLabelPanel = WindowLayout::kLabelPanel;
+
+ElementGeometry element(const char *name, int index, std::optional<int> left, std::optional<int> top,
+                        std::optional<int> width, std::optional<int> height)
+{
+    return ElementGeometry{QString::fromLatin1(name), index, left, top, width, height};
+}
 const char *const kLists[] = {"out_text", "hit_register", "found_register", "source_register", "key_register"};
 const char *const kWorkPanels[] = {"import_frame", "import_fields_frame", "format_frame", "print_frame",
                                    "doublet_frame"};
@@ -220,6 +229,32 @@ LabelClick WindowLayout::clickLabelPanel(int index, int labelHeight, int formHei
     click.box = ElementGeometry{
         QString::fromLatin1(lb->box), -1, {}, navBarHeight, {}, nonNegative(formHeight - kBoxHeightInset)};
     return click;
+}
+
+std::vector<ElementGeometry> WindowLayout::design(int W, int H)
+{
+    const std::optional<int> keep;
+    std::vector<ElementGeometry> d = {
+        element("Panel3D4", -1, 0, 0, W, kToolbarHeight),
+        element("Help_panel", -1, 0, H - kStatusHeight, W, kStatusHeight),
+        element("fields_panel", -1, 0, kToolbarHeight, keep, keep),
+        element("register_panel", -1, keep, kToolbarHeight, keep, keep),
+        element("Data1", -1, 0, 0, keep, kNavBarHeight),
+        element("Record_Panel", -1, 36, kStatusRowTop, 1056, kStatusRowHeight),
+        element("Filter_Label", -1, 1116, kStatusRowTop, 440, kStatusRowHeight),
+        element("Panel3D10", -1, kInfoLineLeft, kStatusRowTop, keep, kStatusRowHeight),
+        element("SSPanel3", -1, kInfoLineLeft, kStatusRowTop, keep, kStatusRowHeight),
+        element("Picture3", -1, keep, (kStatusHeight - kHandleHeight) / 2, kHandleWidth, kHandleHeight),
+    };
+    for (int index : {0, 1, 2, 3, 4, 5})
+        d.push_back(element(kLabelPanel, index, 0, keep, kLabelWidth, keep));
+    for (int index : {7, 8, 9})
+        d.push_back(element(kLabelPanel, index, keep, keep, kLabelWidth, keep));
+    for (const char *box : {"Title_text", "Author_text", "source_Text", "keywords_Text", "Abstract_Text", "Issue_Text"})
+        d.push_back(element(box, -1, kLabelWidth, keep, keep, keep));
+    for (const char *work : kWorkPanels)
+        d.push_back(element(work, -1, 0, kToolbarHeight, keep, keep));
+    return d;
 }
 
 } // namespace zitavo

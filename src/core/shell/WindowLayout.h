@@ -77,6 +77,19 @@ public:
     static constexpr int kSplitterMinimum = 1400;
     static constexpr int kNarrowRegisterPanel = 300;
     static constexpr double kStartSplitRatio = 1.5;
+    // Fixed measures of the element tree, in twips.
+    static constexpr int kToolbarHeight = 372;
+    static constexpr int kStatusHeight = 336;
+    static constexpr int kNavBarHeight = 252;
+    static constexpr int kHandleWidth = 132;
+    static constexpr int kLabelWidth = 348;
+    static constexpr int kInfoLineLeft = 1584;
+    static constexpr const char *kLabelPanel = "Panel3D1";
+
+    // The parts of the element tree that the layout pass leaves to the design: the bars fixed to
+    // the top and bottom edges of the client area (innerWidth x clientHeight), the left edges of
+    // the rows of the record form, the status bar's panels, and the work panels over the record form.
+    static std::vector<ElementGeometry> design(int innerWidth, int clientHeight);
 
     static LayoutResult layout(const LayoutInput &in);
 

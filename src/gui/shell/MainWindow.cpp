@@ -36,10 +36,6 @@
 
 namespace zitavo {
 
-namespace {
-constexpr int kToolbarHeight = 372;
-} // namespace
-
 MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent), m_program(program)
 {
     setObjectName(QStringLiteral("form1"));
@@ -254,7 +250,7 @@ QToolButton *MainWindow::addToolButton(const QString &objectName, const QString 
         button->setIcon(icon);
     button->setAutoRaise(true);
     const int w = twips(312), h = twips(288);
-    button->setGeometry(m_toolbarEnd, (twips(kToolbarHeight) - h) / 2, w, h);
+    button->setGeometry(m_toolbarEnd, (twips(WindowLayout::kToolbarHeight) - h) / 2, w, h);
     m_toolbarEnd += w;
     m_buttons.insert(objectName, button);
     return button;

@@ -11,60 +11,6 @@
 
 namespace zitavo {
 
-namespace {
-
-constexpr int kToolbarHeight = 372;
-constexpr int kStatusHeight = 336;
-constexpr int kNavBarHeight = 252;
-constexpr int kHandleWidth = 132;
-constexpr int kHandleHeight = 168;
-constexpr int kLabelWidth = 348;
-constexpr int kInfoLineLeft = 1584;
-constexpr int kStatusRowTop = 42;
-constexpr int kStatusRowHeight = 252;
-
-const char *const kLabelPanel = "Panel3D1";
-const char *const kWorkPanels[] = {"import_frame", "import_fields_frame", "format_frame", "print_frame",
-                                   "doublet_frame"};
-
-using Twips = std::optional<int>;
-ElementGeometry element(const char *name, int index, Twips left, Twips top, Twips width, Twips height)
-{
-    return ElementGeometry{QString::fromLatin1(name), index, left, top, width, height};
-}
-
-// The parts of the element tree that the layout pass leaves to the design: the bars fixed to
-// the top and bottom edges of the client area (W x H twips), the left edges of the rows of the
-// record form, the status bar's panels, and the work panels (children of the client area) over
-// the record form.
-std::vector<ElementGeometry> design(int W, int H)
-{
-    const Twips keep;
-    std::vector<ElementGeometry> d = {
-        element("Panel3D4", -1, 0, 0, W, kToolbarHeight),
-        element("Help_panel", -1, 0, H - kStatusHeight, W, kStatusHeight),
-        element("fields_panel", -1, 0, kToolbarHeight, keep, keep),
-        element("register_panel", -1, keep, kToolbarHeight, keep, keep),
-        element("Data1", -1, 0, 0, keep, kNavBarHeight),
-        element("Record_Panel", -1, 36, kStatusRowTop, 1056, kStatusRowHeight),
-        element("Filter_Label", -1, 1116, kStatusRowTop, 440, kStatusRowHeight),
-        element("Panel3D10", -1, kInfoLineLeft, kStatusRowTop, keep, kStatusRowHeight),
-        element("SSPanel3", -1, kInfoLineLeft, kStatusRowTop, keep, kStatusRowHeight),
-        element("Picture3", -1, keep, (kStatusHeight - kHandleHeight) / 2, kHandleWidth, kHandleHeight),
-    };
-    for (int index : {0, 1, 2, 3, 4, 5})
-        d.push_back(element(kLabelPanel, index, 0, keep, kLabelWidth, keep));
-    for (int index : {7, 8, 9})
-        d.push_back(element(kLabelPanel, index, keep, keep, kLabelWidth, keep));
-    for (const char *box : {"Title_text", "Author_text", "source_Text", "keywords_Text", "Abstract_Text", "Issue_Text"})
-        d.push_back(element(box, -1, kLabelWidth, keep, keep, keep));
-    for (const char *work : kWorkPanels)
-        d.push_back(element(work, -1, 0, kToolbarHeight, keep, keep));
-    return d;
-}
-
-} // namespace
-
 WindowLayoutApplier::WindowLayoutApplier(MainWindow &window) : QObject(&window), m_window(window)
 {
     m_window.installEventFilter(this);
@@ -164,15 +110,15 @@ void WindowLayoutApplier::layoutWindow()
     in.innerWidth = toTwips(client->width());
     in.outerWidth = toTwips(outer.width());
     in.outerHeight = toTwips(outer.height());
-    in.formHeight = clientHeight - kToolbarHeight - kStatusHeight;
-    in.navBarHeight = kNavBarHeight;
-    in.handleWidth = kHandleWidth;
+    in.formHeight = clientHeight - WindowLayout::kToolbarHeight - WindowLayout::kStatusHeight;
+    in.navBarHeight = WindowLayout::kNavBarHeight;
+    in.handleWidth = WindowLayout::kHandleWidth;
     in.splitRatio = m_window.program().splitRatio();
     if (const QWidget *panel = widgets.value(QStringLiteral("register_panel")).value(0))
         in.registerPanelHeight = twipsOf(panel).height;
-    in.issueBoxLeft = kLabelWidth;
-    in.labelPanelWidth = kLabelWidth;
-    in.infoLineLeft = kInfoLineLeft;
+    in.issueBoxLeft = WindowLayout::kLabelWidth;
+    in.labelPanelWidth = WindowLayout::kLabelWidth;
+    in.infoLineLeft = WindowLayout::kInfoLineLeft;
     in.pixelTwips = std::max(1, int(std::lround(1.0 / pixelsPerTwip())));
 
     const LayoutResult result = WindowLayout::layout(in);
@@ -195,7 +141,7 @@ void WindowLayoutApplier::layoutWindow()
     }
 
     for (const ElementGeometry &e :
-         design(in.innerWidth + std::max(growWidth, 0), clientHeight + std::max(growHeight, 0)))
+         WindowLayout::design(in.innerWidth + std::max(growWidth, 0), clientHeight + std::max(growHeight, 0)))
         apply(widgets, e);
     for (const ElementGeometry &e : result.elements)
         apply(widgets, e);
@@ -205,12 +151,12 @@ void WindowLayoutApplier::layoutWindow()
 void WindowLayoutApplier::clickLabelPanel(int index)
 {
     const WidgetsByName widgets = widgetsByName();
-    const QWidget *label = find(widgets, element(kLabelPanel, index, {}, {}, {}, {})).value(0);
+    const QWidget *label = find(widgets, ElementGeometry{QString::fromLatin1(WindowLayout::kLabelPanel), index, {}, {}, {}, {}}).value(0);
     const QWidget *form = widgets.value(QStringLiteral("fields_panel")).value(0);
     if (!label || !form)
         return;
     const LabelClick click =
-        WindowLayout::clickLabelPanel(index, twipsOf(label).height, twipsOf(form).height, kNavBarHeight);
+        WindowLayout::clickLabelPanel(index, twipsOf(label).height, twipsOf(form).height, WindowLayout::kNavBarHeight);
     switch (click.action) {
     case LabelClick::Action::Nothing:
         break;
@@ -241,7 +187,7 @@ bool WindowLayoutApplier::handleSplitter(QWidget *handle, QEvent *event)
             return false;
         TwipsRect r = twipsOf(handle);
         r.left = WindowLayout::dragHandle(r.left, toTwips(int(std::floor(mouse->position().x()))), innerWidth(),
-                                          kHandleWidth);
+                                          WindowLayout::kHandleWidth);
         place(handle, r);
         return true;
     }

@@ -151,12 +151,14 @@ void WindowLayoutApplier::layoutWindow()
 void WindowLayoutApplier::clickLabelPanel(int index)
 {
     const WidgetsByName widgets = widgetsByName();
-    const QWidget *label = find(widgets, ElementGeometry{QString::fromLatin1(WindowLayout::kLabelPanel), index, {}, {}, {}, {}}).value(0);
+    const ElementGeometry labelKey{QString::fromLatin1(WindowLayout::kLabelPanel), index, {}, {}, {}, {}};
+    const QWidget *label = find(widgets, labelKey).value(0);
     const QWidget *form = widgets.value(QStringLiteral("fields_panel")).value(0);
     if (!label || !form)
         return;
     const LabelClick click =
-        WindowLayout::clickLabelPanel(index, twipsOf(label).height, twipsOf(form).height, WindowLayout::kNavBarHeight);
+        WindowLayout::clickLabelPanel(index, twipsOf(label).height, twipsOf(form).height,
+                                      WindowLayout::kNavBarHeight);
     switch (click.action) {
     case LabelClick::Action::Nothing:
         break;

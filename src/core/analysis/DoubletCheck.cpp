@@ -63,8 +63,11 @@ DoubletCheck::Outcome DoubletCheck::CheckDoublets()
 
     // Leaving the current record runs the save rules (a Cancel there breaks the walk at
     // its first step); an empty set has no last record, which is ignored.
-    m_store.moveLast();
     Outcome outcome;
+    if (!m_store.moveLast() && m_store.stayed()) {
+        m_running = false;
+        return {m_count, true};
+    }
     {
         BusyLoop loop(m_status, m_port);
         m_found.clear();

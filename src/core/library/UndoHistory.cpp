@@ -38,17 +38,28 @@ QString placeholders(int n)
     return marks.join(QStringLiteral(", "));
 }
 
-// A check of a record's ten fields: 0 stands for "no such record".
+// A check of a record's fields: 0 stands for "no such record". Fixed by this code alone (it is
+// stored in the file), and fast: four characters per multiply.
 qint64 recordHash(const LiteratureRecord &record)
 {
-    quint64 h = 14695981039346656037ull;
+    constexpr quint64 kMul = 0x9E3779B97F4A7C15ull;
+    quint64 h = 0x243F6A8885A308D3ull;
     for (const QString &field : record.fields) {
-        for (QChar c : field) {
-            h ^= c.unicode();
-            h *= 1099511628211ull;
+        const ushort *data = field.utf16();
+        const qsizetype n = field.size();
+        qsizetype i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const quint64 block = quint64(data[i]) | quint64(data[i + 1]) << 16 | quint64(data[i + 2]) << 32 |
+                                  quint64(data[i + 3]) << 48;
+            h = (h ^ block) * kMul;
+            h ^= h >> 29;
         }
-        h ^= 0xFFFFu;
-        h *= 1099511628211ull;
+        for (; i < n; ++i) {
+            h = (h ^ data[i]) * kMul;
+            h ^= h >> 29;
+        }
+        h = (h ^ (quint64(n) | 0xFFFF000000000000ull)) * kMul;
+        h ^= h >> 32;
     }
     return h == 0 ? 1 : qint64(h);
 }

@@ -120,7 +120,7 @@ CslSpan CslMarkup::parse(const QString &text)
                 buf += c;
                 continue;
             }
-            open(closer, [](CslSpan &s) { s.quoted = true; });
+            open(closer, [](CslSpan &s) { s.quoted = true; s.fromMarkup = true; });
             continue;
         }
         if (c == u'\'' || c == u'\u2018' || c == u'\u2019') {
@@ -128,7 +128,7 @@ CslSpan CslMarkup::parse(const QString &text)
             const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
             const bool opener = (c != u'\u2019') && !wordChar(prev) && wordChar(next.isNull() ? QChar() : next) ;
             if (!wordChar(prev) && c != u'\u2019' && opener) {
-                open(QStringLiteral("'"), [](CslSpan &s) { s.quoted = true; });
+                open(QStringLiteral("'"), [](CslSpan &s) { s.quoted = true; s.fromMarkup = true; });
                 continue;
             }
             if (!wordChar(next) && closeTo(QStringLiteral("'")))

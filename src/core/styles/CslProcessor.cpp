@@ -5,6 +5,8 @@
 
 #include <QMap>
 
+#include <functional>
+
 #include <algorithm>
 
 namespace zitavo {
@@ -406,17 +408,28 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
         CslSpan span;
         QString delimiterAfter;
         bool isSuffixOnly = false;
+        bool ownSuffix = false;
     };
     std::vector<Piece> pieces;
+    auto affix = [](const QString &text) {
+        CslSpan s = CslMarkup::parse(text);
+        std::function<void(CslSpan &)> fix = [&](CslSpan &x) {
+            x.fixedQuote = x.quoted;
+            for (CslSpan &k : x.kids)
+                fix(k);
+        };
+        fix(s);
+        return s;
+    };
     auto wrapCite = [&](const CslCiteState &s, CslSpan body) {
         if (body.isEmpty())
             return body;
         CslSpan out;
         if (!s.input->prefix.isEmpty())
-            out.kids.push_back(CslMarkup::parse(s.input->prefix));
+            out.kids.push_back(affix(s.input->prefix));
         out.kids.push_back(std::move(body));
         if (!s.input->suffix.isEmpty())
-            out.kids.push_back(CslMarkup::parse(s.input->suffix));
+            out.kids.push_back(affix(s.input->suffix));
         return out;
     };
     if (collapse == u"citation-number") {
@@ -540,15 +553,26 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
     } else {
         for (int i : idx) {
             const CslCiteState &s = states[size_t(i)];
-            pieces.push_back({wrapCite(s, m_renderer.renderLayout(cit, s)), delimiter});
+            pieces.push_back({wrapCite(s, m_renderer.renderLayout(cit, s)), delimiter, false, !s.input->suffix.isEmpty()});
         }
     }
     CslSpan body;
     for (size_t k = 0; k < pieces.size(); ++k) {
         if (pieces[k].span.isEmpty())
             continue;
-        if (!body.kids.empty())
-            body.kids.push_back(CslSpan::leaf(pieces[k - 1].delimiterAfter));
+        if (!body.kids.empty()) {
+            // a cite's own punctuation at the seam replaces the delimiter's
+            QString delim = pieces[k - 1].delimiterAfter;
+            const QString next = pieces[k].span.plain();
+            const QString prev = body.kids.back().plain();
+            static const QString marks = QStringLiteral(",.;:");
+            if (!next.isEmpty() && marks.contains(next.front()))
+                delim.clear();
+            else if (pieces[k - 1].ownSuffix && !prev.isEmpty() && (marks + QStringLiteral("!?")).contains(prev.back())
+                     && !delim.isEmpty() && marks.contains(delim.front()))
+                delim.remove(0, 1);
+            body.kids.push_back(CslSpan::leaf(delim));
+        }
         body.kids.push_back(std::move(pieces[k].span));
     }
     if (body.isEmpty())

@@ -662,21 +662,45 @@ QString CslRenderer::nameOption(const CslNode *name, const QString &attr, const 
 
 QString CslRenderer::initialize(const QString &given, const QString &with, bool hyphen) const
 {
-    // "John Robert" -> "J. R.", "Jean-Paul" -> "J.-P."; text after a period keeps its initial
+    // "John Robert" -> "J. R.", "Jean-Paul" -> "J.-P."; lower-case words stay as they are
     QString out;
     const QStringList words = given.split(QRegularExpression(QStringLiteral("[\\s.]+")), Qt::SkipEmptyParts);
     for (const QString &word : words) {
+        if (word.at(0).isLower() && word.size() > 1) {
+            if (!out.isEmpty() && !out.endsWith(u' '))
+                out += u' ';
+            out += word + u' ';
+            continue;
+        }
         const QStringList pieces = word.split(u'-', Qt::SkipEmptyParts);
         for (int i = 0; i < pieces.size(); ++i) {
-            const QString &w = pieces.at(i);
-            if (i > 0)
-                out = out.trimmed() + (hyphen ? QStringLiteral("-") : QString());
-            if (w.at(0).isLower() && w.size() > 1) {
-                // a lower-case word stays as it is
-                out += w + u' ';
-                continue;
+            if (i > 0) {
+                out = out.trimmed();
+                if (hyphen)
+                    out += u'-';
             }
-            out += w.at(0).toUpper() + with;
+            out += pieces.at(i).at(0).toUpper() + with;
+        }
+    }
+    return out.trimmed();
+}
+
+QString CslRenderer::normalizeInitials(const QString &given, const QString &with) const
+{
+    // initialize="false": only what is already an initial ("M.", "M", "Ph.") gets the text
+    QString out;
+    static const QRegularExpression token(QStringLiteral("([^\\s.]+)(\\.?)"));
+    auto it = token.globalMatch(given);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString w = m.captured(1);
+        const bool initial = (w.size() == 1 && w.at(0).isUpper()) || !m.captured(2).isEmpty();
+        if (initial)
+            out += w + with;
+        else {
+            if (!out.isEmpty() && !out.endsWith(u' '))
+                out += u' ';
+            out += w + u' ';
         }
     }
     return out.trimmed();
@@ -704,87 +728,75 @@ CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverte
         if (doInitialize) {
             given = initialize(given, initWith, hyphen);
         } else {
-            // only what is already an initial gets the initialize-with text
-            QStringList words = given.split(u' ', Qt::SkipEmptyParts);
-            for (QString &w : words)
-                if (w.size() == 1 || (w.size() == 2 && w.at(1) == u'.'))
-                    w = w.left(1) + initWith.trimmed();
-            given = words.join(u' ');
+            given = normalizeInitials(given, initWith);
         }
     }
     const QString demote = m_style.root()->attr(u"demote-non-dropping-particle", QStringLiteral("display-and-sort"));
     const QString sortSep = nameOption(name, QStringLiteral("sort-separator"), QStringLiteral(", "));
 
-    auto part = [&](const CslNode *np, const QString &text) {
-        CslSpan s = CslMarkup::parse(text);
-        if (!np || text.isEmpty())
-            return s;
-        if (!np->textCase.isEmpty())
-            CslTextCase::apply(s, np->textCase, englishItem());
-        CslSpan f;
-        f.format = np->format;
-        f.kids.push_back(std::move(s));
+    // A name part: its words each in the part's formatting, the affixes around them all.
+    auto part = [&](const CslNode *np, const QStringList &words) {
         CslSpan out;
+        QString previous;
+        for (const QString &w : words) {
+            if (w.isEmpty())
+                continue;
+            if (!previous.isEmpty() && !previous.endsWith(u'\'') && !previous.endsWith(u'\u2019') && !previous.endsWith(u'-'))
+                out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
+            previous = w;
+            CslSpan s = CslMarkup::parse(QString(w).replace(u'\'', u'\u2019'));
+            if (np) {
+                if (!np->textCase.isEmpty())
+                    CslTextCase::apply(s, np->textCase, englishItem());
+                CslSpan f;
+                f.format = np->format;
+                f.kids.push_back(std::move(s));
+                s = std::move(f);
+            }
+            out.kids.push_back(std::move(s));
+        }
+        if (out.kids.empty() || !np || (np->prefix.isEmpty() && np->suffix.isEmpty()))
+            return out;
+        CslSpan w;
         if (!np->prefix.isEmpty())
-            out.kids.push_back(CslSpan::leaf(np->prefix));
-        out.kids.push_back(std::move(f));
+            w.kids.push_back(CslSpan::leaf(np->prefix));
+        w.kids.push_back(std::move(out));
         if (!np->suffix.isEmpty())
-            out.kids.push_back(CslSpan::leaf(np->suffix));
-        return out;
-    };
-    auto spaced = [](const QString &a, const QString &b) {
-        if (a.isEmpty())
-            return b;
-        if (b.isEmpty())
-            return a;
-        if (a.endsWith(u'\'') || a.endsWith(u'\u2019') || a.endsWith(u'-'))
-            return a + b;
-        return a + u' ' + b;
+            w.kids.push_back(CslSpan::leaf(np->suffix));
+        return w;
     };
     const QString ndp = n.nonDroppingParticle;
     const QString dp = n.droppingParticle;
+    if (n.family.isEmpty())
+        return part(givenPart, {n.given});
     // names in CJK scripts: family then given, no space
     if (isCjk(n.family) && (isCjk(n.given) || n.given.isEmpty())) {
         CslSpan out;
-        out.append(part(familyPart, n.family));
+        out.append(part(familyPart, {n.family}));
         if (!useShort)
-            out.append(part(givenPart, n.given));
+            out.append(part(givenPart, {n.given}));
         return out;
     }
-    if (useShort) {
-        CslSpan out;
-        out.append(part(familyPart, spaced(ndp, n.family)));
-        return out;
-    }
+    if (useShort)
+        return part(familyPart, {ndp, n.family});
     const bool romanesque = isRomanesque(n.family + n.given);
     if (!romanesque || n.staticOrdering) {
         CslSpan out;
-        out.append(part(familyPart, n.family));
+        out.append(part(familyPart, {n.family}));
         if (!given.isEmpty()) {
             out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
-            out.append(part(givenPart, given));
+            out.append(part(givenPart, {given}));
         }
         return out;
     }
     CslSpan out;
     if (inverted) {
         const bool demoted = demote == u"display-and-sort";
-        const QString family = demoted ? n.family : spaced(ndp, n.family);
-        out.append(part(familyPart, family));
-        QString rest = spaced(given, dp);
-        if (demoted)
-            rest = spaced(rest, ndp);
-        if (!given.isEmpty() || !rest.isEmpty()) {
-            if (!rest.isEmpty()) {
-                out.kids.push_back(CslSpan::leaf(sortSep));
-                CslSpan g = part(givenPart, given);
-                CslSpan restSpan;
-                restSpan.append(std::move(g));
-                const QString tail = spaced(dp, demoted ? ndp : QString());
-                if (!tail.isEmpty())
-                    restSpan.kids.push_back(CslSpan::leaf(given.isEmpty() ? tail : u' ' + tail));
-                out.append(std::move(restSpan));
-            }
+        out.append(demoted ? part(familyPart, {n.family}) : part(familyPart, {ndp, n.family}));
+        CslSpan rest = demoted ? part(givenPart, {given, dp, ndp}) : part(givenPart, {given, dp});
+        if (!rest.isEmpty()) {
+            out.kids.push_back(CslSpan::leaf(sortSep));
+            out.append(std::move(rest));
         }
         if (!n.suffix.isEmpty()) {
             out.kids.push_back(CslSpan::leaf(sortSep));
@@ -792,12 +804,13 @@ CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverte
         }
         return out;
     }
-    if (!given.isEmpty()) {
-        out.append(part(givenPart, given));
+    out.append(part(givenPart, {given, dp}));
+    const QString glue = ndp.isEmpty() ? dp : ndp;
+    if (!out.isEmpty() && !(glue.endsWith(u'\'') || glue.endsWith(u'\u2019') || glue.endsWith(u'-')) )
         out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
-    }
-    CslSpan fam = part(familyPart, spaced(spaced(dp, ndp), n.family));
-    out.append(std::move(fam));
+    else if (!out.isEmpty() && glue == ndp && !dp.isEmpty())
+        out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
+    out.append(part(familyPart, {ndp, n.family}));
     if (!n.suffix.isEmpty()) {
         out.kids.push_back(CslSpan::leaf(n.commaSuffix ? QStringLiteral(", ") : QStringLiteral(" ")));
         out.kids.push_back(CslSpan::leaf(n.suffix));
@@ -1020,12 +1033,10 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
         }
         return CslSpan();
     }
-    for (const Found &f : found)
-        m_suppressed.insert(f.var);
-    if (m_substituteDepth == 0)
-        tallyVariable(true);
-    else
-        tallyVariable(true);
+    tallyVariable(true);
+    if (m_substituteDepth > 0)
+        for (const Found &f : found)
+            m_suppressed.insert(f.var == u"editortranslator" ? QStringLiteral("editor") : f.var);
     const QString form = nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
     if (form == u"count" && !m_sortMode) {
         int total = 0;

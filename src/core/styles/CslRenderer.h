@@ -78,6 +78,7 @@ private:
     CslSpan oneName(const CslNode *name, const CslName &n, bool inverted, int givenLevel);
     QString nameOption(const CslNode *name, const QString &attr, const QString &fallback = QString()) const;
     QString initialize(const QString &given, const QString &with, bool hyphen) const;
+    QString normalizeInitials(const QString &given, const QString &with) const;
     CslSpan datePart(const CslNode *part, const CslNode *override, const CslDate::Point &p, bool isRangeEnd);
     QString variableText(const QString &var, const QString &form);
     QString pageRange(const QString &text) const;

@@ -35,6 +35,7 @@ struct CslSpan {
     CslFormat format;
     bool quoted = false;
     bool nocase = false;
+    bool fixedQuote = false; // quotes of a cite's own prefix or suffix: punctuation stays outside
     bool fromMarkup = false; // formatting written in the data itself (flips inside the same style)
 
     static CslSpan leaf(const QString &t)

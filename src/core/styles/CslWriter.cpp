@@ -33,7 +33,7 @@ void CslWriter::flatten(const CslSpan &span, std::vector<const CslSpan *> &path,
             flatten(k, path, quoteDepth + (span.quoted ? 1 : 0), out);
     }
     if (span.quoted)
-        out.push_back({quoteDepth % 2 ? m_closeInner : m_close, path, true});
+        out.push_back({quoteDepth % 2 ? m_closeInner : m_close, path, !span.fixedQuote});
     if (formatted)
         path.pop_back();
 }

@@ -4,6 +4,7 @@
 #include "styles/CslWriter.h"
 
 #include <QMap>
+#include <QSet>
 
 #include <functional>
 
@@ -221,51 +222,80 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
     };
     std::vector<std::vector<int>> remaining;
     for (std::vector<int> group : groups) {
+        auto distinct = [&](const std::vector<int> &members) {
+            QSet<QString> keys;
+            for (int i : members)
+                keys.insert(disambiguationKey(i));
+            return keys.size();
+        };
         if (addNames) {
             int maxNames = 0;
             for (int i : group) {
                 m_renderer.renderLayout(cit, baseState(i));
                 maxNames = std::max(maxNames, m_renderer.namesShownMax());
             }
-            std::vector<int> amb = group;
-            for (int extra = 1; extra <= maxNames && !amb.empty(); ++extra) {
-                for (int i : amb)
-                    m_state[size_t(i)].extraNames = extra;
-                std::vector<int> next = stillAmbiguous(group);
-                if (next.size() == amb.size() && extra == maxNames) {
-                    // more names told nothing apart: keep the short form
-                    bool changed = false;
-                    (void)changed;
-                }
-                amb = next;
-            }
-            if (amb.size() == group.size())
+            // the fewest added names that tell the most cites apart
+            const qsizetype base = distinct(group);
+            qsizetype best = base;
+            int bestExtra = 0;
+            for (int extra = 1; extra <= maxNames; ++extra) {
                 for (int i : group)
-                    m_state[size_t(i)].extraNames = 0;
+                    m_state[size_t(i)].extraNames = extra;
+                const qsizetype d = distinct(group);
+                if (d > best) {
+                    best = d;
+                    bestExtra = extra;
+                }
+                if (d == qsizetype(group.size()))
+                    break;
+            }
+            for (int i : group)
+                m_state[size_t(i)].extraNames = bestExtra;
             group = stillAmbiguous(group);
         }
         if (addGiven && group.size() > 1) {
-            size_t maxNames = 0;
-            for (int i : group) {
+            // expand only the names that differ by their given names at the same place
+            auto namesOf = [&](int i) {
                 const auto *names = m_items[size_t(i)].names(QStringLiteral("author"));
                 if (!names)
                     names = m_items[size_t(i)].names(QStringLiteral("editor"));
-                if (names)
+                return names;
+            };
+            size_t maxNames = 0;
+            for (int i : group)
+                if (const auto *names = namesOf(i))
                     maxNames = std::max(maxNames, names->size());
-            }
             for (size_t k = 0; k < maxNames && group.size() > 1; ++k) {
-                for (int level = 1; level <= 2 && group.size() > 1; ++level) {
-                    const std::vector<int> before = group;
+                QSet<QString> families, givens, initials;
+                for (int i : group) {
+                    const auto *names = namesOf(i);
+                    if (!names || names->size() <= k)
+                        continue;
+                    families.insert((*names)[k].family);
+                    givens.insert((*names)[k].given);
+                    initials.insert((*names)[k].given.left(1));
+                }
+                if (givens.size() < 2)
+                    continue;
+                const qsizetype before = distinct(group);
+                std::vector<std::vector<int>> saved;
+                for (int i : group)
+                    saved.push_back(m_state[size_t(i)].givenLevels);
+                for (int level = 1; level <= 2; ++level) {
                     for (int i : group) {
                         ItemState &st = m_state[size_t(i)];
                         if (st.givenLevels.size() <= k)
                             st.givenLevels.resize(k + 1, 0);
                         st.givenLevels[k] = std::max(st.givenLevels[k], level);
                     }
-                    group = stillAmbiguous(group);
+                    if (distinct(group) == qsizetype(group.size()))
+                        break;
                 }
+                if (distinct(group) <= before)
+                    for (size_t m = 0; m < group.size(); ++m)
+                        m_state[size_t(group[m])].givenLevels = saved[m];
+                group = stillAmbiguous(group);
             }
-            group = stillAmbiguous(group);
         }
         if (group.size() > 1)
             remaining.push_back(group);

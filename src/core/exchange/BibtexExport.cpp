@@ -1,8 +1,8 @@
 #include "BibtexExport.h"
 
 #include "LatexText.h"
-#include "PersonName.h"
-#include "ReferenceParts.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
 
 #include <QHash>
 

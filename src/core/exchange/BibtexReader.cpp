@@ -2,8 +2,8 @@
 
 #include "ExchangeMessages.h"
 #include "LatexText.h"
-#include "PersonName.h"
-#include "ReferenceParts.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
 #include "base/UserPort.h"
 
 #include <optional>

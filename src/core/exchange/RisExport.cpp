@@ -1,7 +1,7 @@
 #include "RisExport.h"
 
-#include "PersonName.h"
-#include "ReferenceParts.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
 
 namespace zitavo {
 

@@ -2,11 +2,11 @@
 #include "exchange/BibtexExport.h"
 #include "exchange/BibtexReader.h"
 #include "exchange/LatexText.h"
-#include "exchange/PersonName.h"
-#include "exchange/ReferenceParts.h"
 #include "exchange/FieldTags.h"
 #include "exchange/LineMapping.h"
 #include "exchange/MedlineConversion.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "ReferenceParts.h"
+#include "library/ReferenceParts.h"
 
 namespace zitavo {
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 
@@ -44,14 +45,16 @@ QString CslStyleCatalog::titleOf(const QString &path)
 std::vector<CslStyleCatalog::Entry> CslStyleCatalog::list(const QString &search)
 {
     std::vector<Entry> out;
+    QSet<QString> seen; // a user's style hides the system's of the same ID
     const QString sys = systemFolder();
     for (const QString &folder : {userFolder(), sys, sys + QStringLiteral("/dependent")}) {
         const QDir dir(folder);
         for (const QString &name : dir.entryList({QStringLiteral("*.csl")}, QDir::Files, QDir::Name)) {
             Entry e;
             e.id = name.chopped(4);
-            if (std::any_of(out.begin(), out.end(), [&](const Entry &x) { return x.id == e.id; }))
+            if (seen.contains(e.id))
                 continue;
+            seen.insert(e.id);
             e.path = dir.filePath(name);
             if (!search.isEmpty() && !e.id.contains(search, Qt::CaseInsensitive)) {
                 e.title = titleOf(e.path);

@@ -271,7 +271,9 @@ CslSpan CslRenderer::finish(const CslNode *node, CslSpan content, bool applyCase
 QString CslRenderer::pageRange(const QString &text) const
 {
     static const QRegularExpression range(QStringLiteral("(\\d+)\\s*[-\u2013]+\\s*(\\d+)"));
-    const QString format = m_style.root()->attr(u"page-range-format");
+    QString format = m_style.root()->attr(u"page-range-format");
+    if (format.startsWith(QLatin1String("chicago")))
+        format = QStringLiteral("chicago");
     QString delim = m_locale.term(QStringLiteral("page-range-delimiter"));
     if (delim.isEmpty())
         delim = QStringLiteral("\u2013");
@@ -451,7 +453,7 @@ CslSpan CslRenderer::renderLabel(const CslNode *node)
             const auto m = digits.match(value);
             plural = m.hasMatch() && m.captured(0).toLongLong() > 1;
         } else {
-            static const QRegularExpression multi(QStringLiteral("\\d+\\s*(?:[-\u2013,&]|and)\\s*\\d+|\\d+\\s*ff?\\b"));
+            static const QRegularExpression multi(QStringLiteral("\\d+[A-Za-z]*\\s*(?:[-\u2013,&;]|and|et|[^\\s\\w]+)\\s*[A-Za-z]*\\d+|\\d+\\s*ff?\\b"));
             plural = multi.match(value).hasMatch();
         }
     }
@@ -474,9 +476,9 @@ CslSpan CslRenderer::datePart(const CslNode *part, const CslNode *over, const Cs
             return CslSpan();
         const int y = p.year;
         if (y < 0)
-            text = QString::number(-y) + m_locale.term(QStringLiteral("bc"));
+            text = QString::number(-y) + u' ' + m_locale.term(QStringLiteral("bc")).trimmed();
         else if (y > 0 && y < 1000)
-            text = QString::number(y) + m_locale.term(QStringLiteral("ad"));
+            text = QString::number(y) + u' ' + m_locale.term(QStringLiteral("ad")).trimmed();
         else if (attr("form") == u"short")
             text = QStringLiteral("%1").arg(y % 100, 2, 10, QLatin1Char('0'));
         else
@@ -597,6 +599,15 @@ CslSpan CslRenderer::renderDate(const CslNode *node)
     const CslDate::Point &a = d->from;
     const CslDate::Point &b = d->to;
     const bool range = d->range && (a.year != b.year || a.month != b.month || a.day != b.day || a.season != b.season);
+    if (d->range && b.year == 0 && b.month == 0 && b.day == 0) {
+        // an open range: "1987–"
+        pieces = renderParts(0, parts.size(), a, false, false);
+        pieces.push_back(CslSpan::leaf(QStringLiteral("\u2013")));
+        CslSpan open;
+        for (CslSpan &p : pieces)
+            open.kids.push_back(std::move(p));
+        return finish(node, std::move(open));
+    }
     if (!range) {
         pieces = renderParts(0, parts.size(), a, false, false);
     } else {

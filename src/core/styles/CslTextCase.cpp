@@ -22,7 +22,7 @@ void collect(CslSpan &span, bool nocase, std::vector<Slot> &out)
         collect(k, nc, out);
 }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'\'' || c == u'\u2019' || c == u'-'; }
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'\'' || c == u'\u2019' || c == u'-' || c == u'`'; }
 
 } // namespace
 
@@ -30,7 +30,12 @@ bool CslTextCase::isMinorWord(const QString &w)
 {
     static const QSet<QString> minor = {"a", "an", "and", "as", "at", "but", "by", "down", "for", "from",
                                         "in", "into", "nor", "of", "on", "onto", "or", "over", "so", "the",
-                                        "till", "to", "up", "via", "with", "yet", "v", "vs", "v.", "vs.", "de", "d'", "von", "van", "c", "et", "ca"};
+                                        "till", "to", "up", "via", "with", "yet", "v", "vs", "v.", "vs.", "de", "d'", "von", "van", "c", "et", "ca",
+                                        "about", "above", "across", "after", "against", "along", "amid", "among", "around",
+                                        "before", "behind", "below", "beneath", "beside", "between", "beyond", "during",
+                                        "except", "inside", "like", "near", "off", "out", "per", "since", "than", "through",
+                                        "toward", "towards", "under", "underneath", "until", "unto", "upon", "versus",
+                                        "within", "without", "if", "nor", "not"};
     return minor.contains(w);
 }
 
@@ -118,16 +123,11 @@ void CslTextCase::apply(CslSpan &span, const QString &mode, bool english)
         const auto [a, b] = words[k];
         QString word = all.mid(a, b - a);
         const QString lower = word.toLower();
-        if (allUpper) {
-            for (qsizetype i = a; i < b; ++i)
-                setChar(i, all.at(i).toLower());
-            word = lower;
-        }
         bool hasUpperInside = false;
         for (qsizetype i = 1; i < word.size(); ++i)
             if (word.at(i).isUpper())
                 hasUpperInside = true;
-        if (hasUpperInside && !allUpper)
+        if (hasUpperInside)
             continue;
         // after a colon or at the start, minor words are capitalized too
         bool afterColon = false;
@@ -145,14 +145,18 @@ void CslTextCase::apply(CslSpan &span, const QString &mode, bool english)
                     break;
             continue;
         }
-        if (isMinorWord(lower) && !afterColon && k != 0 && k + 1 == words.size())
-            continue;
         if (all.at(a).isLetter())
             setChar(a, all.at(a).toUpper());
         // hyphenated words: capitalize each part
-        for (qsizetype i = a + 1; i < b; ++i)
-            if (all.at(i - 1) == u'-' && all.at(i).isLetter())
+        for (qsizetype i = a + 1; i < b; ++i) {
+            if (all.at(i - 1) != u'-' || !all.at(i).isLetter())
+                continue;
+            qsizetype e = i;
+            while (e < b && all.at(e) != u'-')
+                ++e;
+            if (!isMinorWord(all.mid(i, e - i).toLower()))
                 setChar(i, all.at(i).toUpper());
+        }
     }
 }
 

@@ -41,6 +41,7 @@ void CslWriter::flatten(const CslSpan &span, std::vector<const CslSpan *> &path,
 namespace {
 
 QChar lastChar(const QString &s) { return s.isEmpty() ? QChar() : s.back(); }
+QChar superscriptBase(QChar c);
 
 } // namespace
 
@@ -80,7 +81,10 @@ void CslWriter::fixPunctuation(std::vector<Piece> &pieces) const
             next.text.remove(0, 1);
         else if (first == u'.' && prev.closeQuote && (last == u'.' || last == u'!' || last == u'?'))
             next.text.remove(0, 1);
-        else if ((first == u',' || first == u';' || first == u':') && last == first && !closers.contains(last))
+        else if (((first == u',' || first == u';' || first == u':') && last == first)
+                 || ((first == u';' || first == u':') && (last == u';' || last == u':')))
+            next.text.remove(0, 1);
+        else if (first == u' ' && last == u' ')
             next.text.remove(0, 1);
     }
 }
@@ -100,18 +104,50 @@ QString CslWriter::escapeHtml(const QString &text)
         case u'>':
             out += QLatin1String("&#62;");
             break;
-        case 0x00A0:
-            out += QLatin1String("&#160;");
-            break;
-        case 0x202F:
-            out += QLatin1String("&#8239;");
-            break;
-        default:
-            out += c;
+        default: {
+            const QChar base = superscriptBase(c);
+            if (!base.isNull())
+                out += QLatin1String("<sup>") + base + QLatin1String("</sup>");
+            else
+                out += c;
+        }
         }
     }
     return out;
 }
+
+namespace {
+
+// Superscript letters and digits of the data written as <sup> in HTML, as word processors do.
+QChar superscriptBase(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x00AA: return u'a';
+    case 0x00BA: return u'o';
+    case 0x00B9: return u'1';
+    case 0x00B2: return u'2';
+    case 0x00B3: return u'3';
+    case 0x02B3: return u'r';
+    case 0x1D49: return u'e';
+    case 0x02E2: return u's';
+    case 0x1D57: return u't';
+    case 0x02B0: return u'h';
+    case 0x207F: return u'n';
+    case 0x1D48: return u'd';
+    case 0x1D52: return u'o';
+    case 0x1D43: return u'a';
+    case 0x02E1: return u'l';
+    case 0x1D50: return u'm';
+    case 0x2070: return u'0';
+    case 0x2071: return u'i';
+    default:
+        if (c.unicode() >= 0x2074 && c.unicode() <= 0x2079)
+            return QChar(u'4' + (c.unicode() - 0x2074));
+        return QChar();
+    }
+}
+
+} // namespace
 
 QString CslWriter::escapeRtf(const QString &text)
 {
@@ -144,6 +180,12 @@ QString CslWriter::openTags(const CslSpan &span, bool italicAround) const
         case CslFormat::Indent: out += QLatin1String("<div class=\"csl-indent\">"); break;
         default: break;
         }
+        if (f.fontWeight == CslFormat::Bold)
+            out += QLatin1String("<b>");
+        else if (f.fontWeight == CslFormat::WeightNormal)
+            out += QLatin1String("<span style=\"font-weight:normal;\">");
+        else if (f.fontWeight == CslFormat::Light)
+            out += QLatin1String("<span style=\"font-weight:light;\">");
         if (f.fontStyle == CslFormat::Italic)
             out += (italicAround && span.fromMarkup) ? QLatin1String("<span style=\"font-style:normal;\">") : QLatin1String("<i>");
         else if (f.fontStyle == CslFormat::StyleNormal)
@@ -154,12 +196,6 @@ QString CslWriter::openTags(const CslSpan &span, bool italicAround) const
             out += QLatin1String("<span style=\"font-variant:small-caps;\">");
         else if (f.fontVariant == CslFormat::VariantNormal)
             out += QLatin1String("<span style=\"font-variant:normal;\">");
-        if (f.fontWeight == CslFormat::Bold)
-            out += QLatin1String("<b>");
-        else if (f.fontWeight == CslFormat::WeightNormal)
-            out += QLatin1String("<span style=\"font-weight:normal;\">");
-        else if (f.fontWeight == CslFormat::Light)
-            out += QLatin1String("<span style=\"font-weight:light;\">");
         if (f.decoration == CslFormat::Underline)
             out += QLatin1String("<span style=\"text-decoration:underline;\">");
         else if (f.decoration == CslFormat::DecorationNone)
@@ -214,15 +250,15 @@ QString CslWriter::closeTags(const CslSpan &span, bool italicAround) const
         out += QLatin1String("</span>");
     if (f.decoration)
         out += QLatin1String("</span>");
-    if (f.fontWeight == CslFormat::Bold)
-        out += QLatin1String("</b>");
-    else if (f.fontWeight)
-        out += QLatin1String("</span>");
     if (f.fontVariant)
         out += QLatin1String("</span>");
     if (f.fontStyle == CslFormat::Italic && !(italicAround && span.fromMarkup))
         out += QLatin1String("</i>");
     else if (f.fontStyle)
+        out += QLatin1String("</span>");
+    if (f.fontWeight == CslFormat::Bold)
+        out += QLatin1String("</b>");
+    else if (f.fontWeight)
         out += QLatin1String("</span>");
     if (f.display)
         out += QLatin1String("</div>");

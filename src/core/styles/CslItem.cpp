@@ -134,6 +134,9 @@ CslDate::Point parsePoint(const QJsonArray &parts)
     if (p.month > 12 && p.month <= 16) {
         p.season = p.month - 12;
         p.month = 0;
+    } else if (p.month >= 21 && p.month <= 24) {
+        p.season = p.month - 20;
+        p.month = 0;
     } else if (p.month < 0 || p.month > 16) {
         p.month = 0;
     }

@@ -43,6 +43,22 @@ QString fold(const QString &s)
     return out;
 }
 
+// The first leaf of span, when it starts with word, gets a capital first letter.
+bool capitalizeLeading(CslSpan &span, const QString &word)
+{
+    if (span.kids.empty()) {
+        if (span.text.isEmpty())
+            return false;
+        if (span.text.startsWith(word) && span.text.at(0).isLower())
+            span.text[0] = span.text.at(0).toUpper();
+        return true;
+    }
+    for (CslSpan &k : span.kids)
+        if (capitalizeLeading(k, word))
+            return true;
+    return false;
+}
+
 QString suffixLetters(int n)
 {
     // a..z, aa..az, ba..
@@ -451,9 +467,14 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
         fix(s);
         return s;
     };
+    const QString ibid = m_locale->term(QStringLiteral("ibid"));
     auto wrapCite = [&](const CslCiteState &s, CslSpan body) {
         if (body.isEmpty())
             return body;
+        // in notes a cite that opens a sentence with "ibid" starts with a capital
+        const QString prefix = s.input->prefix.trimmed();
+        if (m_style->isNoteStyle() && !ibid.isEmpty() && ((prefix.isEmpty() && pieces.empty()) || prefix.endsWith(u'.')))
+            capitalizeLeading(body, ibid);
         CslSpan out;
         if (!s.input->prefix.isEmpty())
             out.kids.push_back(affix(s.input->prefix));
@@ -607,14 +628,13 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
     }
     if (body.isEmpty())
         return CslSpan();
-    CslSpan formatted;
-    formatted.format = layout->format;
-    formatted.format.display = CslFormat::DisplayUnset;
-    formatted.kids.push_back(std::move(body));
+    // the layout's formatting holds its affixes too
     CslSpan out;
+    out.format = layout->format;
+    out.format.display = CslFormat::DisplayUnset;
     if (!layout->prefix.isEmpty())
         out.kids.push_back(CslSpan::leaf(layout->prefix));
-    out.kids.push_back(std::move(formatted));
+    out.kids.push_back(std::move(body));
     if (!layout->suffix.isEmpty())
         out.kids.push_back(CslSpan::leaf(layout->suffix));
     return out;

@@ -134,6 +134,8 @@ bool CslDocument::read(const QByteArray &xml, const QString &source)
                 for (const QXmlStreamAttribute &a : reader.attributes())
                     node.attrs.emplace_back(a.qualifiedName().toString(), a.value().toString());
             } else {
+                if (stack.empty() && name != u"style" && name != u"locale")
+                    return fail(line, QStringLiteral("<%1> is not a CSL style").arg(name));
                 const auto it = tagNames().constFind(name);
                 if (it == tagNames().constEnd())
                     return fail(line, QStringLiteral("unknown element <%1>").arg(name));

@@ -570,20 +570,17 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
                 std::vector<Piece> merged;
                 std::vector<Piece> group(std::make_move_iterator(pieces.end() - long(end - start)), std::make_move_iterator(pieces.end()));
                 pieces.erase(pieces.end() - long(end - start), pieces.end());
+                auto letterOf = [&](size_t j) {
+                    return group[j].isSuffixOnly ? group[j].span.text : states[size_t(idx[order[start + j]])].yearSuffix;
+                };
                 while (a < group.size()) {
                     size_t b = a;
-                    while (b + 1 < group.size() && group[b + 1].isSuffixOnly
-                           && group[b + 1].span.text.size() == 1 && b >= a
-                           && (group[b].isSuffixOnly ? group[b].span.text : QString()).size() <= 1) {
-                        const QString prevLetter = group[b].isSuffixOnly ? group[b].span.text
-                            : states[size_t(idx[order[start + b]])].yearSuffix;
-                        if (prevLetter.size() != 1 || group[b + 1].span.text.at(0).unicode() != prevLetter.at(0).unicode() + 1)
-                            break;
+                    while (b + 1 < group.size() && group[b + 1].isSuffixOnly && letterOf(b).size() == 1
+                           && letterOf(b + 1).size() == 1 && letterOf(b + 1).at(0).unicode() == letterOf(b).at(0).unicode() + 1)
                         ++b;
-                    }
                     if (b - a >= 2) {
                         Piece p = std::move(group[a]);
-                        p.span.kids.push_back(CslSpan::leaf(QStringLiteral("\u2013") + group[b].span.text));
+                        p.span.kids.push_back(CslSpan::leaf(QStringLiteral("\u2013") + letterOf(b)));
                         p.delimiterAfter = group[b].delimiterAfter;
                         merged.push_back(std::move(p));
                     } else {

@@ -453,7 +453,7 @@ CslSpan CslRenderer::renderLabel(const CslNode *node)
             const auto m = digits.match(value);
             plural = m.hasMatch() && m.captured(0).toLongLong() > 1;
         } else {
-            static const QRegularExpression multi(QStringLiteral("\\d+[A-Za-z]*\\s*(?:[-\u2013,&;]|and|et|[^\\s\\w]+)\\s*[A-Za-z]*\\d+|\\d+\\s*ff?\\b"));
+            static const QRegularExpression multi(QStringLiteral("\\d+[A-Za-z]*(?:\\s*(?:[-\u2013,&;]|and|et|[^\\s\\w\\\\]+)\\s*)+[A-Za-z]*\\d+|\\d+\\s*ff?\\b"));
             plural = multi.match(value).hasMatch();
         }
     }

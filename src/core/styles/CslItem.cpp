@@ -46,7 +46,8 @@ void splitParticles(CslName &n)
         if (sp < 0)
             break;
         const QString word = n.family.mid(i, sp - i);
-        if (word.isEmpty() || !word.at(0).isLower())
+        const bool apostrophed = word.size() > 1 && (word.at(0) == u'\'' || word.at(0) == u'\u2019') && word.at(1).isLower();
+        if (word.isEmpty() || !(word.at(0).isLower() || apostrophed))
             break;
         cut = sp;
         i = sp + 1;

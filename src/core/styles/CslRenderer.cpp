@@ -573,7 +573,9 @@ CslSpan CslRenderer::renderDate(const CslNode *node)
                 parts.push_back({p, nullptr});
     }
     auto renderParts = [&](size_t from, size_t to, const CslDate::Point &pt, bool dropFirstPrefix, bool dropLastSuffix) {
-        std::vector<CslSpan> out;
+        // the range's seam drops the affixes of the first and last parts that show
+        std::vector<size_t> shown;
+        std::vector<CslSpan> spans;
         for (size_t i = from; i < to; ++i) {
             CslSpan s = datePart(parts[i].part, parts[i].over, pt, false);
             if (s.isEmpty())
@@ -583,13 +585,19 @@ CslSpan CslRenderer::renderDate(const CslNode *node)
                 s.kids.push_back(CslSpan::leaf(m_cite->yearSuffix));
                 m_yearSuffixDone = true;
             }
+            shown.push_back(i);
+            spans.push_back(std::move(s));
+        }
+        std::vector<CslSpan> out;
+        for (size_t k = 0; k < shown.size(); ++k) {
+            const size_t i = shown[k];
             CslSpan w;
-            const QString prefix = parts[i].part->prefix;
-            const QString suffix = parts[i].part->suffix;
-            if (!(dropFirstPrefix && i == from) && !prefix.isEmpty())
+            const QString &prefix = parts[i].part->prefix;
+            const QString &suffix = parts[i].part->suffix;
+            if (!(dropFirstPrefix && k == 0) && !prefix.isEmpty())
                 w.kids.push_back(CslSpan::leaf(prefix));
-            w.kids.push_back(std::move(s));
-            if (!(dropLastSuffix && i + 1 == to) && !suffix.isEmpty())
+            w.kids.push_back(std::move(spans[k]));
+            if (!(dropLastSuffix && k + 1 == shown.size()) && !suffix.isEmpty())
                 w.kids.push_back(CslSpan::leaf(suffix));
             out.push_back(std::move(w));
         }
@@ -1038,6 +1046,8 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
                 if (first && !m_firstNamesDone) {
                     m_firstNamesDone = true;
                     m_firstNamesText = r.plain();
+                    if (!m_sortMode && !m_cite->namesReplacement.isNull())
+                        r = CslMarkup::parse(m_cite->namesReplacement);
                 }
                 return finish(node, std::move(r));
             }
@@ -1062,10 +1072,15 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
         return CslSpan();
     }
     std::vector<CslSpan> parts;
+    QStringList namesTexts;
+    const bool replacing = first && !m_sortMode && !m_cite->namesReplacement.isNull();
     for (size_t i = 0; i < found.size(); ++i) {
         CslSpan names = namesOf(node, name, etAl, found[i].var, *found[i].list, first && i == 0);
         if (names.isEmpty())
             continue;
+        namesTexts << names.plain();
+        if (replacing)
+            names = CslMarkup::parse(m_cite->namesReplacement);
         CslSpan one;
         if (label && !m_sortMode) {
             const QString pl = label->attr(u"plural", QStringLiteral("contextual"));
@@ -1091,12 +1106,7 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
     CslSpan body = joined(std::move(parts), delimiter);
     if (first && !m_sortMode) {
         m_firstNamesDone = true;
-        m_firstNamesText = body.plain();
-        if (!m_cite->namesReplacement.isNull() && m_cite->namesReplacementRule == u"complete-all") {
-            if (m_cite->namesReplacement.isEmpty())
-                return CslSpan::leaf(QString()); // an empty replacement leaves the rest of the entry
-            body = CslMarkup::parse(m_cite->namesReplacement);
-        }
+        m_firstNamesText = namesTexts.join(u'\x1f');
     }
     return finish(node, std::move(body));
 }

@@ -53,14 +53,13 @@ void splitParticles(CslName &n)
         i = sp + 1;
     }
     if (cut < 0) {
-        // d'Alembert, l'Hospital: a lower-case particle glued with an apostrophe
-        const qsizetype ap = n.family.indexOf(QRegularExpression(QStringLiteral("^[a-z]{1,3}['\u2019]")));
-        if (ap == 0) {
-            const qsizetype end = n.family.indexOf(QRegularExpression(QStringLiteral("['\u2019]"))) + 1;
-            if (end < n.family.size()) {
-                n.nonDroppingParticle = n.family.left(end);
-                n.family = n.family.mid(end);
-            }
+        // d'Alembert, l'Hospital: a short lower-case particle glued with an apostrophe
+        qsizetype k = 0;
+        while (k < n.family.size() && k < 4 && n.family.at(k).isLower() && n.family.at(k).unicode() < 0x80)
+            ++k;
+        if (k >= 1 && k <= 3 && k + 1 < n.family.size() && (n.family.at(k) == u'\'' || n.family.at(k) == u'\u2019')) {
+            n.nonDroppingParticle = n.family.left(k + 1);
+            n.family = n.family.mid(k + 1);
         }
         return;
     }
@@ -154,7 +153,8 @@ bool parseRaw(const QString &rawIn, CslDate &d)
     static const QStringList seasons = {"spr", "sum", "fal", "win"};
     const QString raw = rawIn.trimmed();
     auto point = [&](const QString &s, CslDate::Point &p) {
-        const QStringList nums = s.split(QRegularExpression(QStringLiteral("[-/ .,]+")), Qt::SkipEmptyParts);
+        static const QRegularExpression separators(QStringLiteral("[-/ .,]+"));
+        const QStringList nums = s.split(separators, Qt::SkipEmptyParts);
         int month = 0, season = 0;
         std::vector<int> values;
         for (const QString &w : nums) {
@@ -201,7 +201,8 @@ bool parseRaw(const QString &rawIn, CslDate &d)
             p.month = 0;
         return true;
     };
-    const QStringList halves = raw.contains(u'/') && !raw.contains(QRegularExpression(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$")))
+    static const QRegularExpression usDate(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
+    const QStringList halves = raw.contains(u'/') && !raw.contains(usDate)
                                    ? raw.split(u'/')
                                    : QStringList{raw};
     if (!point(halves.at(0), d.from))

@@ -683,7 +683,8 @@ QString CslRenderer::initialize(const QString &given, const QString &with, bool 
 {
     // "John Robert" -> "J. R.", "Jean-Paul" -> "J.-P."; lower-case words stay as they are
     QString out;
-    const QStringList words = given.split(QRegularExpression(QStringLiteral("[\\s.]+")), Qt::SkipEmptyParts);
+    static const QRegularExpression separators(QStringLiteral("[\\s.]+"));
+    const QStringList words = given.split(separators, Qt::SkipEmptyParts);
     for (const QString &word : words) {
         if (word.at(0).isLower() && word.size() > 1) {
             if (!out.isEmpty() && !out.endsWith(u' '))

@@ -332,6 +332,18 @@ QString CslRenderer::variableText(const QString &var, const QString &form)
         return m_cite->yearSuffix;
     if (var == u"first-reference-note-number")
         return m_cite->position != CslCiteState::First && m_cite->firstNote > 0 ? QString::number(m_cite->firstNote) : QString();
+    if (var == u"page-first") {
+        // the first page of the page range when the data has none of its own
+        const QString own = m_item->value(var);
+        if (!own.isEmpty())
+            return own;
+        const QString page = m_item->value(QStringLiteral("page"));
+        qsizetype end = 0;
+        while (end < page.size() && !page.at(end).isSpace() && page.at(end) != u'-' && page.at(end) != u'\u2013'
+               && page.at(end) != u',' && page.at(end) != u'&')
+            ++end;
+        return page.left(end);
+    }
     if (form == u"short") {
         const QString shortVar = var + QStringLiteral("-short");
         const QString s = m_item->value(shortVar);
@@ -354,7 +366,7 @@ CslSpan CslRenderer::renderText(const CslNode *node)
         tallyVariable(!value.isEmpty());
         if (value.isEmpty())
             return CslSpan();
-        if (*var == u"page" || (*var == u"locator" && (!m_cite->input || m_cite->input->label.isEmpty() || m_cite->input->label == u"page")))
+        if (*var == u"page" || *var == u"locator")
             value = pageRange(value);
         if (*var == u"title" || *var == u"container-title" || *var == u"collection-title" || *var == u"title-short"
             || *var == u"note" || *var == u"publisher" || var->endsWith(QLatin1String("-title"))

@@ -84,6 +84,9 @@ void CslWriter::fixPunctuation(std::vector<Piece> &pieces) const
         else if (((first == u',' || first == u';' || first == u':') && last == first)
                  || ((first == u';' || first == u':') && (last == u';' || last == u':')))
             next.text.remove(0, 1);
+        else if ((first == u'.' || first == u',' || first == u';' || first == u':') && (last == u'!' || last == u'?')
+                 && !prev.closeQuote)
+            next.text.remove(0, 1);
         else if (first == u' ' && last == u' ')
             next.text.remove(0, 1);
     }

@@ -116,14 +116,52 @@ bool CslFixture::run(QString *result, QString *error) const
     bool clusterMode = false;
     if (has(QStringLiteral("CITATIONS"))) {
         clusterMode = true;
+        // Each step inserts one citation between the citations before and after it (by ID and
+        // note number); the document after each step is rendered, and the last step's lines
+        // are marked >> where they changed.
         const QJsonArray arr = QJsonDocument::fromJson(section(QStringLiteral("CITATIONS")).toUtf8()).array();
-        for (const QJsonValue &v : arr) {
-            const QJsonObject c = v.toArray().at(0).toObject();
+        QHash<QString, CslProcessor::Citation> byId;
+        QHash<QString, QString> previous;
+        QStringList lines;
+        for (qsizetype step = 0; step < arr.size(); ++step) {
+            const QJsonArray entry = arr.at(step).toArray();
+            const QJsonObject c = entry.at(0).toObject();
             CslProcessor::Citation citation;
             for (const QJsonValue &ci : c.value(QLatin1String("citationItems")).toArray())
                 citation.cites.push_back(citeInput(ci.toObject()));
             citation.noteIndex = c.value(QLatin1String("properties")).toObject().value(QLatin1String("noteIndex")).toInt();
-            citations.push_back(std::move(citation));
+            const QString id = c.value(QLatin1String("citationID")).toString();
+            byId.insert(id, citation);
+            QStringList order;
+            auto take = [&](const QJsonValue &list) {
+                for (const QJsonValue &p : list.toArray()) {
+                    const QString pid = p.toArray().at(0).toString();
+                    if (byId.contains(pid)) {
+                        byId[pid].noteIndex = p.toArray().at(1).toInt();
+                        order << pid;
+                    }
+                }
+            };
+            take(entry.at(1));
+            order << id;
+            take(entry.at(2));
+            std::vector<CslProcessor::Citation> document;
+            for (const QString &d : order)
+                document.push_back(byId.value(d));
+            const std::vector<CslSpan> rendered = processor.citations(document);
+            QHash<QString, QString> now;
+            lines.clear();
+            for (qsizetype k = 0; k < order.size(); ++k) {
+                const QString text = writer.write(rendered[size_t(k)]);
+                now.insert(order.at(k), text);
+                const bool changed = order.at(k) == id || previous.value(order.at(k)) != text;
+                lines << QStringLiteral("%1[%2] %3").arg(changed ? QStringLiteral(">>") : QStringLiteral("..")).arg(k).arg(text);
+            }
+            previous = now;
+        }
+        if (mode != u"bibliography") {
+            *result = lines.join(u'\n');
+            return true;
         }
     } else if (has(QStringLiteral("CITATION-ITEMS"))) {
         const QJsonArray arr = QJsonDocument::fromJson(section(QStringLiteral("CITATION-ITEMS")).toUtf8()).array();

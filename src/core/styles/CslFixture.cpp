@@ -113,9 +113,7 @@ bool CslFixture::run(QString *result, QString *error) const
     const QString mode = section(QStringLiteral("MODE")).trimmed();
 
     std::vector<CslProcessor::Citation> citations;
-    bool clusterMode = false;
     if (has(QStringLiteral("CITATIONS"))) {
-        clusterMode = true;
         // Each step inserts one citation between the citations before and after it (by ID and
         // note number); the document after each step is rendered, and the last step's lines
         // are marked >> where they changed.
@@ -193,25 +191,9 @@ bool CslFixture::run(QString *result, QString *error) const
         *result = bibliographyHtml(entries);
         return true;
     }
-    std::vector<CslSpan> rendered = processor.citations(citations);
     QStringList lines;
-    if (clusterMode) {
-        std::vector<QString> before;
-        if (citations.size() > 1) {
-            std::vector<CslProcessor::Citation> earlier(citations.begin(), citations.end() - 1);
-            for (const CslSpan &s : processor.citations(earlier))
-                before.push_back(writer.write(s));
-        }
-        for (size_t k = 0; k < rendered.size(); ++k) {
-            const QString text = writer.write(rendered[k]);
-            const bool changed = k + 1 == rendered.size() || k >= before.size() || before[k] != text;
-            lines << QStringLiteral("%1[%2] %3").arg(changed ? QStringLiteral(">>") : QStringLiteral(".."))
-                         .arg(k).arg(text);
-        }
-    } else {
-        for (const CslSpan &s : rendered)
-            lines << writer.write(s);
-    }
+    for (const CslSpan &s : processor.citations(citations))
+        lines << writer.write(s);
     *result = lines.join(u'\n');
     return true;
 }

@@ -118,14 +118,14 @@ int exportCommand(const QStringList &args)
     if (!cli::openLibrary(store, library, a))
         return CliFailed;
     BatchPort port;
-    cli::Progress progress(store.recordCount());
+    cli::Progress progress(100);
     bool readOk = true;
     const bool written = FileExport::run(
         format, file,
         [&](const FileExport::RecordVisitor &visit) {
             readOk = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
                 visit(record);
-                progress.update(index);
+                progress.update(store.progressAt(index, record.pnum));
                 return true;
             });
         },

@@ -74,7 +74,7 @@ int citeCommand(const QStringList &args)
     if (!cli::openLibrary(store, path, a))
         return CliFailed;
     QByteArray out;
-    cli::Progress progress(store.recordCount());
+    cli::Progress progress(100);
     const bool ok = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
         out += CitationFormatter::FormatCitation(templ, record).toUtf8();
         out += '\n';
@@ -82,7 +82,7 @@ int citeCommand(const QStringList &args)
             std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
             out.clear();
         }
-        progress.update(index);
+        progress.update(store.progressAt(index, record.pnum));
         return true;
     });
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

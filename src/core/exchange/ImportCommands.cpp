@@ -46,6 +46,9 @@ void ImportCommands::importFile(ImportFormat format)
     case ImportFormat::PubMed:
     case ImportFormat::Ris:
     case ImportFormat::BibTex:
+    case ImportFormat::CslJson:
+    case ImportFormat::EndNoteXml:
+    case ImportFormat::WebOfScience:
         if (stored > 0)
             m_store.moveLast();
         break;

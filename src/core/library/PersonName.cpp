@@ -148,6 +148,31 @@ bool PersonName::isCorporate(const QString &name)
     return false;
 }
 
+QString PersonName::fromAnyOrder(const QString &name)
+{
+    const QString simple = name.simplified();
+    if (simple.isEmpty() || isCorporate(simple.section(u',', 0, 0)))
+        return simple;
+    if (simple.contains(u','))
+        return fromLastFirst(simple);
+    QStringList words = simple.split(u' ');
+    if (words.size() < 2)
+        return simple;
+    if (allUpper(words.last()) && words.last().size() <= 3)
+        return fromSurnameInitials(simple);
+    QString suffix;
+    if (words.size() > 2 && isSuffix(words.last()))
+        suffix = words.takeLast();
+    // The surname begins at the first particle after the first given name, else it is the last word.
+    qsizetype start = words.size() - 1;
+    for (qsizetype i = 1; i + 1 < words.size(); ++i)
+        if (isParticle(words.at(i))) {
+            start = i;
+            break;
+        }
+    return fromParts(words.mid(start).join(u' '), words.mid(0, start).join(u' '), suffix);
+}
+
 bool PersonName::isInitials(const QString &text)
 {
     QString t = text;

@@ -24,6 +24,9 @@ public:
     static QString fromSurnameInitials(const QString &name);
     // "Smith, John A." or "Smith, John A., Jr." gives "Smith, J.A."; a name without a comma stays.
     static QString fromLastFirst(const QString &name);
+    // A name as people type it: "Last, First", "First Last", "Last FM" or a body's name, which
+    // stays whole. "Ludwig van Beethoven" gives "van Beethoven, L.".
+    static QString fromAnyOrder(const QString &name);
     // An author text in the program's convention, authors apart by ", " or "; ".
     static QList<Parts> split(const QString &authors);
     // Whether a text is initials in the program's convention ("J.", "J.-P.A.", "J.A. Jr").

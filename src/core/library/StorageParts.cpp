@@ -41,6 +41,30 @@ StorageParts StorageParts::parse(const QString &storage)
     return parts;
 }
 
+QString StorageParts::bareDoi(const QString &text)
+{
+    QString doi = text.trimmed();
+    for (const char *prefix : {"https://doi.org/", "http://doi.org/", "https://dx.doi.org/", "http://dx.doi.org/",
+                               "doi:", "DOI:", "doi ", "DOI "})
+        if (doi.startsWith(QLatin1String(prefix), Qt::CaseInsensitive)) {
+            doi = doi.mid(qsizetype(qstrlen(prefix))).trimmed();
+            break;
+        }
+    return doi;
+}
+
+void StorageParts::addAccession(const QString &accession, QStringList &notes)
+{
+    const QString an = accession.trimmed();
+    bool digits = !an.isEmpty();
+    for (const QChar c : an)
+        digits = digits && c >= u'0' && c <= u'9';
+    if (digits && pmid.isEmpty())
+        pmid = an;
+    else if (!an.isEmpty())
+        notes.append(QStringLiteral("AN: ") + an);
+}
+
 QString StorageParts::join() const
 {
     QStringList pieces;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace zitavo {
 
@@ -16,6 +17,11 @@ struct StorageParts {
     // everything from the first unlabelled piece (or a label met twice) on is the note.
     static StorageParts parse(const QString &storage);
     QString join() const;
+    // A DOI as a bare name ("10.1000/x"): a resolver address or "doi:" before it is cut off.
+    static QString bareDoi(const QString &text);
+    // An accession number of digits alone is a PubMed number; any other one goes to the note,
+    // labelled "AN: ".
+    void addAccession(const QString &accession, QStringList &notes);
     bool operator==(const StorageParts &o) const
     {
         return pmid == o.pmid && doi == o.doi && url == o.url && note == o.note;

@@ -141,7 +141,12 @@ QJsonObject recordToCslJson(const LiteratureRecord &record)
     putText(item, "volume", volume);
     putText(item, "issue", number);
     putText(item, "page", record[Field::Page]);
-    putText(item, "keyword", record[Field::Keywords]);
+    // Keywords come back split at commas when there is no semicolon: a single keyword with a
+    // comma gets one.
+    QString keywords = ReferenceParts::joinKeywords(ReferenceParts::splitKeywords(record[Field::Keywords]));
+    if (!keywords.contains(u';') && keywords.contains(u','))
+        keywords += u';';
+    putText(item, "keyword", keywords);
     putText(item, "abstract", record[Field::Abstract]);
     const StorageParts storage = StorageParts::parse(record[Field::Storage]);
     putText(item, "PMID", storage.pmid);

@@ -78,9 +78,8 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     connect(action("MnuStatistic"), &QAction::triggered, &program.statistics(), &Statistics::showStatistics);
     ExchangeMenus::install(*this);
 
-    connect(&program.library(), &LibraryCommands::captionChanged, this, [this](const QString &caption) {
-        setWindowTitle(caption);
-    });
+    connect(&program.library(), &LibraryCommands::captionChanged, this,
+            [this](const QString &caption) { setWindowTitle(caption); });
     connect(&program.commands(), &CommandStates::stateChanged, this, &MainWindow::applyState);
     connect(&program.editor(), &RecordEditor::focusTitleRequested, this,
             [this] { m_recordForm->box(Field::Title)->setFocus(); });
@@ -179,12 +178,16 @@ void MainWindow::buildMenus()
     addAction(importing, "MnuImportPubMed", QStringLiteral("PubMed MEDLINE (multiple records)"));
     addAction(importing, "MnuImportRis", QStringLiteral("RIS *.ris"));
     addAction(importing, "MnuImportBibtex", QStringLiteral("BibTeX *.bib"));
+    addAction(importing, "MnuImportCslJson", QStringLiteral("CSL-JSON *.json"));
+    addAction(importing, "MnuImportEndNote", QStringLiteral("EndNote XML *.xml"));
+    addAction(importing, "MnuImportWos", QStringLiteral("Web of Science *.txt"));
     QMenu *exporting = makeMenu(file, "MnuExporting", QStringLiteral("Export..."));
     file->addMenu(exporting);
     addAction(exporting, "MnuExport", QStringLiteral("ASCII *.txt"));
     addAction(exporting, "MnuExpMedline", QStringLiteral("MEDLINE-like"));
     addAction(exporting, "MnuExportRis", QStringLiteral("RIS *.ris"));
     addAction(exporting, "MnuExportBibtex", QStringLiteral("BibTeX *.bib"));
+    addAction(exporting, "MnuExportCslJson", QStringLiteral("CSL-JSON *.json"));
     file->addSeparator();
     QMenu *management = makeMenu(file, "MnuFileMangement", QStringLiteral("File Management"));
     file->addMenu(management);
@@ -268,8 +271,8 @@ void MainWindow::buildToolbar()
     addToolButton(QStringLiteral("cmdAdd"), QStringLiteral("Add"), QStringLiteral("list-add"));
     addToolButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), QStringLiteral("list-remove"));
     addToolButton(QStringLiteral("search_button"), QStringLiteral("Search"), QStringLiteral("edit-find"));
-    QToolButton *clip = addToolButton(QStringLiteral("clipboard_button0"), QStringLiteral("Clipboard"),
-                                      QStringLiteral("edit-copy"));
+    QToolButton *clip =
+        addToolButton(QStringLiteral("clipboard_button0"), QStringLiteral("Clipboard"), QStringLiteral("edit-copy"));
     clip->setObjectName(QStringLiteral("clipboard_button"));
     clip->setProperty("index", 0);
     addToolButton(QStringLiteral("formats_button"), QStringLiteral("Formats"), QStringLiteral("document-properties"));
@@ -280,8 +283,8 @@ void MainWindow::buildToolbar()
     chooserFont.setBold(true);
     m_formatChooser->setFont(chooserFont);
     m_formatChooser->setGeometry(twips(2670), twips(30), twips(3576), twips(300));
-    QToolButton *replace = addToolButton(QStringLiteral("SSCommand1"), QStringLiteral("Replace"),
-                                         QStringLiteral("edit-find-replace"));
+    QToolButton *replace =
+        addToolButton(QStringLiteral("SSCommand1"), QStringLiteral("Replace"), QStringLiteral("edit-find-replace"));
     replace->hide();
 
     connect(toolButton("Picture1"), &QToolButton::clicked, &m_program.library(), &LibraryCommands::openDatabase);

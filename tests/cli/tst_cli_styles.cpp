@@ -29,17 +29,9 @@ private:
 
 CliResult TstCliStyles::run(const QStringList &args, const QByteArray &input)
 {
-    QProcess p;
-    p.setWorkingDirectory(m_dir.path());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ZITAVO_USER_STYLES"), path(QStringLiteral("styles")));
-    env.insert(QStringLiteral("ZITAVO_FORMAT_FILE"), path(QStringLiteral("missing/format.for")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZITAVO_CLI_PATH), args);
-    p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    return runCliWithEnvironment(m_dir.path(), args, input,
+                                 {{QStringLiteral("ZITAVO_USER_STYLES"), path(QStringLiteral("styles"))},
+                                  {QStringLiteral("ZITAVO_FORMAT_FILE"), path(QStringLiteral("missing/format.for"))}});
 }
 
 void TstCliStyles::initTestCase()

@@ -41,7 +41,8 @@ void BM_ApaBibliography(benchmark::State &state)
     }
     for (auto _ : state)
         benchmark::DoNotOptimize(style->bibliography(records, CslWriter::Text).size());
-    state.counters["refs/s"] = benchmark::Counter(double(records.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["refs/s"] =
+        benchmark::Counter(double(records.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 
 // apa.csl read and parsed, its en-US locale merged (the locale files are cached after the first).

@@ -13,8 +13,8 @@ namespace zitavo {
 
 int cli::journalStyleOutput(const QString &command, const CliArgs &a)
 {
-    const QString formatName = a.has(QStringLiteral("--output-format")) ? a.value(QStringLiteral("--output-format"))
-                                                                         : QStringLiteral("text");
+    const QString formatName =
+        a.has(QStringLiteral("--output-format")) ? a.value(QStringLiteral("--output-format")) : QStringLiteral("text");
     CslWriter::Format format = CslWriter::Text;
     if (formatName == u"html")
         format = CslWriter::Html;
@@ -23,7 +23,8 @@ int cli::journalStyleOutput(const QString &command, const CliArgs &a)
     else if (formatName != u"text")
         return usageError(command, QStringLiteral("--output-format is text, html or rtf"));
     QString error;
-    const auto style = JournalStyle::load(a.value(QStringLiteral("--style")), a.value(QStringLiteral("--locale")), &error);
+    const auto style =
+        JournalStyle::load(a.value(QStringLiteral("--style")), a.value(QStringLiteral("--locale")), &error);
     if (!style)
         return fail(error);
     const QString path = a.positional().at(0);
@@ -33,7 +34,8 @@ int cli::journalStyleOutput(const QString &command, const CliArgs &a)
     std::vector<LiteratureRecord> records;
     const bool ok = store.scanRecords([&](qsizetype, const LiteratureRecord &record) {
         // the blank record a new library starts with cites as nothing
-        if (std::any_of(record.fields.begin(), record.fields.end(), [](const QString &f) { return !f.trimmed().isEmpty(); }))
+        if (std::any_of(record.fields.begin(), record.fields.end(),
+                        [](const QString &f) { return !f.trimmed().isEmpty(); }))
             records.push_back(record);
         return true;
     });
@@ -55,7 +57,8 @@ namespace {
 int stylesCommand(const QStringList &args)
 {
     CliArgs a;
-    if (const int rc = cli::parseArgs(QStringLiteral("styles"), args, {QStringLiteral("--search")}, {}, 0, 0, a); rc >= 0)
+    if (const int rc = cli::parseArgs(QStringLiteral("styles"), args, {QStringLiteral("--search")}, {}, 0, 0, a);
+        rc >= 0)
         return rc;
     QString out;
     for (const CslStyleCatalog::Entry &e : CslStyleCatalog::list(a.value(QStringLiteral("--search"))))

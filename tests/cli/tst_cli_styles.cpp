@@ -54,12 +54,14 @@ void TstCliStyles::initTestCase()
     style.close();
     QFile broken(path(QStringLiteral("styles/broken.csl")));
     QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write("<style xmlns=\"http://purl.org/net/xbiblio/csl\" version=\"1.0\">\n<citation>\n<layout><text/>\n</citation></style>");
+    broken.write("<style xmlns=\"http://purl.org/net/xbiblio/csl\" "
+                 "version=\"1.0\">\n<citation>\n<layout><text/>\n</citation></style>");
     broken.close();
     m_lib = path(QStringLiteral("s.mdb"));
     QCOMPARE(run({"create", m_lib}).code, 0);
-    const CliResult r = run({"add", m_lib}, "{\"Author\":\"Smith, J.A., van der Berg, P.\",\"Title\":\"On sand\",\"Year\":\"1994\"}\n"
-                                            "{\"Author\":\"Jones, C.\",\"Title\":\"On rock\",\"Year\":\"2001\"}\n");
+    const CliResult r =
+        run({"add", m_lib}, "{\"Author\":\"Smith, J.A., van der Berg, P.\",\"Title\":\"On sand\",\"Year\":\"1994\"}\n"
+                            "{\"Author\":\"Jones, C.\",\"Title\":\"On rock\",\"Year\":\"2001\"}\n");
     QCOMPARE(r.code, 0);
 }
 
@@ -76,13 +78,15 @@ void TstCliStyles::bibliographyInThreeFormats_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("text") << "text" << QByteArray("Jones, C. On rock.\nSmith, J.A., Berg, P. van der. On sand.\n");
     QTest::newRow("html") << "html"
-                          << QByteArray("<div class=\"csl-bib-body\">\n"
-                                        "  <div class=\"csl-entry\">Jones, C. <i>On rock</i>.</div>\n"
-                                        "  <div class=\"csl-entry\">Smith, J.A., Berg, P. van der. <i>On sand</i>.</div>\n"
-                                        "</div>\n");
+                          << QByteArray(
+                                 "<div class=\"csl-bib-body\">\n"
+                                 "  <div class=\"csl-entry\">Jones, C. <i>On rock</i>.</div>\n"
+                                 "  <div class=\"csl-entry\">Smith, J.A., Berg, P. van der. <i>On sand</i>.</div>\n"
+                                 "</div>\n");
     QTest::newRow("rtf") << "rtf"
-                         << QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n"
-                                       "Jones, C. {\\i On rock}.\\par\nSmith, J.A., Berg, P. van der. {\\i On sand}.\\par\n}");
+                         << QByteArray(
+                                "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n"
+                                "Jones, C. {\\i On rock}.\\par\nSmith, J.A., Berg, P. van der. {\\i On sand}.\\par\n}");
 }
 
 void TstCliStyles::bibliographyInThreeFormats()
@@ -110,8 +114,10 @@ void TstCliStyles::failures_data()
                                    << QByteArray("no-such-style: there is no such journal style.\n");
     QTest::newRow("malformed style") << QStringList{"bibliography", "LIB", "--style", "broken"} << 1
                                      << QByteArray("broken.csl, line 4: malformed XML");
-    QTest::newRow("missing style option") << QStringList{"bibliography", "LIB"} << 2 << QByteArray("--style STYLE is missing");
-    QTest::newRow("bad output format") << QStringList{"bibliography", "LIB", "--style", "zz-test-style", "--output-format", "pdf"}
+    QTest::newRow("missing style option")
+        << QStringList{"bibliography", "LIB"} << 2 << QByteArray("--style STYLE is missing");
+    QTest::newRow("bad output format") << QStringList{"bibliography",    "LIB", "--style", "zz-test-style",
+                                                      "--output-format", "pdf"}
                                        << 2 << QByteArray("--output-format is text, html or rtf");
 }
 
@@ -136,7 +142,8 @@ void TstCliStyles::fixture()
             ">>===== CSL =====>>\n<style xmlns=\"http://purl.org/net/xbiblio/csl\" class=\"note\" version=\"1.0\">"
             "<info><id/><title/></info><citation><layout><names variable=\"author\" font-style=\"italic\">"
             "<name form=\"short\"/></names></layout></citation></style>\n<<===== CSL =====<<\n"
-            ">>===== INPUT =====>>\n[{\"id\": \"1\", \"type\": \"book\", \"author\": [{\"family\": \"Doe\", \"given\": \"J\"}]}]\n"
+            ">>===== INPUT =====>>\n[{\"id\": \"1\", \"type\": \"book\", \"author\": [{\"family\": \"Doe\", \"given\": "
+            "\"J\"}]}]\n"
             "<<===== INPUT =====<<\n");
     f.close();
     const CliResult r = run({"csl-fixture", f.fileName()});

@@ -50,22 +50,88 @@ const QSet<QString> &attributeNames()
 {
     static const QSet<QString> names = [] {
         QSet<QString> s;
-        for (const char *n :
-             {"after-collapse-delimiter", "and", "cite-group-delimiter", "class", "collapse", "date-parts",
-              "default-locale", "delimiter-precedes-et-al", "delimiter-precedes-last", "delimiter",
-              "demote-non-dropping-particle", "disambiguate-add-givenname", "disambiguate-add-names",
-              "disambiguate-add-year-suffix", "disambiguate", "display", "entry-spacing", "et-al-min",
-              "et-al-subsequent-min", "et-al-subsequent-use-first", "et-al-use-first", "et-al-use-last", "field",
-              "font-style", "font-variant", "font-weight", "form", "gender-form", "gender",
-              "givenname-disambiguation-rule", "hanging-indent", "href", "initialize-with-hyphen", "initialize-with",
-              "initialize", "is-numeric", "is-uncertain-date", "limit-day-ordinals-to-day-1", "line-spacing",
-              "locale", "locator", "macro", "match", "name-as-sort-order", "name-delimiter", "name-form", "name",
-              "names-delimiter", "names-min", "names-use-first", "names-use-last", "near-note-distance",
-              "page-range-format", "plural", "position", "prefix", "punctuation-in-quote", "quotes",
-              "range-delimiter", "rel", "second-field-align", "sort-separator", "sort",
-              "strip-periods", "subsequent-author-substitute-rule", "subsequent-author-substitute", "suffix",
-              "term", "text-case", "text-decoration", "type", "value", "variable", "version", "vertical-align",
-              "xml:lang", "lang", "year-suffix-delimiter", "require", "reject", "include-period", "match-all"})
+        for (const char *n : {"after-collapse-delimiter",
+                              "and",
+                              "cite-group-delimiter",
+                              "class",
+                              "collapse",
+                              "date-parts",
+                              "default-locale",
+                              "delimiter-precedes-et-al",
+                              "delimiter-precedes-last",
+                              "delimiter",
+                              "demote-non-dropping-particle",
+                              "disambiguate-add-givenname",
+                              "disambiguate-add-names",
+                              "disambiguate-add-year-suffix",
+                              "disambiguate",
+                              "display",
+                              "entry-spacing",
+                              "et-al-min",
+                              "et-al-subsequent-min",
+                              "et-al-subsequent-use-first",
+                              "et-al-use-first",
+                              "et-al-use-last",
+                              "field",
+                              "font-style",
+                              "font-variant",
+                              "font-weight",
+                              "form",
+                              "gender-form",
+                              "gender",
+                              "givenname-disambiguation-rule",
+                              "hanging-indent",
+                              "href",
+                              "initialize-with-hyphen",
+                              "initialize-with",
+                              "initialize",
+                              "is-numeric",
+                              "is-uncertain-date",
+                              "limit-day-ordinals-to-day-1",
+                              "line-spacing",
+                              "locale",
+                              "locator",
+                              "macro",
+                              "match",
+                              "name-as-sort-order",
+                              "name-delimiter",
+                              "name-form",
+                              "name",
+                              "names-delimiter",
+                              "names-min",
+                              "names-use-first",
+                              "names-use-last",
+                              "near-note-distance",
+                              "page-range-format",
+                              "plural",
+                              "position",
+                              "prefix",
+                              "punctuation-in-quote",
+                              "quotes",
+                              "range-delimiter",
+                              "rel",
+                              "second-field-align",
+                              "sort-separator",
+                              "sort",
+                              "strip-periods",
+                              "subsequent-author-substitute-rule",
+                              "subsequent-author-substitute",
+                              "suffix",
+                              "term",
+                              "text-case",
+                              "text-decoration",
+                              "type",
+                              "value",
+                              "variable",
+                              "version",
+                              "vertical-align",
+                              "xml:lang",
+                              "lang",
+                              "year-suffix-delimiter",
+                              "require",
+                              "reject",
+                              "include-period",
+                              "match-all"})
             s.insert(QString::fromLatin1(n));
         return s;
     }();
@@ -77,7 +143,9 @@ void readLook(CslNode &n)
     CslFormat &f = n.format;
     for (const auto &[key, v] : n.attrs) {
         if (key == u"font-style")
-            f.fontStyle = v == u"italic" ? CslFormat::Italic : v == u"oblique" ? CslFormat::Oblique : CslFormat::StyleNormal;
+            f.fontStyle = v == u"italic"    ? CslFormat::Italic
+                          : v == u"oblique" ? CslFormat::Oblique
+                                            : CslFormat::StyleNormal;
         else if (key == u"font-variant")
             f.fontVariant = v == u"small-caps" ? CslFormat::SmallCaps : CslFormat::VariantNormal;
         else if (key == u"font-weight")
@@ -87,8 +155,11 @@ void readLook(CslNode &n)
         else if (key == u"vertical-align")
             f.align = v == u"sup" ? CslFormat::Sup : v == u"sub" ? CslFormat::Sub : CslFormat::Baseline;
         else if (key == u"display")
-            f.display = v == u"block" ? CslFormat::Block : v == u"left-margin" ? CslFormat::LeftMargin
-                      : v == u"right-inline" ? CslFormat::RightInline : v == u"indent" ? CslFormat::Indent : CslFormat::DisplayUnset;
+            f.display = v == u"block"          ? CslFormat::Block
+                        : v == u"left-margin"  ? CslFormat::LeftMargin
+                        : v == u"right-inline" ? CslFormat::RightInline
+                        : v == u"indent"       ? CslFormat::Indent
+                                               : CslFormat::DisplayUnset;
         else if (key == u"quotes")
             n.quotes = v == u"true";
         else if (key == u"strip-periods")

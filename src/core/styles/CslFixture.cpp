@@ -15,9 +15,7 @@ namespace {
 CslCiteInput citeInput(const QJsonObject &o)
 {
     CslCiteInput in;
-    auto text = [](const QJsonValue &v) {
-        return v.isDouble() ? QString::number(v.toDouble()) : v.toString();
-    };
+    auto text = [](const QJsonValue &v) { return v.isDouble() ? QString::number(v.toDouble()) : v.toString(); };
     in.id = text(o.value(QLatin1String("id")));
     in.locator = text(o.value(QLatin1String("locator")));
     in.label = o.value(QLatin1String("label")).toString();
@@ -84,8 +82,8 @@ bool CslFixture::parse(const QString &text, QString *error)
         }
         lines << line;
     }
-    if (!m_sections.contains(QStringLiteral("MODE")) || !m_sections.contains(QStringLiteral("CSL"))
-        || !m_sections.contains(QStringLiteral("INPUT"))) {
+    if (!m_sections.contains(QStringLiteral("MODE")) || !m_sections.contains(QStringLiteral("CSL")) ||
+        !m_sections.contains(QStringLiteral("INPUT"))) {
         *error = QStringLiteral("not a fixture: MODE, CSL or INPUT missing");
         return false;
     }
@@ -94,7 +92,8 @@ bool CslFixture::parse(const QString &text, QString *error)
 
 bool CslFixture::run(QString *result, QString *error) const
 {
-    auto style = CslStyle::fromXml(section(QStringLiteral("CSL")).toUtf8(), QStringLiteral("the fixture's style"), error);
+    auto style =
+        CslStyle::fromXml(section(QStringLiteral("CSL")).toUtf8(), QStringLiteral("the fixture's style"), error);
     if (!style)
         return false;
     auto locale = CslLocale::build(style->defaultLocale(), style->locales());
@@ -127,7 +126,8 @@ bool CslFixture::run(QString *result, QString *error) const
             CslProcessor::Citation citation;
             for (const QJsonValue &ci : c.value(QLatin1String("citationItems")).toArray())
                 citation.cites.push_back(citeInput(ci.toObject()));
-            citation.noteIndex = c.value(QLatin1String("properties")).toObject().value(QLatin1String("noteIndex")).toInt();
+            citation.noteIndex =
+                c.value(QLatin1String("properties")).toObject().value(QLatin1String("noteIndex")).toInt();
             const QString id = c.value(QLatin1String("citationID")).toString();
             byId.insert(id, citation);
             QStringList order;
@@ -153,7 +153,10 @@ bool CslFixture::run(QString *result, QString *error) const
                 const QString text = writer.write(rendered[size_t(k)]);
                 now.insert(order.at(k), text);
                 const bool changed = order.at(k) == id || previous.value(order.at(k)) != text;
-                lines << QStringLiteral("%1[%2] %3").arg(changed ? QStringLiteral(">>") : QStringLiteral("..")).arg(k).arg(text);
+                lines << QStringLiteral("%1[%2] %3")
+                             .arg(changed ? QStringLiteral(">>") : QStringLiteral(".."))
+                             .arg(k)
+                             .arg(text);
             }
             previous = now;
         }

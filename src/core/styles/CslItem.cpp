@@ -46,7 +46,8 @@ void splitParticles(CslName &n)
         if (sp < 0)
             break;
         const QString word = n.family.mid(i, sp - i);
-        const bool apostrophed = word.size() > 1 && (word.at(0) == u'\'' || word.at(0) == u'\u2019') && word.at(1).isLower();
+        const bool apostrophed =
+            word.size() > 1 && (word.at(0) == u'\'' || word.at(0) == u'\u2019') && word.at(1).isLower();
         if (word.isEmpty() || !(word.at(0).isLower() || apostrophed))
             break;
         cut = sp;
@@ -106,11 +107,12 @@ CslName parseName(const QJsonObject &o)
     n.suffix = o.value(QLatin1String("suffix")).toString();
     n.commaSuffix = !jsonText(o.value(QLatin1String("comma-suffix"))).isEmpty();
     n.staticOrdering = !jsonText(o.value(QLatin1String("static-ordering"))).isEmpty();
-    if (n.literal.isEmpty() && n.given.isEmpty() && !o.contains(QLatin1String("given")) && !n.family.isEmpty()
-        && n.nonDroppingParticle.isEmpty() && o.value(QLatin1String("isInstitution")).toBool())
+    if (n.literal.isEmpty() && n.given.isEmpty() && !o.contains(QLatin1String("given")) && !n.family.isEmpty() &&
+        n.nonDroppingParticle.isEmpty() && o.value(QLatin1String("isInstitution")).toBool())
         n.literal = n.family, n.family.clear();
-    const bool parse = !o.contains(QLatin1String("parse-names")) || !jsonText(o.value(QLatin1String("parse-names"))).isEmpty()
-        || o.value(QLatin1String("parse-names")).toString() == u"true";
+    const bool parse = !o.contains(QLatin1String("parse-names")) ||
+                       !jsonText(o.value(QLatin1String("parse-names"))).isEmpty() ||
+                       o.value(QLatin1String("parse-names")).toString() == u"true";
     if (parse && n.literal.isEmpty()) {
         splitParticles(n);
         splitGiven(n);
@@ -202,9 +204,7 @@ bool parseRaw(const QString &rawIn, CslDate &d)
         return true;
     };
     static const QRegularExpression usDate(QStringLiteral("^\\d{1,2}/\\d{1,2}/\\d{4}$"));
-    const QStringList halves = raw.contains(u'/') && !raw.contains(usDate)
-                                   ? raw.split(u'/')
-                                   : QStringList{raw};
+    const QStringList halves = raw.contains(u'/') && !raw.contains(usDate) ? raw.split(u'/') : QStringList{raw};
     if (!point(halves.at(0), d.from))
         return false;
     if (halves.size() > 1 && point(halves.at(1), d.to))
@@ -214,26 +214,53 @@ bool parseRaw(const QString &rawIn, CslDate &d)
 
 const QSet<QString> &nameVariables()
 {
-    static const QSet<QString> s = {
-        "author", "chair", "collection-editor", "compiler", "composer", "container-author", "contributor",
-        "curator", "director", "editor", "editorial-director", "editortranslator", "executive-producer",
-        "guest", "host", "illustrator", "interviewer", "narrator", "organizer", "original-author",
-        "performer", "producer", "recipient", "reviewed-author", "script-writer", "series-creator",
-        "translator"};
+    static const QSet<QString> s = {"author",
+                                    "chair",
+                                    "collection-editor",
+                                    "compiler",
+                                    "composer",
+                                    "container-author",
+                                    "contributor",
+                                    "curator",
+                                    "director",
+                                    "editor",
+                                    "editorial-director",
+                                    "editortranslator",
+                                    "executive-producer",
+                                    "guest",
+                                    "host",
+                                    "illustrator",
+                                    "interviewer",
+                                    "narrator",
+                                    "organizer",
+                                    "original-author",
+                                    "performer",
+                                    "producer",
+                                    "recipient",
+                                    "reviewed-author",
+                                    "script-writer",
+                                    "series-creator",
+                                    "translator"};
     return s;
 }
 
 const QSet<QString> &dateVariables()
 {
-    static const QSet<QString> s = {"accessed", "available-date", "event-date", "issued", "original-date",
-                                    "submitted", "locator-date"};
+    static const QSet<QString> s = {"accessed",      "available-date", "event-date",  "issued",
+                                    "original-date", "submitted",      "locator-date"};
     return s;
 }
 
 } // namespace
 
-bool CslItem::isNameVariable(const QString &variable) { return nameVariables().contains(variable); }
-bool CslItem::isDateVariable(const QString &variable) { return dateVariables().contains(variable); }
+bool CslItem::isNameVariable(const QString &variable)
+{
+    return nameVariables().contains(variable);
+}
+bool CslItem::isDateVariable(const QString &variable)
+{
+    return dateVariables().contains(variable);
+}
 
 CslItem::CslItem(const QJsonObject &json)
 {
@@ -294,8 +321,10 @@ CslItem::CslItem(const QJsonObject &json)
     // the short forms travel under two names in CSL-JSON
     if (!m_strings.contains(QStringLiteral("title-short")) && m_strings.contains(QStringLiteral("shortTitle")))
         m_strings.insert(QStringLiteral("title-short"), m_strings.value(QStringLiteral("shortTitle")));
-    if (!m_strings.contains(QStringLiteral("container-title-short")) && m_strings.contains(QStringLiteral("journalAbbreviation")))
-        m_strings.insert(QStringLiteral("container-title-short"), m_strings.value(QStringLiteral("journalAbbreviation")));
+    if (!m_strings.contains(QStringLiteral("container-title-short")) &&
+        m_strings.contains(QStringLiteral("journalAbbreviation")))
+        m_strings.insert(QStringLiteral("container-title-short"),
+                         m_strings.value(QStringLiteral("journalAbbreviation")));
 }
 
 bool CslItem::has(const QString &variable) const

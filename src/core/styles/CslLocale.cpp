@@ -199,12 +199,14 @@ QString CslLocale::ordinal(long long n, const QString &gender) const
     const long long lastTwo = a % 100;
     const Term *t = nullptr;
     // ordinal-00..09 match the last digit, ordinal-10..99 the last two digits, unless told otherwise.
-    if (const Term *two = find(QStringLiteral("ordinal-%1").arg(lastTwo, 2, 10, QLatin1Char('0')), QStringLiteral("long"), gender)) {
+    if (const Term *two =
+            find(QStringLiteral("ordinal-%1").arg(lastTwo, 2, 10, QLatin1Char('0')), QStringLiteral("long"), gender)) {
         if (two->match != u"whole-number" || a == lastTwo)
             t = two;
     }
     if (!t) {
-        if (const Term *one = find(QStringLiteral("ordinal-%1").arg(a % 10, 2, 10, QLatin1Char('0')), QStringLiteral("long"), gender)) {
+        if (const Term *one = find(QStringLiteral("ordinal-%1").arg(a % 10, 2, 10, QLatin1Char('0')),
+                                   QStringLiteral("long"), gender)) {
             const QString m = one->match.isEmpty() ? QStringLiteral("last-digit") : one->match;
             if (m == u"last-digit" || (m == u"last-two-digits" && lastTwo < 10) || (m == u"whole-number" && a < 10))
                 t = one;
@@ -218,8 +220,8 @@ QString CslLocale::ordinal(long long n, const QString &gender) const
 QString CslLocale::longOrdinal(long long n, const QString &gender) const
 {
     if (n >= 1 && n <= 10) {
-        if (const Term *t = find(QStringLiteral("long-ordinal-%1").arg(n, 2, 10, QLatin1Char('0')),
-                                 QStringLiteral("long"), gender))
+        if (const Term *t =
+                find(QStringLiteral("long-ordinal-%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("long"), gender))
             return t->single;
     }
     return ordinal(n, gender);

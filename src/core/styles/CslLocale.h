@@ -15,10 +15,10 @@ namespace zitavo {
 class CslLocale {
 public:
     struct Term {
-        QString form; // long, short, verb, verb-short, symbol
+        QString form;       // long, short, verb, verb-short, symbol
         QString genderForm; // for ordinals: masculine or feminine
-        QString gender; // of a noun such as a month
-        QString match; // for ordinals
+        QString gender;     // of a noun such as a month
+        QString match;      // for ordinals
         QString single;
         QString multiple;
     };
@@ -27,12 +27,14 @@ public:
     static QString localeFolder();
     // The merged locale for lang ("de-DE", "fr", empty for the style's default or en-US);
     // styleLocales are the `locale` elements of the style.
-    static std::shared_ptr<const CslLocale> build(const QString &lang, const std::vector<const CslNode *> &styleLocales);
+    static std::shared_ptr<const CslLocale> build(const QString &lang,
+                                                  const std::vector<const CslNode *> &styleLocales);
 
     const QString &lang() const { return m_lang; }
     // The term's text in its form with the fallbacks of the language (verb-short, verb, long;
     // symbol, short, long); found tells whether one was defined at all.
-    QString term(const QString &name, const QString &form = QString(), bool plural = false, bool *found = nullptr) const;
+    QString term(const QString &name, const QString &form = QString(), bool plural = false,
+                 bool *found = nullptr) const;
     QString termGender(const QString &name) const;
     QString ordinal(long long n, const QString &gender) const;
     QString longOrdinal(long long n, const QString &gender) const;

@@ -9,7 +9,10 @@ struct Frame {
     QString closer; // the tag or quote that ends it
 };
 
-bool wordChar(QChar c) { return c.isLetterOrNumber(); }
+bool wordChar(QChar c)
+{
+    return c.isLetterOrNumber();
+}
 
 } // namespace
 
@@ -80,12 +83,24 @@ CslSpan CslMarkup::parse(const QString &text)
                     open(QString::fromLatin1(t.closer), [kind](CslSpan &s) {
                         s.fromMarkup = true;
                         switch (kind) {
-                        case 0: s.format.fontStyle = CslFormat::Italic; break;
-                        case 1: s.format.fontWeight = CslFormat::Bold; break;
-                        case 2: s.format.align = CslFormat::Sup; break;
-                        case 3: s.format.align = CslFormat::Sub; break;
-                        case 4: s.format.fontVariant = CslFormat::SmallCaps; break;
-                        case 5: s.nocase = true; break;
+                        case 0:
+                            s.format.fontStyle = CslFormat::Italic;
+                            break;
+                        case 1:
+                            s.format.fontWeight = CslFormat::Bold;
+                            break;
+                        case 2:
+                            s.format.align = CslFormat::Sup;
+                            break;
+                        case 3:
+                            s.format.align = CslFormat::Sub;
+                            break;
+                        case 4:
+                            s.format.fontVariant = CslFormat::SmallCaps;
+                            break;
+                        case 5:
+                            s.nocase = true;
+                            break;
                         default:
                             s.format.fontStyle = CslFormat::StyleNormal;
                             s.format.fontWeight = CslFormat::WeightNormal;
@@ -99,8 +114,9 @@ CslSpan CslMarkup::parse(const QString &text)
                 }
             }
             if (!matched) {
-                for (const QLatin1String closer : {QLatin1String("</i>"), QLatin1String("</b>"), QLatin1String("</sup>"),
-                                                   QLatin1String("</sub>"), QLatin1String("</sc>"), QLatin1String("</span>")}) {
+                for (const QLatin1String closer :
+                     {QLatin1String("</i>"), QLatin1String("</b>"), QLatin1String("</sup>"), QLatin1String("</sub>"),
+                      QLatin1String("</sc>"), QLatin1String("</span>")}) {
                     if (QStringView(text).mid(i).startsWith(closer) && closeTo(QString(closer))) {
                         i += closer.size() - 1;
                         matched = true;
@@ -114,21 +130,27 @@ CslSpan CslMarkup::parse(const QString &text)
         }
         if (c == u'"' || c == u'\u201C' || c == u'\u201D') {
             const QString closer = c == u'\u201C' ? QStringLiteral("\u201D") : QString(c);
-            if (c != u'\u201C' && closeTo(c == u'\u201D' ? QStringLiteral("\u201D") : QStringLiteral("\""))) 
+            if (c != u'\u201C' && closeTo(c == u'\u201D' ? QStringLiteral("\u201D") : QStringLiteral("\"")))
                 continue;
             if (c == u'\u201D') {
                 buf += c;
                 continue;
             }
-            open(closer, [](CslSpan &s) { s.quoted = true; s.fromMarkup = true; });
+            open(closer, [](CslSpan &s) {
+                s.quoted = true;
+                s.fromMarkup = true;
+            });
             continue;
         }
         if (c == u'\'' || c == u'\u2018' || c == u'\u2019') {
             const QChar prev = i > 0 ? text.at(i - 1) : QChar();
             const QChar next = i + 1 < n ? text.at(i + 1) : QChar();
-            const bool opener = (c != u'\u2019') && !wordChar(prev) && wordChar(next.isNull() ? QChar() : next) ;
+            const bool opener = (c != u'\u2019') && !wordChar(prev) && wordChar(next.isNull() ? QChar() : next);
             if (!wordChar(prev) && c != u'\u2019' && opener) {
-                open(QStringLiteral("'"), [](CslSpan &s) { s.quoted = true; s.fromMarkup = true; });
+                open(QStringLiteral("'"), [](CslSpan &s) {
+                    s.quoted = true;
+                    s.fromMarkup = true;
+                });
                 continue;
             }
             if (!wordChar(next) && closeTo(QStringLiteral("'")))
@@ -145,7 +167,8 @@ CslSpan CslMarkup::parse(const QString &text)
         stack.pop_back();
         CslSpan &parent = stack.back().span;
         if (f.span.quoted) {
-            parent.kids.push_back(CslSpan::leaf(f.closer == u"'" ? QStringLiteral("\u2019") : QStringLiteral("\u201C")));
+            parent.kids.push_back(
+                CslSpan::leaf(f.closer == u"'" ? QStringLiteral("\u2019") : QStringLiteral("\u201C")));
             for (CslSpan &k : f.span.kids)
                 parent.kids.push_back(std::move(k));
         } else {

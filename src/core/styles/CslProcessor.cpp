@@ -36,7 +36,8 @@ QString fold(const QString &s)
     for (const QChar c : src) {
         if (c.category() == QChar::Mark_NonSpacing)
             continue;
-        if (c == u'[' || c == u']' || c == u'\u201C' || c == u'\u201D' || c == u'"' || c == u'\'' || c == u'\u2018' || c == u'\u2019')
+        if (c == u'[' || c == u']' || c == u'\u201C' || c == u'\u201D' || c == u'"' || c == u'\'' || c == u'\u2018' ||
+            c == u'\u2019')
             continue;
         out += c.toLower();
     }
@@ -473,7 +474,8 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
             return body;
         // in notes a cite that opens a sentence with "ibid" starts with a capital
         const QString prefix = s.input->prefix.trimmed();
-        if (m_style->isNoteStyle() && !ibid.isEmpty() && ((prefix.isEmpty() && pieces.empty()) || prefix.endsWith(u'.')))
+        if (m_style->isNoteStyle() && !ibid.isEmpty() &&
+            ((prefix.isEmpty() && pieces.empty()) || prefix.endsWith(u'.')))
             capitalizeLeading(body, ibid);
         CslSpan out;
         if (!s.input->prefix.isEmpty())
@@ -491,8 +493,8 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
                 const CslCiteState &s = states[size_t(idx[j])];
                 return s.input->prefix.isEmpty() && s.input->suffix.isEmpty() && s.input->locator.isEmpty();
             };
-            while (run + 1 < idx.size() && plainCite(run) && plainCite(run + 1)
-                   && states[size_t(idx[run + 1])].citationNumber == states[size_t(idx[run])].citationNumber + 1)
+            while (run + 1 < idx.size() && plainCite(run) && plainCite(run + 1) &&
+                   states[size_t(idx[run + 1])].citationNumber == states[size_t(idx[run])].citationNumber + 1)
                 ++run;
             if (run - k >= 2) {
                 CslSpan range;
@@ -537,10 +539,12 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
         while (k < order.size()) {
             const size_t start = k;
             size_t end = k + 1;
-            while (end < order.size() && !authors[order[start]].isEmpty() && authors[order[end]] == authors[order[start]])
+            while (end < order.size() && !authors[order[start]].isEmpty() &&
+                   authors[order[end]] == authors[order[start]])
                 ++end;
             const CslCiteState &first = states[size_t(idx[order[start]])];
-            pieces.push_back({wrapCite(first, std::move(full[order[start]])), end - start > 1 ? groupDelim : delimiter});
+            pieces.push_back(
+                {wrapCite(first, std::move(full[order[start]])), end - start > 1 ? groupDelim : delimiter});
             QString previousRest;
             {
                 CslCiteState s = first;
@@ -554,8 +558,9 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
                 CslCiteState bare = s;
                 bare.yearSuffix.clear();
                 const QString rest = CslWriter(*m_locale, CslWriter::Text).write(m_renderer.renderLayout(cit, bare));
-                const bool suffixOnly = collapse != u"year" && !s.yearSuffix.isEmpty() && rest == previousRest
-                    && s.input->locator.isEmpty() && s.input->prefix.isEmpty() && s.input->suffix.isEmpty();
+                const bool suffixOnly = collapse != u"year" && !s.yearSuffix.isEmpty() && rest == previousRest &&
+                                        s.input->locator.isEmpty() && s.input->prefix.isEmpty() &&
+                                        s.input->suffix.isEmpty();
                 if (suffixOnly) {
                     pieces.back().delimiterAfter = suffixDelim;
                     pieces.push_back({CslSpan::leaf(s.yearSuffix), groupDelim, true});
@@ -568,15 +573,18 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
                 // a run of three or more consecutive letters becomes a range
                 size_t a = 0;
                 std::vector<Piece> merged;
-                std::vector<Piece> group(std::make_move_iterator(pieces.end() - long(end - start)), std::make_move_iterator(pieces.end()));
+                std::vector<Piece> group(std::make_move_iterator(pieces.end() - long(end - start)),
+                                         std::make_move_iterator(pieces.end()));
                 pieces.erase(pieces.end() - long(end - start), pieces.end());
                 auto letterOf = [&](size_t j) {
-                    return group[j].isSuffixOnly ? group[j].span.text : states[size_t(idx[order[start + j]])].yearSuffix;
+                    return group[j].isSuffixOnly ? group[j].span.text
+                                                 : states[size_t(idx[order[start + j]])].yearSuffix;
                 };
                 while (a < group.size()) {
                     size_t b = a;
-                    while (b + 1 < group.size() && group[b + 1].isSuffixOnly && letterOf(b).size() == 1
-                           && letterOf(b + 1).size() == 1 && letterOf(b + 1).at(0).unicode() == letterOf(b).at(0).unicode() + 1)
+                    while (b + 1 < group.size() && group[b + 1].isSuffixOnly && letterOf(b).size() == 1 &&
+                           letterOf(b + 1).size() == 1 &&
+                           letterOf(b + 1).at(0).unicode() == letterOf(b).at(0).unicode() + 1)
                         ++b;
                     if (b - a >= 2) {
                         Piece p = std::move(group[a]);
@@ -601,7 +609,8 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
     } else {
         for (int i : idx) {
             const CslCiteState &s = states[size_t(i)];
-            pieces.push_back({wrapCite(s, m_renderer.renderLayout(cit, s)), delimiter, false, !s.input->suffix.isEmpty()});
+            pieces.push_back(
+                {wrapCite(s, m_renderer.renderLayout(cit, s)), delimiter, false, !s.input->suffix.isEmpty()});
         }
     }
     CslSpan body;
@@ -616,8 +625,9 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
             static const QString marks = QStringLiteral(",.;:");
             if (!next.isEmpty() && marks.contains(next.front()))
                 delim.clear();
-            else if (pieces[k - 1].ownSuffix && !prev.isEmpty() && (marks + QStringLiteral("!?")).contains(prev.back())
-                     && !delim.isEmpty() && marks.contains(delim.front()))
+            else if (pieces[k - 1].ownSuffix && !prev.isEmpty() &&
+                     (marks + QStringLiteral("!?")).contains(prev.back()) && !delim.isEmpty() &&
+                     marks.contains(delim.front()))
                 delim.remove(0, 1);
             body.kids.push_back(CslSpan::leaf(delim));
         }
@@ -655,7 +665,8 @@ std::vector<CslSpan> CslProcessor::citations(const std::vector<Citation> &citati
     const CslCiteInput *previousInput = nullptr;
     int previousItem = -1;
     int previousCitationSize = 0;
-    const int nearDistance = m_style->citation() ? m_style->citation()->attr(u"near-note-distance", QStringLiteral("5")).toInt() : 5;
+    const int nearDistance =
+        m_style->citation() ? m_style->citation()->attr(u"near-note-distance", QStringLiteral("5")).toInt() : 5;
     int citationIndex = 0;
     for (const Citation &c : citations) {
         ++citationIndex;

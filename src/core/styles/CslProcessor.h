@@ -43,7 +43,8 @@ private:
         bool disambiguate = false;
     };
     void prepare(const std::vector<int> &registered);
-    std::vector<int> sorted(const std::vector<int> &items, const CslNode *context, const std::vector<CslCiteState> *states);
+    std::vector<int> sorted(const std::vector<int> &items, const CslNode *context,
+                            const std::vector<CslCiteState> *states);
     void disambiguate(const std::vector<int> &registered);
     CslCiteState baseState(int item) const;
     QString disambiguationKey(int item);

@@ -36,7 +36,8 @@ bool isCjk(const QString &s)
         return false;
     for (const QChar c : s) {
         const ushort u = c.unicode();
-        if (!(u >= 0x3000 && u <= 0x9FFF) && !(u >= 0xAC00 && u <= 0xD7AF) && !(u >= 0xF900 && u <= 0xFAFF) && !c.isSpace())
+        if (!(u >= 0x3000 && u <= 0x9FFF) && !(u >= 0xAC00 && u <= 0xD7AF) && !(u >= 0xF900 && u <= 0xFAFF) &&
+            !c.isSpace())
             return false;
     }
     return true;
@@ -45,8 +46,8 @@ bool isCjk(const QString &s)
 bool isRomanesque(const QString &s)
 {
     for (const QChar c : s) {
-        if (c.isLetter() && c.unicode() > 0x24F && !(c.unicode() >= 0x370 && c.unicode() <= 0x52F)
-            && !(c.unicode() >= 0x1E00 && c.unicode() <= 0x1FFF))
+        if (c.isLetter() && c.unicode() > 0x24F && !(c.unicode() >= 0x370 && c.unicode() <= 0x52F) &&
+            !(c.unicode() >= 0x1E00 && c.unicode() <= 0x1FFF))
             return false;
     }
     return true;
@@ -54,8 +55,8 @@ bool isRomanesque(const QString &s)
 
 const QRegularExpression &numericPattern()
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*[A-Za-z]?\\d+[A-Za-z]?(?:\\s*(?:[-\u2013,&]|and)\\s*[A-Za-z]?\\d+[A-Za-z]?)*\\s*$"));
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*[A-Za-z]?\\d+[A-Za-z]?(?:\\s*(?:[-\u2013,&]|and)\\s*[A-Za-z]?\\d+[A-Za-z]?)*\\s*$"));
     return re;
 }
 
@@ -163,7 +164,8 @@ QString CslRenderer::sortKey(const CslNode *context, const CslNode *key, const C
         } else if (CslItem::isDateVariable(var)) {
             if (const CslDate *d = m_item->date(var)) {
                 auto pt = [](const CslDate::Point &p) {
-                    return QStringLiteral("%1%2%3").arg(p.year + 50000, 6, 10, QLatin1Char('0'))
+                    return QStringLiteral("%1%2%3")
+                        .arg(p.year + 50000, 6, 10, QLatin1Char('0'))
                         .arg(p.month ? p.month : (p.season ? 12 + p.season : 0), 2, 10, QLatin1Char('0'))
                         .arg(p.day, 2, 10, QLatin1Char('0'));
                 };
@@ -192,7 +194,8 @@ QString CslRenderer::nameSortKey(const CslName &n) const
 {
     if (!n.literal.isEmpty())
         return n.literal;
-    const bool demote = m_style.root()->attr(u"demote-non-dropping-particle", QStringLiteral("display-and-sort")) != u"never";
+    const bool demote =
+        m_style.root()->attr(u"demote-non-dropping-particle", QStringLiteral("display-and-sort")) != u"never";
     QStringList parts;
     if (!demote && !n.nonDroppingParticle.isEmpty())
         parts << n.nonDroppingParticle + u' ' + n.family;
@@ -252,8 +255,8 @@ CslSpan CslRenderer::finish(const CslNode *node, CslSpan content, bool applyCase
     inner.format = node->format;
     inner.format.display = CslFormat::DisplayUnset;
     inner.quoted = node->quotes;
-    if (inner.format.empty() && !inner.quoted && node->prefix.isEmpty() && node->suffix.isEmpty()
-        && !node->format.display)
+    if (inner.format.empty() && !inner.quoted && node->prefix.isEmpty() && node->suffix.isEmpty() &&
+        !node->format.display)
         return content;
     inner.kids.push_back(std::move(content));
     if (node->prefix.isEmpty() && node->suffix.isEmpty() && !node->format.display)
@@ -331,7 +334,8 @@ QString CslRenderer::variableText(const QString &var, const QString &form)
     if (var == u"year-suffix")
         return m_cite->yearSuffix;
     if (var == u"first-reference-note-number")
-        return m_cite->position != CslCiteState::First && m_cite->firstNote > 0 ? QString::number(m_cite->firstNote) : QString();
+        return m_cite->position != CslCiteState::First && m_cite->firstNote > 0 ? QString::number(m_cite->firstNote)
+                                                                                : QString();
     if (var == u"page-first") {
         // the first page of the page range when the data has none of its own
         const QString own = m_item->value(var);
@@ -339,8 +343,8 @@ QString CslRenderer::variableText(const QString &var, const QString &form)
             return own;
         const QString page = m_item->value(QStringLiteral("page"));
         qsizetype end = 0;
-        while (end < page.size() && !page.at(end).isSpace() && page.at(end) != u'-' && page.at(end) != u'\u2013'
-               && page.at(end) != u',' && page.at(end) != u'&')
+        while (end < page.size() && !page.at(end).isSpace() && page.at(end) != u'-' && page.at(end) != u'\u2013' &&
+               page.at(end) != u',' && page.at(end) != u'&')
             ++end;
         return page.left(end);
     }
@@ -368,9 +372,9 @@ CslSpan CslRenderer::renderText(const CslNode *node)
             return CslSpan();
         if (*var == u"page" || *var == u"locator")
             value = pageRange(value);
-        if (*var == u"title" || *var == u"container-title" || *var == u"collection-title" || *var == u"title-short"
-            || *var == u"note" || *var == u"publisher" || var->endsWith(QLatin1String("-title"))
-            || var->endsWith(QLatin1String("title-short")) || *var == u"event" || *var == u"genre" || *var == u"medium")
+        if (*var == u"title" || *var == u"container-title" || *var == u"collection-title" || *var == u"title-short" ||
+            *var == u"note" || *var == u"publisher" || var->endsWith(QLatin1String("-title")) ||
+            var->endsWith(QLatin1String("title-short")) || *var == u"event" || *var == u"genre" || *var == u"medium")
             return finish(node, CslMarkup::parse(value));
         if (*var == u"URL" || *var == u"DOI")
             return finish(node, CslSpan::leaf(value));
@@ -387,7 +391,8 @@ CslSpan CslRenderer::renderText(const CslNode *node)
 
 CslSpan CslRenderer::numberSpan(const QString &value, const QString &form, const QString &var)
 {
-    static const QRegularExpression token(QStringLiteral("([A-Za-z]?)(\\d+)([A-Za-z]?)|(\\s*(?:[-\u2013]+)\\s*)|(\\s*,\\s*)|(\\s*&\\s*)|(\\s*and\\s*)"));
+    static const QRegularExpression token(
+        QStringLiteral("([A-Za-z]?)(\\d+)([A-Za-z]?)|(\\s*(?:[-\u2013]+)\\s*)|(\\s*,\\s*)|(\\s*&\\s*)|(\\s*and\\s*)"));
     QString gender = m_locale.termGender(var);
     QString out;
     auto it = token.globalMatch(value);
@@ -465,7 +470,8 @@ CslSpan CslRenderer::renderLabel(const CslNode *node)
             const auto m = digits.match(value);
             plural = m.hasMatch() && m.captured(0).toLongLong() > 1;
         } else {
-            static const QRegularExpression multi(QStringLiteral("\\d+[A-Za-z]*(?:\\s*(?:[-\u2013,&;]|and|et|[^\\s\\w\\\\]+)\\s*)+[A-Za-z]*\\d+|\\d+\\s*ff?\\b"));
+            static const QRegularExpression multi(QStringLiteral(
+                "\\d+[A-Za-z]*(?:\\s*(?:[-\u2013,&;]|and|et|[^\\s\\w\\\\]+)\\s*)+[A-Za-z]*\\d+|\\d+\\s*ff?\\b"));
             plural = multi.match(value).hasMatch();
         }
     }
@@ -517,7 +523,8 @@ CslSpan CslRenderer::datePart(const CslNode *part, const CslNode *over, const Cs
         if (form == u"numeric-leading-zeros")
             text = QStringLiteral("%1").arg(p.day, 2, 10, QLatin1Char('0'));
         else if (form == u"ordinal" && (!m_locale.limitDayOrdinals() || p.day == 1))
-            text = m_locale.ordinal(p.day, m_locale.termGender(QStringLiteral("month-%1").arg(p.month, 2, 10, QLatin1Char('0'))));
+            text = m_locale.ordinal(
+                p.day, m_locale.termGender(QStringLiteral("month-%1").arg(p.month, 2, 10, QLatin1Char('0'))));
         else
             text = QString::number(p.day);
     }
@@ -531,11 +538,16 @@ CslSpan CslRenderer::datePart(const CslNode *part, const CslNode *over, const Cs
     f.format = part->format;
     if (over) {
         const CslFormat &o = over->format;
-        if (o.fontStyle) f.format.fontStyle = o.fontStyle;
-        if (o.fontWeight) f.format.fontWeight = o.fontWeight;
-        if (o.fontVariant) f.format.fontVariant = o.fontVariant;
-        if (o.decoration) f.format.decoration = o.decoration;
-        if (o.align) f.format.align = o.align;
+        if (o.fontStyle)
+            f.format.fontStyle = o.fontStyle;
+        if (o.fontWeight)
+            f.format.fontWeight = o.fontWeight;
+        if (o.fontVariant)
+            f.format.fontVariant = o.fontVariant;
+        if (o.decoration)
+            f.format.decoration = o.decoration;
+        if (o.align)
+            f.format.align = o.align;
     }
     f.format.display = CslFormat::DisplayUnset;
     f.kids.push_back(std::move(s));
@@ -584,7 +596,8 @@ CslSpan CslRenderer::renderDate(const CslNode *node)
             if (p->tag == CslTag::DatePart)
                 parts.push_back({p, nullptr});
     }
-    auto renderParts = [&](size_t from, size_t to, const CslDate::Point &pt, bool dropFirstPrefix, bool dropLastSuffix) {
+    auto renderParts = [&](size_t from, size_t to, const CslDate::Point &pt, bool dropFirstPrefix,
+                           bool dropLastSuffix) {
         // the range's seam drops the affixes of the first and last parts that show
         std::vector<size_t> shown;
         std::vector<CslSpan> spans;
@@ -592,8 +605,8 @@ CslSpan CslRenderer::renderDate(const CslNode *node)
             CslSpan s = datePart(parts[i].part, parts[i].over, pt, false);
             if (s.isEmpty())
                 continue;
-            if (parts[i].part->attr(u"name") == u"year" && !m_yearSuffixDone && !m_cite->yearSuffix.isEmpty()
-                && !m_style.usesVariable(QStringLiteral("year-suffix"))) {
+            if (parts[i].part->attr(u"name") == u"year" && !m_yearSuffixDone && !m_cite->yearSuffix.isEmpty() &&
+                !m_style.usesVariable(QStringLiteral("year-suffix"))) {
                 s.kids.push_back(CslSpan::leaf(m_cite->yearSuffix));
                 m_yearSuffixDone = true;
             }
@@ -631,7 +644,9 @@ CslSpan CslRenderer::renderDate(const CslNode *node)
     if (!range) {
         pieces = renderParts(0, parts.size(), a, false, false);
     } else {
-        QString level = a.year != b.year ? QStringLiteral("year") : (a.month != b.month || a.season != b.season) ? QStringLiteral("month") : QStringLiteral("day");
+        QString level = a.year != b.year                               ? QStringLiteral("year")
+                        : (a.month != b.month || a.season != b.season) ? QStringLiteral("month")
+                                                                       : QStringLiteral("day");
         auto differs = [&](const QString &name) {
             if (level == u"year")
                 return true;
@@ -648,7 +663,8 @@ CslSpan CslRenderer::renderDate(const CslNode *node)
                 last = i + 1;
             }
             if (name == level) {
-                const CslNode *src = parts[i].over && parts[i].over->has(u"range-delimiter") ? parts[i].over : parts[i].part;
+                const CslNode *src =
+                    parts[i].over && parts[i].over->has(u"range-delimiter") ? parts[i].over : parts[i].part;
                 rangeDelim = src->attr(u"range-delimiter", rangeDelim);
             }
         }
@@ -740,7 +756,8 @@ QString CslRenderer::normalizeInitials(const QString &given, const QString &with
 
 CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverted, int givenLevel)
 {
-    const QString form = m_sortMode ? QStringLiteral("long") : nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
+    const QString form =
+        m_sortMode ? QStringLiteral("long") : nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
     if (!n.literal.isEmpty())
         return CslMarkup::parse(n.literal);
     const CslNode *givenPart = nullptr, *familyPart = nullptr;
@@ -773,7 +790,8 @@ CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverte
         for (const QString &w : words) {
             if (w.isEmpty())
                 continue;
-            if (!previous.isEmpty() && !previous.endsWith(u'\'') && !previous.endsWith(u'\u2019') && !previous.endsWith(u'-'))
+            if (!previous.isEmpty() && !previous.endsWith(u'\'') && !previous.endsWith(u'\u2019') &&
+                !previous.endsWith(u'-'))
                 out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
             previous = w;
             CslSpan s = CslMarkup::parse(QString(w).replace(u'\'', u'\u2019'));
@@ -838,7 +856,7 @@ CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverte
     }
     out.append(part(givenPart, {given, dp}));
     const QString glue = ndp.isEmpty() ? dp : ndp;
-    if (!out.isEmpty() && !(glue.endsWith(u'\'') || glue.endsWith(u'\u2019') || glue.endsWith(u'-')) )
+    if (!out.isEmpty() && !(glue.endsWith(u'\'') || glue.endsWith(u'\u2019') || glue.endsWith(u'-')))
         out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
     else if (!out.isEmpty() && glue == ndp && !dp.isEmpty())
         out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
@@ -925,8 +943,9 @@ CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const Cs
         if (i > 0) {
             const bool last = i == shown - 1 && !truncated;
             if (last && !andText.isEmpty()) {
-                const bool delim = precedes(nameOption(name, QStringLiteral("delimiter-precedes-last"), QStringLiteral("contextual")),
-                                            shown, inverted[size_t(i - 1)]);
+                const bool delim =
+                    precedes(nameOption(name, QStringLiteral("delimiter-precedes-last"), QStringLiteral("contextual")),
+                             shown, inverted[size_t(i - 1)]);
                 out.kids.push_back(CslSpan::leaf((delim ? delimiter : QStringLiteral(" ")) + andText + u' '));
             } else {
                 out.kids.push_back(CslSpan::leaf(delimiter));
@@ -942,8 +961,9 @@ CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const Cs
             const QString termName = etAl ? etAl->attr(u"term", QStringLiteral("et-al")) : QStringLiteral("et-al");
             const QString term = m_locale.term(termName);
             if (!term.isEmpty()) {
-                const bool delim = precedes(nameOption(name, QStringLiteral("delimiter-precedes-et-al"), QStringLiteral("contextual")),
-                                            shown + 1, inverted.back());
+                const bool delim =
+                    precedes(nameOption(name, QStringLiteral("delimiter-precedes-et-al"), QStringLiteral("contextual")),
+                             shown + 1, inverted.back());
                 out.kids.push_back(CslSpan::leaf(delim ? delimiter : QStringLiteral(" ")));
                 CslSpan t = CslSpan::leaf(term);
                 if (etAl)
@@ -1003,8 +1023,8 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
         if (ed != found.end() && tr != found.end()) {
             bool same = ed->list->size() == tr->list->size();
             for (size_t i = 0; same && i < ed->list->size(); ++i)
-                same = (*ed->list)[i].family == (*tr->list)[i].family && (*ed->list)[i].given == (*tr->list)[i].given
-                    && (*ed->list)[i].literal == (*tr->list)[i].literal;
+                same = (*ed->list)[i].family == (*tr->list)[i].family && (*ed->list)[i].given == (*tr->list)[i].given &&
+                       (*ed->list)[i].literal == (*tr->list)[i].literal;
             if (same) {
                 ed->var = QStringLiteral("editortranslator");
                 found.erase(tr);
@@ -1169,7 +1189,8 @@ bool CslRenderer::test(const CslNode *cond)
                 else
                     add(!m_suppressed.contains(v) && m_item->has(v));
             } else if (key == u"is-numeric") {
-                const QString text = v == u"locator" ? (m_cite->input ? m_cite->input->locator : QString()) : m_item->value(v);
+                const QString text =
+                    v == u"locator" ? (m_cite->input ? m_cite->input->locator : QString()) : m_item->value(v);
                 add(isNumeric(text));
             } else if (key == u"is-uncertain-date") {
                 const CslDate *d = m_item->date(v);

@@ -29,9 +29,9 @@ struct CslCiteState {
     int firstNote = 0;
     int citationNumber = 0;
     QString yearSuffix;
-    int extraNames = 0;            // names shown beyond et-al-use-first
-    std::vector<int> givenLevels;  // per name of the first name variable: 0 as styled, 1 initials, 2 full
-    bool givenAll = false;         // every name at full given-name form (global rule)
+    int extraNames = 0;           // names shown beyond et-al-use-first
+    std::vector<int> givenLevels; // per name of the first name variable: 0 as styled, 1 initials, 2 full
+    bool givenAll = false;        // every name at full given-name form (global rule)
     bool disambiguate = false;
     // Rendering without the author (collapsed years) or with a text in its place.
     bool suppressFirstNames = false;

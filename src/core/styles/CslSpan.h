@@ -21,10 +21,7 @@ struct CslFormat {
     Decoration decoration = DecorationUnset;
     Align align = AlignUnset;
     Display display = DisplayUnset;
-    bool empty() const
-    {
-        return !fontStyle && !fontVariant && !fontWeight && !decoration && !align && !display;
-    }
+    bool empty() const { return !fontStyle && !fontVariant && !fontWeight && !decoration && !align && !display; }
 };
 
 // A node of rendered output: a leaf holds text, an inner node its children; formatting,

@@ -74,7 +74,8 @@ std::shared_ptr<const CslStyle> CslStyle::fromFile(const QString &path, QString 
     const QString parentPath = CslStyleCatalog::findStyle(parentId);
     if (parentPath.isEmpty() || parentPath == path) {
         if (error)
-            *error = QStringLiteral("%1: the parent style \"%2\" is not installed").arg(QFileInfo(path).fileName(), parentId);
+            *error = QStringLiteral("%1: the parent style \"%2\" is not installed")
+                         .arg(QFileInfo(path).fileName(), parentId);
         return nullptr;
     }
     QFile parentFile(parentPath);
@@ -86,7 +87,8 @@ std::shared_ptr<const CslStyle> CslStyle::fromFile(const QString &path, QString 
     auto parent = fromXml(parentFile.readAll(), QFileInfo(parentPath).fileName(), error);
     if (!parent || !parent->m_citation) {
         if (parent && error)
-            *error = QStringLiteral("%1: the parent style \"%2\" is itself dependent").arg(QFileInfo(path).fileName(), parentId);
+            *error = QStringLiteral("%1: the parent style \"%2\" is itself dependent")
+                         .arg(QFileInfo(path).fileName(), parentId);
         return nullptr;
     }
     auto merged = std::make_shared<CslStyle>(*parent);

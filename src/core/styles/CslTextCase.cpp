@@ -22,20 +22,24 @@ void collect(CslSpan &span, bool nocase, std::vector<Slot> &out)
         collect(k, nc, out);
 }
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'\'' || c == u'\u2019' || c == u'-' || c == u'`'; }
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'\'' || c == u'\u2019' || c == u'-' || c == u'`';
+}
 
 } // namespace
 
 bool CslTextCase::isMinorWord(const QString &w)
 {
-    static const QSet<QString> minor = {"a", "an", "and", "as", "at", "but", "by", "down", "for", "from",
-                                        "in", "into", "nor", "of", "on", "onto", "or", "over", "so", "the",
-                                        "till", "to", "up", "via", "with", "yet", "v", "vs", "v.", "vs.", "de", "d'", "von", "van", "c", "et", "ca",
-                                        "about", "above", "across", "after", "against", "along", "amid", "among", "around",
-                                        "before", "behind", "below", "beneath", "beside", "between", "beyond", "during",
-                                        "except", "inside", "like", "near", "off", "out", "per", "since", "than", "through",
-                                        "toward", "towards", "under", "underneath", "until", "unto", "upon", "versus",
-                                        "within", "without", "if", "nor", "not"};
+    static const QSet<QString> minor = {
+        "a",      "an",      "and",    "as",      "at",     "but",     "by",     "down",       "for",   "from",
+        "in",     "into",    "nor",    "of",      "on",     "onto",    "or",     "over",       "so",    "the",
+        "till",   "to",      "up",     "via",     "with",   "yet",     "v",      "vs",         "v.",    "vs.",
+        "de",     "d'",      "von",    "van",     "c",      "et",      "ca",     "about",      "above", "across",
+        "after",  "against", "along",  "amid",    "among",  "around",  "before", "behind",     "below", "beneath",
+        "beside", "between", "beyond", "during",  "except", "inside",  "like",   "near",       "off",   "out",
+        "per",    "since",   "than",   "through", "toward", "towards", "under",  "underneath", "until", "unto",
+        "upon",   "versus",  "within", "without", "if",     "nor",     "not"};
     return minor.contains(w);
 }
 

@@ -40,7 +40,10 @@ void CslWriter::flatten(const CslSpan &span, std::vector<const CslSpan *> &path,
 
 namespace {
 
-QChar lastChar(const QString &s) { return s.isEmpty() ? QChar() : s.back(); }
+QChar lastChar(const QString &s)
+{
+    return s.isEmpty() ? QChar() : s.back();
+}
 QChar superscriptBase(QChar c);
 
 } // namespace
@@ -81,11 +84,11 @@ void CslWriter::fixPunctuation(std::vector<Piece> &pieces) const
             next.text.remove(0, 1);
         else if (first == u'.' && prev.closeQuote && (last == u'.' || last == u'!' || last == u'?'))
             next.text.remove(0, 1);
-        else if (((first == u',' || first == u';' || first == u':') && last == first)
-                 || ((first == u';' || first == u':') && (last == u';' || last == u':')))
+        else if (((first == u',' || first == u';' || first == u':') && last == first) ||
+                 ((first == u';' || first == u':') && (last == u';' || last == u':')))
             next.text.remove(0, 1);
-        else if ((first == u'.' || first == u',' || first == u';' || first == u':') && (last == u'!' || last == u'?')
-                 && !prev.closeQuote)
+        else if ((first == u'.' || first == u',' || first == u';' || first == u':') && (last == u'!' || last == u'?') &&
+                 !prev.closeQuote)
             next.text.remove(0, 1);
         else if (first == u' ' && last == u' ')
             next.text.remove(0, 1);
@@ -125,24 +128,42 @@ namespace {
 QChar superscriptBase(QChar c)
 {
     switch (c.unicode()) {
-    case 0x00AA: return u'a';
-    case 0x00BA: return u'o';
-    case 0x00B9: return u'1';
-    case 0x00B2: return u'2';
-    case 0x00B3: return u'3';
-    case 0x02B3: return u'r';
-    case 0x1D49: return u'e';
-    case 0x02E2: return u's';
-    case 0x1D57: return u't';
-    case 0x02B0: return u'h';
-    case 0x207F: return u'n';
-    case 0x1D48: return u'd';
-    case 0x1D52: return u'o';
-    case 0x1D43: return u'a';
-    case 0x02E1: return u'l';
-    case 0x1D50: return u'm';
-    case 0x2070: return u'0';
-    case 0x2071: return u'i';
+    case 0x00AA:
+        return u'a';
+    case 0x00BA:
+        return u'o';
+    case 0x00B9:
+        return u'1';
+    case 0x00B2:
+        return u'2';
+    case 0x00B3:
+        return u'3';
+    case 0x02B3:
+        return u'r';
+    case 0x1D49:
+        return u'e';
+    case 0x02E2:
+        return u's';
+    case 0x1D57:
+        return u't';
+    case 0x02B0:
+        return u'h';
+    case 0x207F:
+        return u'n';
+    case 0x1D48:
+        return u'd';
+    case 0x1D52:
+        return u'o';
+    case 0x1D43:
+        return u'a';
+    case 0x02E1:
+        return u'l';
+    case 0x1D50:
+        return u'm';
+    case 0x2070:
+        return u'0';
+    case 0x2071:
+        return u'i';
     default:
         if (c.unicode() >= 0x2074 && c.unicode() <= 0x2079)
             return QChar(u'4' + (c.unicode() - 0x2074));
@@ -177,11 +198,20 @@ QString CslWriter::openTags(const CslSpan &span, bool italicAround) const
     QString out;
     if (m_format == Html) {
         switch (f.display) {
-        case CslFormat::Block: out += QLatin1String("<div class=\"csl-block\">"); break;
-        case CslFormat::LeftMargin: out += QLatin1String("<div class=\"csl-left-margin\">"); break;
-        case CslFormat::RightInline: out += QLatin1String("<div class=\"csl-right-inline\">"); break;
-        case CslFormat::Indent: out += QLatin1String("<div class=\"csl-indent\">"); break;
-        default: break;
+        case CslFormat::Block:
+            out += QLatin1String("<div class=\"csl-block\">");
+            break;
+        case CslFormat::LeftMargin:
+            out += QLatin1String("<div class=\"csl-left-margin\">");
+            break;
+        case CslFormat::RightInline:
+            out += QLatin1String("<div class=\"csl-right-inline\">");
+            break;
+        case CslFormat::Indent:
+            out += QLatin1String("<div class=\"csl-indent\">");
+            break;
+        default:
+            break;
         }
         if (f.fontWeight == CslFormat::Bold)
             out += QLatin1String("<b>");
@@ -190,7 +220,8 @@ QString CslWriter::openTags(const CslSpan &span, bool italicAround) const
         else if (f.fontWeight == CslFormat::Light)
             out += QLatin1String("<span style=\"font-weight:light;\">");
         if (f.fontStyle == CslFormat::Italic)
-            out += (italicAround && span.fromMarkup) ? QLatin1String("<span style=\"font-style:normal;\">") : QLatin1String("<i>");
+            out += (italicAround && span.fromMarkup) ? QLatin1String("<span style=\"font-style:normal;\">")
+                                                     : QLatin1String("<i>");
         else if (f.fontStyle == CslFormat::StyleNormal)
             out += QLatin1String("<span style=\"font-style:normal;\">");
         else if (f.fontStyle == CslFormat::Oblique)

@@ -69,7 +69,8 @@ void TestCslFixtures::suite()
               qPrintable(nowPassing.join(u' ')));
     if (!unexpected.isEmpty())
         QFAIL(qPrintable(QStringLiteral("%1 fixtures fail that are not listed: %2")
-                             .arg(unexpected.size()).arg(unexpected.join(u' '))));
+                             .arg(unexpected.size())
+                             .arg(unexpected.join(u' '))));
 }
 
 QTEST_GUILESS_MAIN(TestCslFixtures)

@@ -20,9 +20,10 @@ private slots:
 
 static QByteArray style(const QByteArray &body)
 {
-    return "<?xml version=\"1.0\"?>\n<style xmlns=\"http://purl.org/net/xbiblio/csl\" class=\"in-text\" version=\"1.0\">\n"
-           "<info><title>T</title><id>t</id></info>\n"
-        + body + "\n</style>\n";
+    return "<?xml version=\"1.0\"?>\n<style xmlns=\"http://purl.org/net/xbiblio/csl\" class=\"in-text\" "
+           "version=\"1.0\">\n"
+           "<info><title>T</title><id>t</id></info>\n" +
+           body + "\n</style>\n";
 }
 
 void TestCslStyle::badStyles_data()
@@ -41,7 +42,8 @@ void TestCslStyle::badStyles_data()
         << QStringLiteral("s.csl, line ");
     QTest::newRow("undefined macro") << style("<citation><layout><text macro=\"nope\"/></layout></citation>")
                                      << QStringLiteral("s.csl, line 4: macro \"nope\" is not defined");
-    QTest::newRow("not CSL") << QByteArray("<html><body/></html>") << QStringLiteral("s.csl, line 1: <html> is not a CSL style");
+    QTest::newRow("not CSL") << QByteArray("<html><body/></html>")
+                             << QStringLiteral("s.csl, line 1: <html> is not a CSL style");
     QTest::newRow("no citation") << style("") << QStringLiteral("s.csl: the style has no <citation>");
 }
 
@@ -57,16 +59,19 @@ void TestCslStyle::badStyles()
 void TestCslStyle::rendersSimpleStyle()
 {
     QString error;
-    auto s = CslStyle::fromXml(style("<citation><layout prefix=\"(\" suffix=\")\" delimiter=\"; \">"
-                                     "<group delimiter=\" \"><names variable=\"author\"><name form=\"short\" and=\"symbol\"/></names>"
-                                     "<date variable=\"issued\"><date-part name=\"year\"/></date></group></layout></citation>"
-                                     "<bibliography><layout><text variable=\"title\" font-style=\"italic\"/></layout></bibliography>"),
-                               QStringLiteral("s.csl"), &error);
+    auto s = CslStyle::fromXml(
+        style("<citation><layout prefix=\"(\" suffix=\")\" delimiter=\"; \">"
+              "<group delimiter=\" \"><names variable=\"author\"><name form=\"short\" and=\"symbol\"/></names>"
+              "<date variable=\"issued\"><date-part name=\"year\"/></date></group></layout></citation>"
+              "<bibliography><layout><text variable=\"title\" font-style=\"italic\"/></layout></bibliography>"),
+        QStringLiteral("s.csl"), &error);
     QVERIFY2(s, qPrintable(error));
     auto locale = CslLocale::build(QString(), s->locales());
     CslProcessor p(s, locale);
-    QJsonObject item{{"id", "1"}, {"title", "A & B"}, {"author", QJsonArray{QJsonObject{{"family", "Doe"}, {"given", "J."}},
-                                                                             QJsonObject{{"family", "Roe"}, {"given", "R."}}}},
+    QJsonObject item{{"id", "1"},
+                     {"title", "A & B"},
+                     {"author", QJsonArray{QJsonObject{{"family", "Doe"}, {"given", "J."}},
+                                           QJsonObject{{"family", "Roe"}, {"given", "R."}}}},
                      {"issued", QJsonObject{{"date-parts", QJsonArray{QJsonArray{2001}}}}}};
     p.setItems({CslItem(item)});
     CslProcessor::Citation c;
@@ -82,9 +87,10 @@ void TestCslStyle::hostileItemEnds()
 {
     // ten thousand authors and a title of 100 000 characters render, with et-al cutting the list
     QString error;
-    auto s = CslStyle::fromXml(style("<citation et-al-min=\"4\" et-al-use-first=\"1\"><layout><names variable=\"author\"/>"
-                                     "<text variable=\"title\" text-case=\"title\"/></layout></citation>"),
-                               QStringLiteral("s.csl"), &error);
+    auto s =
+        CslStyle::fromXml(style("<citation et-al-min=\"4\" et-al-use-first=\"1\"><layout><names variable=\"author\"/>"
+                                "<text variable=\"title\" text-case=\"title\"/></layout></citation>"),
+                          QStringLiteral("s.csl"), &error);
     QVERIFY2(s, qPrintable(error));
     QJsonArray authors;
     for (int i = 0; i < 10000; ++i)

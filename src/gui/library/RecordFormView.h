@@ -42,6 +42,7 @@ protected:
 private:
     void showText(Field field, const QString &text);
     void userEdited(Field field);
+    void updateEditable();
 
     RecordStore &m_store;
     RecordForm &m_form;

@@ -7,6 +7,7 @@
 #include "library/RecordEditor.h"
 #include "library/GotoDialog.h"
 #include "library/RecordFormView.h"
+#include "library/UndoActions.h"
 #include "base/WidgetPort.h"
 #include "exchange/ExchangeMenus.h"
 #include "output/ClipboardButtonHandler.h"
@@ -77,6 +78,7 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     connect(action("MnuSort"), &QAction::triggered, &program.doublets(), &DoubletCheck::showPanel);
     connect(action("MnuStatistic"), &QAction::triggered, &program.statistics(), &Statistics::showStatistics);
     ExchangeMenus::install(*this);
+    UndoActions::install(*this);
 
     connect(&program.library(), &LibraryCommands::captionChanged, this,
             [this](const QString &caption) { setWindowTitle(caption); });
@@ -232,8 +234,8 @@ void MainWindow::buildMenus()
     connect(action("MnuPrinterSetup"), &QAction::triggered, this,
             [this] { m_program.printPanel().printerSetup(m_program.port()); });
     connect(action("MnuExit"), &QAction::triggered, this, [this] {
-        m_program.end();
-        QApplication::quit();
+        if (m_program.end())
+            QApplication::quit();
     });
     RecordEditor &editor = m_program.editor();
     connect(action("MnuAddrecord"), &QAction::triggered, &editor, &RecordEditor::addRecord);
@@ -422,9 +424,11 @@ void MainWindow::applyAllStates()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The close is never refused; the ending steps run once.
-    m_program.end();
-    event->accept();
+    // The ending steps run once; only a Cancel at "Save changes ?" keeps the window open.
+    if (m_program.end())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

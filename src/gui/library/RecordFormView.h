@@ -47,6 +47,7 @@ private:
     void showText(Field field, const QString &text);
     void showAllTexts();
     void userEdited(Field field);
+    void updateEditable();
 
     RecordStore &m_store;
     RecordForm &m_form;

@@ -64,6 +64,7 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     buildToolbar();
 
     m_recordForm = new RecordFormView(program.store(), m_central);
+    connect(&program.status(), &StatusModel::stopPanelVisibleChanged, m_recordForm, &RecordFormView::setDeferred);
     connect(m_recordForm, &RecordFormView::nextRequested, this, [this] { m_program.store().moveNext(); });
     connect(m_recordForm, &RecordFormView::previousRequested, this, [this] { m_program.store().movePrevious(); });
 
@@ -215,6 +216,7 @@ void MainWindow::buildMenus()
     edit->addSeparator();
     addAction(edit, "MnuSearch", QStringLiteral("Search/Filter..."));
     addAction(edit, "MnuReplace", QStringLiteral("Replace..."));
+    addAction(edit, "MnuSpeedUpSearch", SearchMessages::speedUpSearchMenu);
     edit->addSeparator();
     addAction(edit, "MnuFormats", QStringLiteral("Create/Change Formats"));
     edit->addSeparator();
@@ -241,6 +243,7 @@ void MainWindow::buildMenus()
     connect(action("MnuAddrecord"), &QAction::triggered, &editor, &RecordEditor::addRecord);
     connect(action("MnuDuplicateRecord"), &QAction::triggered, &editor, &RecordEditor::duplicateRecord);
     connect(action("MnuDeleteRecord"), &QAction::triggered, &editor, &RecordEditor::deleteRecord);
+    connect(action("MnuSpeedUpSearch"), &QAction::triggered, this, [this] { m_program.searchIndex().speedUpSearch(); });
 }
 
 QToolButton *MainWindow::addToolButton(const QString &objectName, const QString &toolTip, const QString &iconName)

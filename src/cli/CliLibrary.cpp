@@ -50,6 +50,7 @@ int addCommand(const QStringList &args)
     if (!in.open(stdin, QIODevice::ReadOnly))
         return cli::fail(QStringLiteral("standard input can't be read."));
     RecordStore::Batch batch(store);
+    UndoHistory::StepScope step(store.history(), QStringLiteral("Add"));
     qint64 lineNumber = 0;
     QByteArray out;
     while (!in.atEnd()) {

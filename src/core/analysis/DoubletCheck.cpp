@@ -61,10 +61,13 @@ DoubletCheck::Outcome DoubletCheck::CheckDoublets()
     m_found.clear();
     emit registerTabRequested(kFoundTab);
 
-    // Leaving the current record runs the save rules (a Cancel there breaks the walk at
-    // its first step); the walk itself reads the records in one pass, from the first.
-    m_store.leaveCurrent(RecordStore::LeaveReason::Move);
+    // Leaving the current record runs the save rules (a Cancel there keeps the edit and stops
+    // the check before it starts); the walk itself reads the records in one pass, from the first.
     Outcome outcome;
+    if (!m_store.leaveCurrent(RecordStore::LeaveReason::Move) && m_store.stayed()) {
+        m_running = false;
+        return {m_count, true};
+    }
     {
         BusyLoop loop(m_status, m_port);
         m_found.clear();

@@ -6,6 +6,11 @@ namespace zitavo::ExchangeMessages {
 
 // The words of the importers and exporters: message texts, titles, file dialogs.
 inline const QString programTitle = QStringLiteral("Zitavo");
+// The info line after an import: "123 records imported."
+inline QString recordsImported(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 record imported.") : QStringLiteral("%1 records imported.").arg(count);
+}
 inline const QString uploadError = QStringLiteral("An error occured while uploading");
 inline const QString refreshRegisters = QStringLiteral("You should refresh the keyword- and source-register.");
 inline const QString notMedlars = QStringLiteral("Sorry, this is not a MEDLARS-Format");

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <iterator>
 #include <sqlite3.h>
 
 namespace zitavo {
@@ -79,6 +80,7 @@ bool RecordStore::bind(const QString &path, QString *error, bool readOnly)
         return fail(QStringLiteral("The database holds no table Literature of this program."));
     registerCriteriaFunctions(m_db.handle());
     m_indexReady = SearchIndex::isReady(m_db);
+    m_history.attach();
     m_readStmt = std::make_unique<SqliteStatement>(
         m_db.prepare(QStringLiteral("SELECT %1 FROM Literature WHERE PNum = ?").arg(columnList())));
     m_filtered = false;
@@ -102,6 +104,7 @@ void RecordStore::unbind()
     m_updateStmt.reset();
     m_chunkStmt.reset();
     m_indexReady = false;
+    m_history.detach();
     m_db.close();
     m_set.clear();
     m_setComplete = true;
@@ -292,9 +295,8 @@ int RecordStore::progressAt(qsizetype index, qint32 pnum) const
 
 bool RecordStore::refresh()
 {
-    if (!isBound())
+    if (!isBound() || !leaveCurrent(LeaveReason::Requery))
         return false;
-    leaveCurrent(LeaveReason::Requery);
     const bool wasFiltered = m_filtered;
     m_filtered = false;
     m_filterCriteria.clear();
@@ -324,7 +326,8 @@ bool RecordStore::applyFilter(const QString &query, QString *error)
     bool indexed = false;
     if (!compile(criteria, where, binds, error, true, &indexed))
         return false;
-    leaveCurrent(LeaveReason::Requery);
+    if (!leaveCurrent(LeaveReason::Requery))
+        return false;
     if (!loadSet(where, binds, error)) {
         // An index that another program removed: the scan gives the same answers.
         if (!indexed || !compile(criteria, where, binds, error, false) || !loadSet(where, binds, error))
@@ -487,13 +490,20 @@ bool RecordStore::contains(qint32 pnum) const
     return std::binary_search(m_set.begin(), m_set.end(), pnum);
 }
 
-void RecordStore::leaveCurrent(LeaveReason reason)
+bool RecordStore::leaveCurrent(LeaveReason reason)
 {
+    m_stayed = false;
     if (!isBound() || (!hasCurrent() && !m_adding))
-        return;
+        return true;
     bool save = m_form.isChanged();
+    m_stayRequested = false;
     if (m_onLeave)
         m_onLeave(reason, save);
+    if (m_stayRequested) {
+        m_stayRequested = false;
+        m_stayed = true;
+        return false;
+    }
     if (save) {
         if (!writeForm())
             cancelEdits();
@@ -504,6 +514,7 @@ void RecordStore::leaveCurrent(LeaveReason reason)
     } else if (m_form.isChanged() || m_adding) {
         cancelEdits();
     }
+    return true;
 }
 
 bool RecordStore::writeForm()
@@ -556,9 +567,8 @@ void RecordStore::cancelEdits()
 
 void RecordStore::addNew()
 {
-    if (!isBound())
+    if (!isBound() || !leaveCurrent(LeaveReason::AddNew))
         return;
-    leaveCurrent(LeaveReason::AddNew);
     m_posBeforeAdd = m_pos;
     m_currentDeleted = false;
     m_adding = true;
@@ -576,9 +586,12 @@ bool RecordStore::deleteCurrent()
         return false;
     const qint32 pnum = currentPNum();
     endReadTransaction();
+    UndoHistory::WriteScope recorded(m_history, UndoHistory::Write::Delete);
+    m_history.recordDeleting(pnum);
     SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM Literature WHERE PNum = ?"));
     st.bind(1, qint64(pnum));
     if (!st.exec()) {
+        recorded.fail();
         raiseError(kSaveFailed, st.errorMessage());
         return false;
     }
@@ -594,18 +607,16 @@ bool RecordStore::deleteCurrent()
 
 bool RecordStore::moveFirst()
 {
-    if (!isBound())
+    if (!isBound() || !leaveCurrent(LeaveReason::Move))
         return false;
-    leaveCurrent(LeaveReason::Move);
     setPosition(0);
     return !isEmpty();
 }
 
 bool RecordStore::moveLast()
 {
-    if (!isBound())
+    if (!isBound() || !leaveCurrent(LeaveReason::Move))
         return false;
-    leaveCurrent(LeaveReason::Move);
     completeNumbers();
     setPosition(m_set.empty() ? 0 : qsizetype(m_set.size()) - 1);
     return !m_set.empty();
@@ -617,7 +628,8 @@ bool RecordStore::moveNext()
         return false;
     if (isEof() && !m_adding && !m_currentDeleted)
         return false;
-    leaveCurrent(LeaveReason::Move);
+    if (!leaveCurrent(LeaveReason::Move))
+        return false;
     if (m_currentDeleted)
         setPosition(m_pos);
     else
@@ -631,7 +643,8 @@ bool RecordStore::movePrevious()
         return false;
     if (isBof() && !m_adding && !m_currentDeleted)
         return false;
-    leaveCurrent(LeaveReason::Move);
+    if (!leaveCurrent(LeaveReason::Move))
+        return false;
     setPosition(m_pos - 1);
     return true;
 }
@@ -654,7 +667,8 @@ void RecordStore::navigateNext()
 {
     if (isEmpty())
         return raiseError(kNoCurrentRecord, QString());
-    leaveCurrent(LeaveReason::Move);
+    if (!leaveCurrent(LeaveReason::Move))
+        return;
     // The next number may still be in the table only.
     haveIndex(m_currentDeleted ? m_pos : m_pos + 1);
     const qsizetype last = qsizetype(m_set.size()) - 1;
@@ -665,7 +679,8 @@ void RecordStore::navigatePrevious()
 {
     if (isEmpty())
         return raiseError(kNoCurrentRecord, QString());
-    leaveCurrent(LeaveReason::Move);
+    if (!leaveCurrent(LeaveReason::Move))
+        return;
     const qsizetype last = qsizetype(m_set.size()) - 1;
     setPosition(std::clamp<qsizetype>(m_pos - 1, 0, last));
 }
@@ -682,13 +697,15 @@ int RecordStore::percentPosition() const
 
 bool RecordStore::findNumber(qint32 pnum)
 {
+    m_stayed = false;
     loadThrough(pnum);
     const auto it = std::lower_bound(m_set.begin(), m_set.end(), pnum);
     m_noMatch = it == m_set.end() || *it != pnum;
     if (m_noMatch)
         return false;
     const qsizetype index = it - m_set.begin();
-    leaveCurrent(LeaveReason::Find);
+    if (!leaveCurrent(LeaveReason::Find))
+        return false;
     // The save rules may have inserted a record before our target: look again.
     const auto again = std::lower_bound(m_set.begin(), m_set.end(), pnum);
     if (again == m_set.end() || *again != pnum) {
@@ -789,6 +806,11 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
         m_cursor = std::move(keep);
         if (found)
             return true;
+        if (m_stayed) {
+            // The save rules kept the current record: the find stops here.
+            m_cursor.reset();
+            return false;
+        }
     }
     const int rc = m_cursor->statement.errorCode();
     if (rc == SQLITE_DONE && m_cursor->everyRow)
@@ -889,10 +911,12 @@ qint32 RecordStore::insertRecord(const LiteratureRecord &record, QString *error)
             *error = st.errorMessage();
         return 0;
     }
+    UndoHistory::WriteScope recorded(m_history, UndoHistory::Write::Insert);
     st.reset();
     for (int i = 0; i < kFieldCount; ++i)
         st.bind(i + 1, record.fields[size_t(i)]);
     if (!st.exec()) {
+        recorded.fail();
         if (error)
             *error = st.errorMessage();
         st.reset();
@@ -910,6 +934,7 @@ qint32 RecordStore::insertRecord(const LiteratureRecord &record, QString *error)
         return 0;
     }
     const qint32 pnum = qint32(id);
+    m_history.recordInserted(pnum, record);
     // A number behind the part of the list read so far is read with the rest.
     if (!m_setComplete && pnum > loadedThrough())
         return pnum;
@@ -937,11 +962,15 @@ bool RecordStore::updateRecord(const LiteratureRecord &record, QString *error)
             *error = st.errorMessage();
         return false;
     }
+    UndoHistory::WriteScope recorded(m_history, UndoHistory::Write::Update);
+    m_history.recordUpdating(record);
     st.reset();
     for (int i = 0; i < kFieldCount; ++i)
         st.bind(i + 1, record.fields[size_t(i)]);
     st.bind(kFieldCount + 1, qint64(record.pnum));
     const bool ok = st.exec();
+    if (!ok)
+        recorded.fail();
     if (!ok && error)
         *error = st.errorMessage();
     st.reset();
@@ -971,6 +1000,64 @@ void RecordStore::endBatch()
         return;
     if (--m_batchDepth == 0)
         m_db.exec(QStringLiteral("COMMIT"));
+}
+
+UndoHistory::Outcome RecordStore::undo(int steps)
+{
+    endReadTransaction();
+    const UndoHistory::Outcome outcome = m_history.undo(steps);
+    afterHistoryChange(outcome);
+    return outcome;
+}
+
+UndoHistory::Outcome RecordStore::redo(int steps)
+{
+    endReadTransaction();
+    const UndoHistory::Outcome outcome = m_history.redo(steps);
+    afterHistoryChange(outcome);
+    return outcome;
+}
+
+void RecordStore::afterHistoryChange(const UndoHistory::Outcome &outcome)
+{
+    if (outcome.steps.isEmpty())
+        return;
+    // Records came and went: the set is read again (the filter kept), the touched record shown.
+    loadSet(m_filtered ? m_filterWhere : QString(), m_filtered ? m_filterBinds : QVariantList(), nullptr);
+    const auto it = std::lower_bound(m_set.begin(), m_set.end(), outcome.touched);
+    setPosition(it == m_set.end() ? qsizetype(m_set.size()) - 1 : it - m_set.begin());
+}
+
+qint64 RecordStore::deleteRecords(const std::vector<qint32> &pnums, QString *error)
+{
+    if (!isBound())
+        return 0;
+    Batch batch(*this);
+    UndoHistory::StepScope step(m_history, QStringLiteral("Delete"));
+    SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM Literature WHERE PNum = ?"));
+    qint64 deleted = 0;
+    for (qint32 pnum : pnums) {
+        UndoHistory::WriteScope recorded(m_history, UndoHistory::Write::Delete);
+        m_history.recordDeleting(pnum);
+        st.reset();
+        st.bind(1, qint64(pnum));
+        if (!st.exec()) {
+            recorded.fail();
+            if (error)
+                *error = st.errorMessage();
+            break;
+        }
+        ++deleted;
+    }
+    // One pass keeps the set in step (both lists ascending).
+    std::vector<qint32> kept;
+    kept.reserve(m_set.size());
+    std::set_difference(m_set.begin(), m_set.end(), pnums.begin(), pnums.begin() + deleted, std::back_inserter(kept));
+    m_set.swap(kept);
+    m_cursor.reset();
+    setPosition(std::min(m_pos, qsizetype(m_set.size())));
+    emit recordCountChanged(recordCount());
+    return deleted;
 }
 
 void RecordStore::raiseError(int code, const QString &message)

@@ -4,6 +4,7 @@
 #include "RecordForm.h"
 #include "SearchIndex.h"
 #include "SqliteDatabase.h"
+#include "UndoHistory.h"
 
 #include <QObject>
 #include <algorithm>
@@ -63,6 +64,8 @@ public:
     bool isEof() const;
     bool isBof() const;
     bool hasCurrent() const;
+    // Whether the form may be typed into: a stored or new record is shown and the file is writable.
+    bool canEdit() const { return isBound() && !isReadOnly() && (hasCurrent() || m_adding); }
     qint32 currentPNum() const;
     // The moves of the navigation bar: they stop at the ends and report through OnStoreError.
     void navigateFirst();
@@ -104,8 +107,12 @@ public:
     void setNumberChunk(int count) { m_numberChunk = std::max(1, count); }
 
     // Runs the save rules on the current record, as any move does; false when the rules
-    // asked to stay (never at present) or the save failed.
-    void leaveCurrent(LeaveReason reason);
+    // asked to stay (the edits stay in the form and whatever asked to leave stops).
+    bool leaveCurrent(LeaveReason reason);
+    // Called by the leave handler: keep the current record and its unsaved edits.
+    void stayOnRecord() { m_stayRequested = true; }
+    // The last attempt to leave the current record was refused by the save rules.
+    bool stayed() const { return m_stayed; }
 
     // Streams the chosen fields of every record of the bound set in the set's order, without
     // touching the current record. The visitor returns false to stop. False on a read error.
@@ -145,6 +152,14 @@ public:
     void setRecordLeaveHandler(RecordLeaveHandler handler) { m_onLeave = std::move(handler); }
     void setStoreErrorHandler(StoreErrorHandler handler) { m_onError = std::move(handler); }
     SqliteDatabase &database() { return m_db; }
+    // Every write above is recorded in the library's undo history.
+    UndoHistory &history() { return m_history; }
+    // Takes back (does again) the newest steps; then the set is read again and the record
+    // the step touched is current.
+    UndoHistory::Outcome undo(int steps = 1);
+    UndoHistory::Outcome redo(int steps = 1);
+    // Deletes these records (ascending numbers) as batch work, without the form.
+    qint64 deleteRecords(const std::vector<qint32> &pnums, QString *error = nullptr);
     QString lastError() const { return m_lastError; }
 
 signals:
@@ -172,6 +187,7 @@ private:
     // One chunk while the program is idle, then again until the list is complete.
     void loadWhileIdle();
     qint32 loadedThrough() const { return m_set.empty() ? INT_MIN : m_set.back(); }
+    void afterHistoryChange(const UndoHistory::Outcome &outcome);
     void setPosition(qsizetype pos);
     void loadCurrent();
     bool writeForm();
@@ -186,6 +202,7 @@ private:
                  bool *indexed = nullptr) const;
 
     SqliteDatabase m_db;
+    UndoHistory m_history{m_db};
     RecordForm m_form;
     QString m_path;
     mutable std::vector<qint32> m_set;
@@ -204,6 +221,8 @@ private:
     bool m_adding = false;
     qsizetype m_posBeforeAdd = -1;
     bool m_noMatch = false;
+    bool m_stayRequested = false;
+    bool m_stayed = false;
     bool m_filtered = false;
     QString m_filterCriteria;
     QString m_filterWhere;

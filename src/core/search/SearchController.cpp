@@ -60,7 +60,9 @@ SearchOutcome SearchController::walkRecords()
     // An empty record set has no first record to start from.
     if (!m_store.isBound() || m_store.isEmpty())
         return fail(nullptr);
-    m_store.moveFirst();
+    // A Cancel at "Save changes ?" keeps the edited record: the search does not start.
+    if (!m_store.moveFirst() && m_store.stayed())
+        return SearchOutcome::Refused;
     BusyLoop loop(m_status, m_port);
     bool found = false;
     bool failed = false;

@@ -55,8 +55,9 @@ public:
     // Start-up: fixed lists, the format file, the no-library state.
     void startUp();
     // "Exit Program" and closing the main window: the current record through the save
-    // rules, the register question, then the format file. Runs once.
-    void end();
+    // rules, the register question, then the format file. Runs once. False when a Cancel at
+    // "Save changes ?" keeps the program running with the edit in the form.
+    bool end();
     bool hasEnded() const { return m_ended; }
 
     // The user clicked the Stop panel while a loop processed events.

@@ -7,6 +7,7 @@
 #include "library/RecordEditor.h"
 #include "library/GotoDialog.h"
 #include "library/RecordFormView.h"
+#include "library/UndoActions.h"
 #include "base/WidgetPort.h"
 #include "exchange/ExchangeMenus.h"
 #include "output/ClipboardButtonHandler.h"
@@ -63,6 +64,7 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     buildToolbar();
 
     m_recordForm = new RecordFormView(program.store(), m_central);
+    connect(&program.status(), &StatusModel::stopPanelVisibleChanged, m_recordForm, &RecordFormView::setDeferred);
     connect(m_recordForm, &RecordFormView::nextRequested, this, [this] { m_program.store().moveNext(); });
     connect(m_recordForm, &RecordFormView::previousRequested, this, [this] { m_program.store().movePrevious(); });
 
@@ -77,6 +79,7 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     connect(action("MnuSort"), &QAction::triggered, &program.doublets(), &DoubletCheck::showPanel);
     connect(action("MnuStatistic"), &QAction::triggered, &program.statistics(), &Statistics::showStatistics);
     ExchangeMenus::install(*this);
+    UndoActions::install(*this);
 
     connect(&program.library(), &LibraryCommands::captionChanged, this,
             [this](const QString &caption) { setWindowTitle(caption); });
@@ -213,6 +216,7 @@ void MainWindow::buildMenus()
     edit->addSeparator();
     addAction(edit, "MnuSearch", QStringLiteral("Search/Filter..."));
     addAction(edit, "MnuReplace", QStringLiteral("Replace..."));
+    addAction(edit, "MnuSpeedUpSearch", SearchMessages::speedUpSearchMenu);
     edit->addSeparator();
     addAction(edit, "MnuFormats", QStringLiteral("Create/Change Formats"));
     edit->addSeparator();
@@ -232,13 +236,14 @@ void MainWindow::buildMenus()
     connect(action("MnuPrinterSetup"), &QAction::triggered, this,
             [this] { m_program.printPanel().printerSetup(m_program.port()); });
     connect(action("MnuExit"), &QAction::triggered, this, [this] {
-        m_program.end();
-        QApplication::quit();
+        if (m_program.end())
+            QApplication::quit();
     });
     RecordEditor &editor = m_program.editor();
     connect(action("MnuAddrecord"), &QAction::triggered, &editor, &RecordEditor::addRecord);
     connect(action("MnuDuplicateRecord"), &QAction::triggered, &editor, &RecordEditor::duplicateRecord);
     connect(action("MnuDeleteRecord"), &QAction::triggered, &editor, &RecordEditor::deleteRecord);
+    connect(action("MnuSpeedUpSearch"), &QAction::triggered, this, [this] { m_program.searchIndex().speedUpSearch(); });
 }
 
 QToolButton *MainWindow::addToolButton(const QString &objectName, const QString &toolTip, const QString &iconName)
@@ -422,9 +427,11 @@ void MainWindow::applyAllStates()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The close is never refused; the ending steps run once.
-    m_program.end();
-    event->accept();
+    // The ending steps run once; only a Cancel at "Save changes ?" keeps the window open.
+    if (m_program.end())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -274,11 +274,19 @@ void TstSearchController::cancelAtSaveQuestionBeforeTheWalk()
     f.store.form().setText(Field::Title, QStringLiteral("edited"));
     f.port.queueAnswer(Answer::Cancel);
     f.choose({"Title"}, "apoptosis");
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::NothingFound);
-    QCOMPARE(f.port.messageTexts(), (QStringList{"Save changes ?", "No matching record found."}));
+    // Cancel keeps the edited record: the search does not start.
+    QCOMPARE(f.search.RunSearch(), SearchOutcome::Refused);
+    QCOMPARE(f.port.messageTexts(), QStringList{"Save changes ?"});
     QCOMPARE(f.stored(6, Field::Title), QStringLiteral("Zebrafish apoptosis"));
     QCOMPARE(f.search.foundList().size(), 0);
-    QVERIFY(!f.status.breakRequested());
+    QCOMPARE(f.store.form().text(Field::Title), QStringLiteral("edited"));
+    QVERIFY(f.store.form().isChanged());
+
+    // The flag that Cancel left does not stop the next search.
+    f.store.form().setText(Field::Title, QStringLiteral("Zebrafish apoptosis"));
+    QVERIFY(!f.store.form().isChanged());
+    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QVERIFY(f.search.foundList().size() > 0);
 }
 
 void TstSearchController::nothingStartsWhileAWalkRuns()

@@ -88,14 +88,14 @@ int dumpCommand(const QStringList &args)
     if (!cli::openLibrary(store, a.positional().at(0), a))
         return CliFailed;
     QByteArray out;
-    cli::Progress progress(store.recordCount());
+    cli::Progress progress(100);
     const bool ok = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
         out += cli::recordJson(record);
         if (out.size() > (1 << 20)) {
             std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
             out.clear();
         }
-        progress.update(index);
+        progress.update(store.progressAt(index, record.pnum));
         return true;
     });
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

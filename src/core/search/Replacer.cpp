@@ -58,7 +58,7 @@ SearchOutcome Replacer::RunReplace()
 
 SearchOutcome Replacer::walkRecords()
 {
-    if (!m_store.isBound() || m_store.recordCount() == 0)
+    if (!m_store.isBound() || m_store.isEmpty())
         return fail(nullptr);
     SearchWindowState &window = m_search.window();
     const QString criteria = m_search.searchCriteria();
@@ -81,7 +81,7 @@ SearchOutcome Replacer::walkRecords()
         return SearchOutcome::Refused;
     if (m_registers)
         m_registers->beginBatch();
-    for (bool first = true; loop.step(m_store.percentPosition()); first = false) {
+    for (bool first = true; loop.step(m_store.walkProgress()); first = false) {
         QString error;
         const bool hit = first ? m_store.findFirst(criteria, &error) : m_store.findNext(criteria, &error);
         if (!hit && !error.isEmpty()) {

@@ -14,6 +14,7 @@
 #include "registers/Registers.h"
 #include "registers/ResultLists.h"
 #include "search/SearchController.h"
+#include "search/SearchIndexCommand.h"
 
 #include <QObject>
 #include <functional>
@@ -42,6 +43,7 @@ public:
     CitationOutput &citations() { return m_citations; }
     PrintPanelState &printPanel() { return m_printPanel; }
     SearchController &search() { return m_search; }
+    SearchIndexCommand &searchIndex() { return m_searchIndex; }
     ImportCommands &imports() { return m_imports; }
     Registers &registers() { return m_registers; }
     ResultLists &resultLists() { return m_resultLists; }
@@ -85,6 +87,7 @@ private:
     CitationOutput m_citations;
     PrintPanelState m_printPanel;
     SearchController m_search;
+    SearchIndexCommand m_searchIndex{m_store, m_status, m_port};
     ImportCommands m_imports{m_store, m_port};
     Registers m_registers;
     ResultLists m_resultLists;

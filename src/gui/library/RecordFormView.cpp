@@ -9,9 +9,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include <limits>
+#include <utility>
 
 namespace zitavo {
 
@@ -173,8 +175,31 @@ QString RecordFormView::boxText(Field field) const
     return toRecordText(text);
 }
 
+void RecordFormView::setDeferred(bool deferred)
+{
+    m_deferred = deferred;
+    if (!deferred)
+        showAllTexts();
+}
+
+void RecordFormView::showAllTexts()
+{
+    m_showQueued = false;
+    const bool deferred = std::exchange(m_deferred, false);
+    for (int i = 0; i < kFieldCount; ++i)
+        showText(Field(i), m_form.text(Field(i)));
+    m_deferred = deferred;
+}
+
 void RecordFormView::showText(Field field, const QString &text)
 {
+    if (m_deferred) {
+        if (!m_showQueued) {
+            m_showQueued = true;
+            QTimer::singleShot(0, this, &RecordFormView::showAllTexts);
+        }
+        return;
+    }
     if (boxText(field) == text)
         return;
     m_updating = true;

@@ -5,7 +5,9 @@
 #   export medline N  (zitavo-cli export medline)   vs  sqlite3 selecting them to a file
 #   import pubmed, ris, bibtex of the first size    vs  the same sqlite3 insert (files made by the
 #                                                       exports and a layout conversion)
-#   export ris, bibtex of the first size            vs  the same sqlite3 select
+#   export ris, bibtex, csljson of the first size   vs  the same sqlite3 select
+#   import csljson, wos, endnote of the first size  vs  the MEDLINE import of the same records (1.5x),
+#                                                       with the peak memory of both
 # Targets: every ratio within 3x; from the first size to a size ten times larger, no more than 12x.
 # Builds in Release into $ZITAVO_BENCH_BUILD (default build-bench); generated files are cached in
 # $ZITAVO_BENCH_DIR (default /tmp/zitavo-bench). Settings: ZITAVO_BENCH_SIZES (default
@@ -69,6 +71,66 @@ to_pubmed() {
     /^AB: / { print "AB  - " substr($0, 5); next }' "$1"
 }
 
+# The Web of Science layout from the MEDLINE layout: PT J, one AU "Smith, JA" line per author
+# (continued by three blanks), TI, SO, PY, VL, IS, BP, EP, DE, AB, ER.
+to_wos() {
+  awk 'BEGIN { RS = "\r\n"; ORS = "\r\n"; print "FN Clarivate Analytics Web of Science"; print "VR 1.0"; n = 0 }
+    function flush() { if (n) { print "ER"; print "" } }
+    /^TI: / { flush(); n++; print "PT J"; print "TI " substr($0, 5); next }
+    /^AU: / { k = split(substr($0, 5), au, "; "); for (i = 1; i <= k; i++) { sub(/-/, ", ", au[i]); gsub(/-/, "", au[i]); print (i == 1 ? "AU " : "   ") au[i] } next }
+    /^SO: / {
+      s = substr($0, 5); p = index(s, ". "); print "SO " substr(s, 1, p - 1)
+      split(substr(s, p + 2), q, "; "); print "PY " q[1]
+      c = index(q[2], ": "); issue = substr(q[2], 1, c - 1)
+      o = index(issue, "(")
+      if (o) { print "VL " substr(issue, 1, o - 1); print "IS " substr(issue, o + 1, length(issue) - o - 1) }
+      else if (issue != "") print "VL " issue
+      pg = substr(q[2], c + 2); d = index(pg, "-")
+      if (d) { print "BP " substr(pg, 1, d - 1); print "EP " substr(pg, d + 1) } else if (pg != "") print "BP " pg
+      next }
+    /^MESH: / { print "DE " substr($0, 7); next }
+    /^AB: / { print "AB " substr($0, 5); next }
+    END { flush(); print "EF" }' "$1"
+}
+
+# EndNote XML from the MEDLINE layout, one <record> a line, the text inside <style> elements.
+to_endnote() {
+  awk 'BEGIN { RS = "\r\n"; ORS = "\n"; printf "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><xml><records>\n"; n = 0 }
+    function esc(t) { gsub(/&/, "\\&amp;", t); gsub(/</, "\\&lt;", t); gsub(/>/, "\\&gt;", t); return t }
+    function st(t) { return "<style face=\"normal\" font=\"default\" size=\"100%\">" esc(t) "</style>" }
+    function flush() { if (n) print "<record><ref-type name=\"Journal Article\">17</ref-type><contributors><authors>" au "</authors></contributors><titles><title>" st(ti) "</title><secondary-title>" st(so) "</secondary-title></titles><pages>" st(pg) "</pages><volume>" vo "</volume><number>" nu "</number><keywords>" kw "</keywords><dates><year>" st(yr) "</year></dates><abstract>" st(ab) "</abstract></record>" }
+    /^TI: / { flush(); n++; ti = substr($0, 5); au = ""; so = ""; pg = ""; vo = ""; nu = ""; kw = ""; yr = ""; ab = ""; next }
+    /^AU: / { k = split(substr($0, 5), a, "; "); for (i = 1; i <= k; i++) { sub(/-/, ", ", a[i]); gsub(/-/, "", a[i]); au = au "<author>" st(a[i]) "</author>" } next }
+    /^SO: / {
+      s = substr($0, 5); p = index(s, ". "); so = substr(s, 1, p - 1)
+      split(substr(s, p + 2), q, "; "); yr = q[1]
+      c = index(q[2], ": "); issue = substr(q[2], 1, c - 1)
+      o = index(issue, "(")
+      if (o) { vo = substr(issue, 1, o - 1); nu = substr(issue, o + 1, length(issue) - o - 1) } else vo = issue
+      pg = substr(q[2], c + 2); next }
+    /^MESH: / { kw = kw "<keyword>" st(substr($0, 7)) "</keyword>"; next }
+    /^AB: / { ab = substr($0, 5); next }
+    END { flush(); print "</records></xml>" }' "$1" | iconv -f WINDOWS-1252 -t UTF-8
+}
+
+# measure_against NAME COMMAND MEDLINE-COMMAND PREPARE MEDLINE-PREPARE: a new import against the
+# MEDLINE import of the same records (target 1.5x), with the peak memory of each.
+measure_against() {
+  local name=$1
+  echo
+  echo "== $name"
+  hyperfine --runs "$runs" --export-csv "$work/$name.csv" --style basic --prepare "$4" --prepare "$5" \
+    -n zitavo "$2" -n medline "$3"
+  echo "$name" >>"$work/vs-medline"
+  eval "$4"
+  local kb
+  kb=$( { /usr/bin/time -f '%M' bash -c "$2" ; } 2>&1 | tail -1)
+  echo "$name peak memory: $kb KB" | tee -a "$work/memory"
+  eval "$5"
+  kb=$( { /usr/bin/time -f '%M' bash -c "$3" ; } 2>&1 | tail -1)
+  echo "$name medline peak memory: $kb KB" | tee -a "$work/memory"
+}
+
 first=""
 for n in $sizes; do
   medline=$("$genlib" --cached --format medline "$n")
@@ -91,7 +153,18 @@ for n in $sizes; do
         "sqlite3 '$db' <'$sql' >/dev/null" "$(fresh "$work/$fmt.mdb")" "$(fresh "$db")"
       rm -f "$work/$fmt.mdb"
     done
-    for fmt in ris bibtex; do
+    "$cli" export csljson "$lib" "$work/refs.json"
+    to_wos "$medline" >"$work/refs.wos.txt"
+    to_endnote "$medline" >"$work/refs.xml"
+    for f in csljson:json wos:wos.txt endnote:xml; do
+      fmt=${f%%:*} ext=${f##*:}
+      measure_against "import-$fmt-vs-medline-$n" \
+        "'$cli' import $fmt '$work/$fmt.mdb' '$work/refs.$ext' >/dev/null 2>&1" \
+        "'$cli' import medline '$work/m.mdb' '$medline' >/dev/null 2>&1" "$(fresh "$work/$fmt.mdb")" \
+        "$(fresh "$work/m.mdb")"
+      rm -f "$work/$fmt.mdb" "$work/m.mdb"
+    done
+    for fmt in ris bibtex csljson; do
       measure "export-$fmt-$n" "'$cli' export $fmt '$lib' '$work/out.txt'" \
         "sqlite3 '$db' 'select * from Literature' >'$work/out.txt'"
     done
@@ -112,6 +185,19 @@ while read -r name; do
              (zm / sm <= 3 ? "ok" : "MISSED")
     }' "$work/$name.csv"
 done <"$work/names"
+
+if [ -f "$work/vs-medline" ]; then
+  echo
+  printf '%-34s %10s %10s %8s  %s\n' what zitavo_s medline_s ratio 'result (1.5x)'
+  while read -r name; do
+    awk -F, -v name="$name" '
+      NR == 2 { zm = $2 }
+      NR == 3 { mm = $2 }
+      END { printf "%-34s %10.3f %10.3f %7.2fx  %s\n", name, zm, mm, zm / mm, (zm / mm <= 1.5 ? "ok" : "MISSED") }' \
+      "$work/$name.csv"
+  done <"$work/vs-medline"
+  cat "$work/memory"
+fi
 
 echo
 echo "growth from $first records (target: no more than 12x for ten times the records):"

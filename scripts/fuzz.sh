@@ -23,6 +23,7 @@ build=${ZITAVO_FUZZ_BUILD:-build-fuzz}
 declare -A seeds=(
   [fuzz_textfile]="tests/data/medline tests/data/format tests/data/registers tests/data/ba"
   [fuzz_criteria]="fuzz/seeds/criteria"
+  [fuzz_searchindex]="fuzz/seeds/searchindex"
   [fuzz_formatfile]="tests/data/format resources"
   [fuzz_citation]="fuzz/seeds/citation"
   [fuzz_registers]="fuzz/seeds/registers"
@@ -35,9 +36,14 @@ declare -A seeds=(
   [fuzz_pubmed]="tests/data/pubmed"
   [fuzz_ris]="tests/data/ris"
   [fuzz_bibtex]="tests/data/bibtex"
+  [fuzz_csljson]="tests/data/csljson"
+  [fuzz_endnote]="tests/data/endnote"
+  [fuzz_wos]="tests/data/wos"
+  [fuzz_cslstyle]="fuzz/seeds/cslstyle"
 )
-all=(fuzz_textfile fuzz_criteria fuzz_formatfile fuzz_citation fuzz_registers fuzz_medline fuzz_ba fuzz_medlars
-     fuzz_www fuzz_fields fuzz_ascii fuzz_pubmed fuzz_ris fuzz_bibtex)
+all=(fuzz_textfile fuzz_criteria fuzz_searchindex fuzz_formatfile fuzz_citation fuzz_registers fuzz_medline fuzz_ba
+     fuzz_medlars fuzz_www fuzz_fields fuzz_ascii fuzz_pubmed fuzz_ris fuzz_bibtex fuzz_csljson fuzz_endnote fuzz_wos
+     fuzz_cslstyle)
 targets=()
 for t in "$@"; do
   [[ $t = fuzz_* ]] || t=fuzz_$t

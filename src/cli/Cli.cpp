@@ -89,6 +89,8 @@ Answer BatchPort::message(const QString &text, const QString &, Buttons buttons)
     case Buttons::YesNo:
     case Buttons::YesNoCancel:
         return Answer::Yes;
+    case Buttons::YesNoDefaultNo:
+        return Answer::No;
     }
     return Answer::Ok;
 }

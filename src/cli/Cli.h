@@ -76,6 +76,8 @@ int parseArgs(const QString &command, const QStringList &args, const QStringList
 bool openLibrary(RecordStore &store, const QString &path);
 // The same, and with --where CRITERIA only the records that match are bound; false after a message.
 bool openLibrary(RecordStore &store, const QString &path, const CliArgs &args);
+// The journal-style output of bibliography or cite --style for the records of LIB (with --where).
+int journalStyleOutput(const QString &command, const CliArgs &args);
 // A record as a JSON line with the keys in the fixed order.
 QByteArray recordJson(const LiteratureRecord &record);
 // Parses a JSON line into a record (PNum ignored); false with the reason on bad input.

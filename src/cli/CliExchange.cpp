@@ -4,6 +4,7 @@
 #include "exchange/BatchImportSink.h"
 #include "exchange/ExchangeFormat.h"
 #include "exchange/FileExport.h"
+#include "base/TextFile.h"
 #include "exchange/FileImport.h"
 #include "library/RecordStore.h"
 
@@ -22,7 +23,7 @@ const std::array<QString, FieldTags::kBoxCount> kTagOptions{
 // cannot be opened or read ends with exit status 1, the records read before a failure kept.
 int importCommand(const QStringList &args)
 {
-    QStringList valueOptions{QStringLiteral("--mode"), QStringLiteral("--mapping")};
+    QStringList valueOptions{QStringLiteral("--mode"), QStringLiteral("--mapping"), QStringLiteral("--encoding")};
     for (const QString &option : kTagOptions)
         valueOptions.append(option);
     CliArgs a;
@@ -33,11 +34,14 @@ int importCommand(const QStringList &args)
     const QString file = a.positional().at(2);
     ImportFormat format;
     if (!ExchangeFormat::importFormatFromName(formatName, format))
-        return cli::usageError(QStringLiteral("import"),
-                               QStringLiteral("unknown format \"%1\" (medline, medlars, ba, www, fields, ascii, "
-                                              "pubmed, ris, bibtex)")
-                                   .arg(formatName));
+        return cli::usageError(
+            QStringLiteral("import"),
+            QStringLiteral("unknown format \"%1\" (%2)").arg(formatName, ExchangeFormat::importNames()));
     ImportOptions options;
+    options.encoding = a.value(QStringLiteral("--encoding"));
+    if (!TextLineReader::knowsEncoding(options.encoding))
+        return cli::usageError(QStringLiteral("import"),
+                               QStringLiteral("--encoding: \"%1\" is not a known encoding").arg(options.encoding));
     if (format == ImportFormat::Ascii) {
         if (!a.has(QStringLiteral("--mapping")))
             return cli::usageError(QStringLiteral("import"), QStringLiteral("ascii needs --mapping"));
@@ -90,6 +94,7 @@ int importCommand(const QStringList &args)
     case FileImport::Result::Refused:
     case FileImport::Result::CannotOpen:
     case FileImport::Result::ReadFailed:
+    case FileImport::Result::NothingFound:
         break;
     }
     return CliFailed;
@@ -106,20 +111,21 @@ int exportCommand(const QStringList &args)
     const QString file = a.positional().at(2);
     ExportFormat format;
     if (!ExchangeFormat::exportFormatFromName(formatName, format))
-        return cli::usageError(QStringLiteral("export"),
-                               QStringLiteral("unknown format \"%1\" (ascii, medline, ris, bibtex)").arg(formatName));
+        return cli::usageError(
+            QStringLiteral("export"),
+            QStringLiteral("unknown format \"%1\" (%2)").arg(formatName, ExchangeFormat::exportNames()));
     RecordStore store;
     if (!cli::openLibrary(store, library, a))
         return CliFailed;
     BatchPort port;
-    cli::Progress progress(store.recordCount());
+    cli::Progress progress(100);
     bool readOk = true;
     const bool written = FileExport::run(
         format, file,
         [&](const FileExport::RecordVisitor &visit) {
             readOk = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
                 visit(record);
-                progress.update(index);
+                progress.update(store.progressAt(index, record.pnum));
                 return true;
             });
         },
@@ -131,13 +137,15 @@ int exportCommand(const QStringList &args)
 
 const CliRegistrar importer{
     {QStringLiteral("import"),
-     QStringLiteral("import FORMAT LIB FILE [--mapping F,...] [--mode medline|ba|extra] [--tag-title T ...]"),
-     QStringLiteral("imports a file (medline, medlars, ba, www, fields, ascii, pubmed, ris, bibtex); prints the "
-                    "number of records stored"),
+     QStringLiteral("import FORMAT LIB FILE [--encoding NAME] [--mapping F,...] [--mode medline|ba|extra] "
+                    "[--tag-title T ...]"),
+     QStringLiteral("imports a file (medline, medlars, ba, www, fields, ascii, pubmed, ris, bibtex, csljson, "
+                    "endnote, wos) read in the named encoding (GBK, Shift_JIS, ISO-8859-2, UTF-16...; by default "
+                    "UTF-8 when valid, else Windows-1252); prints the number of records stored"),
      importCommand}};
 const CliRegistrar exporter{{QStringLiteral("export"), QStringLiteral("export FORMAT LIB FILE [--where CRITERIA]"),
                              QStringLiteral("writes the records (or those matching the criteria) to a file (ascii, "
-                                            "medline, ris, bibtex)"),
+                                            "medline, ris, bibtex, csljson)"),
                              exportCommand}};
 
 } // namespace

@@ -50,6 +50,7 @@ int addCommand(const QStringList &args)
     if (!in.open(stdin, QIODevice::ReadOnly))
         return cli::fail(QStringLiteral("standard input can't be read."));
     RecordStore::Batch batch(store);
+    UndoHistory::StepScope step(store.history(), QStringLiteral("Add"));
     qint64 lineNumber = 0;
     QByteArray out;
     while (!in.atEnd()) {
@@ -87,14 +88,14 @@ int dumpCommand(const QStringList &args)
     if (!cli::openLibrary(store, a.positional().at(0), a))
         return CliFailed;
     QByteArray out;
-    cli::Progress progress(store.recordCount());
+    cli::Progress progress(100);
     const bool ok = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
         out += cli::recordJson(record);
         if (out.size() > (1 << 20)) {
             std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
             out.clear();
         }
-        progress.update(index);
+        progress.update(store.progressAt(index, record.pnum));
         return true;
     });
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

@@ -42,9 +42,15 @@ int citeCommand(const QStringList &args)
 {
     CliArgs a;
     const QStringList options{QStringLiteral("--format"), QStringLiteral("--template"), QStringLiteral("--where"),
-                              QStringLiteral("--format-file")};
+                              QStringLiteral("--format-file"), QStringLiteral("--style"), QStringLiteral("--locale"),
+                              QStringLiteral("--output-format")};
     if (const int rc = cli::parseArgs(QStringLiteral("cite"), args, options, {}, 1, 1, a); rc >= 0)
         return rc;
+    if (a.has(QStringLiteral("--style"))) {
+        if (a.has(QStringLiteral("--format")) || a.has(QStringLiteral("--template")))
+            return cli::usageError(QStringLiteral("cite"), QStringLiteral("give either --style or --format/--template"));
+        return cli::journalStyleOutput(QStringLiteral("cite"), a);
+    }
     const bool byName = a.has(QStringLiteral("--format"));
     if (byName == a.has(QStringLiteral("--template")))
         return cli::usageError(QStringLiteral("cite"), QStringLiteral("give either --format NAME or --template T"));
@@ -68,7 +74,7 @@ int citeCommand(const QStringList &args)
     if (!cli::openLibrary(store, path, a))
         return CliFailed;
     QByteArray out;
-    cli::Progress progress(store.recordCount());
+    cli::Progress progress(100);
     const bool ok = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
         out += CitationFormatter::FormatCitation(templ, record).toUtf8();
         out += '\n';
@@ -76,7 +82,7 @@ int citeCommand(const QStringList &args)
             std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
             out.clear();
         }
-        progress.update(index);
+        progress.update(store.progressAt(index, record.pnum));
         return true;
     });
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -86,7 +92,8 @@ int citeCommand(const QStringList &args)
 }
 
 const CliRegistrar cite{{QStringLiteral("cite"),
-                         QStringLiteral("cite LIB (--format NAME | --template T) [--where CRITERIA] [--format-file F]"),
+                         QStringLiteral("cite LIB (--format NAME | --template T | --style STYLE [--locale L] [--output-format text|html|rtf]) "
+                                        "[--where CRITERIA] [--format-file F]"),
                          QStringLiteral("prints the citation of each record (or of those matching the criteria), "
                                         "made with a format of the format file or with a template"),
                          citeCommand}};

@@ -178,6 +178,33 @@ int replaceCommand(const QStringList &args)
     return CliOk;
 }
 
+int indexCommand(const QStringList &args)
+{
+    CliArgs a;
+    if (const int rc = cli::parseArgs(QStringLiteral("index"), args, {}, {QStringLiteral("--drop")}, 1, 1, a); rc >= 0)
+        return rc;
+    const QString path = a.positional().at(0);
+    RecordStore store;
+    if (!cli::openLibrary(store, path))
+        return CliFailed;
+    if (store.isReadOnly())
+        return cli::fail(QStringLiteral("%1: the library is read-only.").arg(path));
+    QString error;
+    if (a.has(QStringLiteral("--drop"))) {
+        if (!store.dropSearchIndex(&error))
+            return cli::fail(QStringLiteral("%1: the search index could not be removed: %2").arg(path, error));
+        return CliOk;
+    }
+    cli::Progress progress(100);
+    const SearchIndex::Result result = store.buildSearchIndex([&progress](int percent) {
+        progress.update(percent);
+        return true;
+    }, &error);
+    if (result != SearchIndex::Result::Built)
+        return cli::fail(QStringLiteral("%1: the search index could not be built: %2").arg(path, error));
+    return CliOk;
+}
+
 const CliRegistrar criteria{{QStringLiteral("criteria"), QStringLiteral("criteria --fields F,... [--exact] TEXT"),
                              QStringLiteral("prints the criteria text that the search window builds from TEXT"),
                              criteriaCommand}};
@@ -185,6 +212,8 @@ const CliRegistrar search{
     {QStringLiteral("search"),
      QStringLiteral("search LIB --fields F,... [--exact] [--format NAME | --template T] TEXT"),
      QStringLiteral("prints PNum, a tab and the citation of each record found, in record-set order"), searchCommand}};
+const CliRegistrar index{{QStringLiteral("index"), QStringLiteral("index LIB [--drop]"),
+                          QStringLiteral("builds (or removes) the search index of the library"), indexCommand}};
 const CliRegistrar replace{
     {QStringLiteral("replace"),
      QStringLiteral("replace LIB --fields F,... [--exact] [--case-sensitive] TEXT REPLACEMENT"),

@@ -22,6 +22,9 @@ private slots:
     void exportWhere();
     void failures_data();
     void failures();
+    void nothingFound_data();
+    void nothingFound();
+    void encodingOption();
 
 private:
     using Result = CliResult;
@@ -99,7 +102,8 @@ void TstCliExchange::golden_data()
     QTest::addColumn<QString>("input");
     const QDir data(QStringLiteral(ZITAVO_TEST_DATA));
     // Each folder of golden files is named after the format the batch tool calls it.
-    for (const QString format : {"medline", "ba", "medlars", "www", "fields", "ascii", "pubmed", "ris", "bibtex"}) {
+    for (const QString format : {"medline", "ba", "medlars", "www", "fields", "ascii", "pubmed", "ris", "bibtex",
+                                 "csljson", "endnote", "wos"}) {
         const QDir dir(data.filePath(format));
         for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name)) {
             const QString name = file.fileName();
@@ -207,7 +211,9 @@ void TstCliExchange::failures_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
-    QTest::newRow("unknown import format") << QStringList{"import", "endnote", "@LIB", "x.txt"} << 2 << "endnote";
+    QTest::newRow("unknown import format") << QStringList{"import", "refworks", "@LIB", "x.txt"} << 2 << "refworks";
+    QTest::newRow("unknown encoding") << QStringList{"import", "ris", "--encoding", "Klingon-8", "@LIB", "x.txt"} << 2
+                                      << "--encoding";
     QTest::newRow("unknown export format") << QStringList{"export", "www", "@LIB", "x.txt"} << 2 << "www";
     QTest::newRow("ascii without mapping") << QStringList{"import", "ascii", "@LIB", "x.txt"} << 2 << "--mapping";
     QTest::newRow("bad mapping") << QStringList{"import", "ascii", "--mapping", "Title,Colour", "@LIB", "x.txt"} << 2
@@ -240,6 +246,71 @@ void TstCliExchange::failures()
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
     // Nothing was stored.
     QCOMPARE(importedRecords(lib).size(), 0);
+}
+
+void TstCliExchange::nothingFound_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty ris") << "ris" << QByteArray() << "RIS";
+    QTest::newRow("web of science given to ris")
+        << "ris" << QByteArray("FN Clarivate Analytics Web of Science\nVR 1.0\nPT J\nTI A title\nER\nEF\n") << "RIS";
+    QTest::newRow("binary bibtex") << "bibtex" << QByteArray("\x01\x02\xff\xfe\x00garbage", 13) << "BibTeX";
+    QTest::newRow("ris given to csljson") << "csljson" << QByteArray("TY  - JOUR\nTI  - x\nER  - \n") << "CSL-JSON";
+    QTest::newRow("empty endnote") << "endnote" << QByteArray("<xml><records></records></xml>") << "EndNote XML";
+    QTest::newRow("ris given to wos") << "wos" << QByteArray("TY  - JOUR\nTI  - x\nER  - \n") << "Web of Science";
+    QTest::newRow("pubmed without tags") << "pubmed" << QByteArray("just words\n") << "PubMed";
+}
+
+// A file with no references of the format says so in one line and fails; nothing is stored.
+void TstCliExchange::nothingFound()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    const QString lib = newLibrary("nothing");
+    const QString file = path("nothing-" + format);
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const Result r = run({"import", format, lib, file});
+    QCOMPARE(r.code, 1);
+    QCOMPARE(QString::fromUtf8(r.err).trimmed(),
+             QStringLiteral("No %1 reference was found in %2.").arg(name, QDir::toNativeSeparators(file)));
+    QCOMPARE(importedRecords(lib).size(), 0);
+}
+
+// Files in other encodings are read with --encoding; UTF-16 is found without it.
+void TstCliExchange::encodingOption()
+{
+    const QString lib = newLibrary("encoding");
+    const QString latin2 = path("latin2.ris");
+    QFile f(latin2);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("TY  - JOUR\nTI  - \xb3\xf3"
+            "d\xbc\nER  - \n");
+    f.close();
+    QCOMPARE(run({"import", "ris", "--encoding", "ISO-8859-2", lib, latin2}).code, 0);
+    const QString gbk = path("gbk.ris");
+    QFile g(gbk);
+    QVERIFY(g.open(QIODevice::WriteOnly));
+    g.write(QByteArray("TY  - JOUR\nTI  - ") + QByteArray("\xd6\xd0\xce\xc4") + "\nER  - \n");
+    g.close();
+    QCOMPARE(run({"import", "ris", "--encoding", "GBK", lib, gbk}).code, 0);
+    const QList<QJsonObject> stored = importedRecords(lib);
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored[0].value("Title").toString(), QString::fromUtf8("łódź"));
+    QCOMPARE(stored[1].value("Title").toString(), QString::fromUtf8("中文"));
+    // The CSL-JSON export reads back into another library as the same records.
+    const QString json = path("encoding.json");
+    QCOMPARE(run({"export", "csljson", lib, json, "--where", "PNum > 1"}).code, 0);
+    const QString copy = newLibrary("encoding-copy");
+    const Result back = run({"import", "csljson", copy, json});
+    QCOMPARE(back.code, 0);
+    QCOMPARE(back.out, QByteArray("2\n"));
+    QCOMPARE(importedRecords(copy), stored);
 }
 
 QTEST_GUILESS_MAIN(TstCliExchange)

@@ -37,7 +37,7 @@ private slots:
     void asciiCancelAndEmptyMapping();
     void fieldFormatModes();
     void fieldFormatImport();
-    void medlineLeavesLastRecordInForm();
+    void medlineStoresTheLastRecordToo();
     void newMenuEntries();
     void exportWalksTheBoundSet();
 
@@ -125,15 +125,18 @@ void TstImportGui::asciiMappingByClicks()
     QCOMPARE(titles.size(), 3);
     QCOMPARE(titles.last().at(0).toString(), QStringLiteral(" 3"));
     RecordStore &store = m_program->store();
-    QCOMPARE(store.recordCount(), 3); // the new library's empty record and two blocks
-    QVERIFY(store.isAdding());
+    // The new library's empty record and all three blocks, the last one included.
+    QCOMPARE(store.recordCount(), 4);
+    QVERIFY(!store.isAdding());
     QCOMPARE(m_program->form().text(Field::Title), QStringLiteral("T3"));
+    QCOMPARE(store.currentPNum(), store.recordNumbers().back());
+    QCOMPARE(m_program->status().infoText(), QStringLiteral("3 records imported."));
     // No closing message for the plain ASCII import.
     QVERIFY(m_port->messages().isEmpty());
-    LiteratureRecord second;
-    QVERIFY(store.readRecord(store.recordNumbers().back(), second));
-    QCOMPARE(second[Field::Title], QStringLiteral("T2"));
-    QCOMPARE(second[Field::Author], QStringLiteral("A2"));
+    LiteratureRecord third;
+    QVERIFY(store.readRecord(store.recordNumbers().back(), third));
+    QCOMPARE(third[Field::Title], QStringLiteral("T3"));
+    QCOMPARE(third[Field::Author], QString());
 }
 
 void TstImportGui::asciiCancelAndEmptyMapping()
@@ -203,26 +206,31 @@ void TstImportGui::fieldFormatImport()
     QVERIFY(!panel->isVisible());
     QVERIFY(widget("fields_panel")->isVisible());
     QCOMPARE(m_port->messageTexts(), QStringList{ExchangeMessages::refreshRegisters});
-    QCOMPARE(m_program->store().recordCount(), 2);
+    QCOMPARE(m_program->store().recordCount(), 3);
+    QVERIFY(!m_program->form().isChanged());
     QCOMPARE(m_program->form().text(Field::Title), QStringLiteral("Two"));
     QCOMPARE(m_program->form().text(Field::Author), QStringLiteral("Y"));
 }
 
-void TstImportGui::medlineLeavesLastRecordInForm()
+void TstImportGui::medlineStoresTheLastRecordToo()
 {
     m_port->queueFile(QStringLiteral(ZITAVO_TEST_DATA "/medline/three-references.txt"));
     m_window->action("MnuMedline")->trigger();
     QCOMPARE(m_port->fileDialogs()[0].title, ExchangeMessages::medlineImportTitle);
     QVERIFY(widget("fields_panel")->isVisible());
     RecordStore &store = m_program->store();
-    QCOMPARE(store.recordCount(), 3);
-    QVERIFY(store.isAdding());
-    QVERIFY(m_program->form().isChanged());
+    QCOMPARE(store.recordCount(), 4);
+    QVERIFY(!store.isAdding());
+    QVERIFY(!m_program->form().isChanged());
+    QCOMPARE(store.currentPNum(), 4);
     QCOMPARE(m_program->form().text(Field::Title), QStringLiteral("Third reference, left in the form"));
     QCOMPARE(m_program->form().text(Field::Author), QStringLiteral("Smith-Jones, J.A., Lee, K."));
     QVERIFY(m_port->messageTexts().contains(ExchangeMessages::refreshRegisters));
-    // Leaving the record saves it by the save rules.
+    QCOMPARE(m_program->status().infoText(), QStringLiteral("3 records imported."));
+    // Stored already: leaving asks nothing and keeps it.
+    m_port->clear();
     store.moveFirst();
+    QVERIFY(m_port->messages().isEmpty());
     QCOMPARE(store.recordCount(), 4);
 }
 

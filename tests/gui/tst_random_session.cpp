@@ -455,6 +455,7 @@ Answer TstRandomSession::answer(const QString &text, Buttons buttons)
         a = chance(70) ? Answer::Ok : Answer::Cancel;
         break;
     case Buttons::YesNo:
+    case Buttons::YesNoDefaultNo:
         a = chance(65) ? Answer::Yes : Answer::No;
         break;
     case Buttons::YesNoCancel: {
@@ -464,8 +465,8 @@ Answer TstRandomSession::answer(const QString &text, Buttons buttons)
     }
     }
     ++m_counts[QStringLiteral("asked: ") + text.left(24)];
-    if (text == QLatin1String("Save changes ?") && a != Answer::Yes)
-        m_pending.dirty = false; // the edits are dropped
+    if (text == QLatin1String("Save changes ?") && a == Answer::No)
+        m_pending.dirty = false; // the edits are dropped; Cancel keeps them in the form
     return a;
 }
 
@@ -676,9 +677,9 @@ void TstRandomSession::actDuplicate()
     const Fields copy = store.form().record().fields;
     if (!trigger("MnuAnalyse", "MnuDuplicateRecord") || !store.isBound())
         return;
-    if (store.form().isChanged()) {
-        m_pending = Pending{true, false, store.currentPNum(), copy};
-    }
+    // The copy is a new record, stored by the save rules when it is left.
+    if (store.isAdding() && store.form().isChanged())
+        m_pending = Pending{true, true, 0, copy};
 }
 
 void TstRandomSession::actDelete()

@@ -35,6 +35,7 @@ private slots:
     void filterLabelTurnsGreen();
     void droppedTextBecomesTheSearchText();
     void typedTextKeepsItsCaseBesideTheHistory();
+    void speedUpSearchBuildsTheIndex();
 
 private:
     template <typename T = QWidget> T *child(const QString &name) const { return m_form->findChild<T *>(name); }
@@ -170,6 +171,30 @@ void TstSearchGui::switchesModes()
     child<QPushButton>("Command2")->click();
     m_window->toolButton("SSCommand1")->click();
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Replace...by..."));
+}
+
+void TstSearchGui::speedUpSearchBuildsTheIndex()
+{
+    QAction *speedUp = m_window->action("MnuSpeedUpSearch");
+    QVERIFY(speedUp);
+    QCOMPARE(speedUp->text(), QStringLiteral("Speed up search"));
+    QVERIFY(!m_program->store().searchIndexReady());
+    speedUp->trigger();
+    QVERIFY(m_program->store().searchIndexReady());
+    QCOMPARE(m_port->messages().size(), 1);
+    const QString text = m_port->messages().at(0).text;
+    QVERIFY2(text.startsWith(QStringLiteral("Searches are faster now. The search index takes ")) &&
+                 text.endsWith(QStringLiteral(" MB in the library file.")),
+             qPrintable(text));
+    QVERIFY(!m_program->status().stopPanelVisible());
+    // The search gives what it gave without the index.
+    chooseTitleAndType(QStringLiteral("apoptosis"));
+    QTest::keyClick(m_form->searchBox()->lineEdit(), Qt::Key_Return);
+    QCOMPARE(m_program->search().foundList().pnums(), (QList<qint32>{1, 3}));
+    // Asked again, it says the index is there.
+    m_port->clear();
+    speedUp->trigger();
+    QVERIFY(m_port->messageTexts().at(0).startsWith(QStringLiteral("The search index is there already.")));
 }
 
 void TstSearchGui::enterRunsTheSearchOrTheReplace()

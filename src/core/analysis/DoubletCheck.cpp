@@ -61,10 +61,13 @@ DoubletCheck::Outcome DoubletCheck::CheckDoublets()
     m_found.clear();
     emit registerTabRequested(kFoundTab);
 
-    // Leaving the current record runs the save rules (a Cancel there breaks the walk at
-    // its first step); an empty set has no last record, which is ignored.
-    m_store.moveLast();
+    // Leaving the current record runs the save rules (a Cancel there keeps the edit and stops
+    // the check before it starts); the walk itself reads the records in one pass, from the first.
     Outcome outcome;
+    if (!m_store.leaveCurrent(RecordStore::LeaveReason::Move) && m_store.stayed()) {
+        m_running = false;
+        return {m_count, true};
+    }
     {
         BusyLoop loop(m_status, m_port);
         m_found.clear();
@@ -76,13 +79,13 @@ DoubletCheck::Outcome DoubletCheck::CheckDoublets()
         const QMetaObject::Connection filtered = connect(&m_store, &RecordStore::filterChanged, this, changed);
 
         const DoubletKey doubletKey(m_boxes);
-        const qint64 total = m_store.recordCount();
         // Whole keys, matched exactly, each with the first record that had it.
         QHash<QString, FirstRecord> seen;
-        seen.reserve(total);
+        if (m_store.numbersComplete())
+            seen.reserve(m_store.recordCount());
         QString key;
         m_store.scan(doubletKey.fields(), [&](qsizetype index, qint32 pnum, const QStringList &values) {
-            if (!loop.step(total > 0 ? int(qint64(index) * 100 / total) : 0)) {
+            if (!loop.step(m_store.progressAt(index, pnum))) {
                 outcome.broken = true;
                 return false;
             }

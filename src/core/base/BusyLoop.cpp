@@ -8,6 +8,8 @@ namespace zitavo {
 BusyLoop::BusyLoop(StatusModel &status, FeedbackPort &feedback, bool showStopPanel)
     : m_status(status), m_feedback(feedback)
 {
+    // A break left over from an earlier Cancel or Stop must never end this walk.
+    m_status.setBreakRequested(false);
     m_feedback.setBusy(true);
     m_status.setProgress(0);
     if (showStopPanel)

@@ -7,7 +7,7 @@ namespace zitavo {
 class StatusModel;
 class FeedbackPort;
 
-// The busy/break protocol of every long loop: hourglass and Stop panel at the start, the
+// The busy/break protocol of every long loop: the break flag cleared, hourglass and Stop panel at the start, the
 // progress fill and pending events before each step, an end at the first step that finds
 // the break flag set (which it clears), and the panel hidden at the end.
 // Events are processed at most every 20 ms so that a step stays cheap.

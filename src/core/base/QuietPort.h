@@ -11,6 +11,8 @@ class QuietPort : public UserPort {
 public:
     Answer message(const QString &, const QString &, Buttons buttons) override
     {
+        if (buttons == Buttons::YesNoDefaultNo)
+            return Answer::No;
         return buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok : Answer::Yes;
     }
     QString chooseFile(const FileDialogRequest &) override { return QString(); }

@@ -7,8 +7,15 @@ Answer ScriptedPort::message(const QString &text, const QString &title, Buttons 
     Call call{Call::Kind::Message, text, title};
     call.buttons = buttons;
     m_calls.append(call);
-    if (!m_answers.isEmpty())
-        return m_answers.dequeue();
+    if (!m_answers.isEmpty()) {
+        const std::optional<Answer> answer = m_answers.dequeue();
+        if (answer)
+            return *answer;
+        // Enter: the box's default button.
+        return buttons == Buttons::YesNoDefaultNo ? Answer::No
+               : buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok
+                                                                         : Answer::Yes;
+    }
     if (m_messageAnswerer)
         return m_messageAnswerer(text, title, buttons);
     switch (buttons) {
@@ -17,6 +24,7 @@ Answer ScriptedPort::message(const QString &text, const QString &title, Buttons 
         return Answer::Ok;
     case Buttons::YesNo:
     case Buttons::YesNoCancel:
+    case Buttons::YesNoDefaultNo:
         return Answer::Yes;
     }
     return Answer::Ok;

@@ -6,6 +6,7 @@
 #include <QQueue>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace zitavo {
 
@@ -38,6 +39,8 @@ public:
     // Answers for the next message boxes, in order. An empty queue answers with the
     // default: Ok, Yes (for Yes/No questions) or Yes (Yes/No/Cancel).
     void queueAnswer(Answer answer) { m_answers.enqueue(answer); }
+    // The next message box is answered by Enter: its default button.
+    void queueEnter() { m_answers.enqueue(std::nullopt); }
     // Paths for the next file dialogs; an empty queue cancels the dialog.
     void queueFile(const QString &path) { m_files.enqueue(path); }
     // Optional answerers asked when the queues are empty, in place of the defaults (a test that
@@ -63,7 +66,7 @@ public:
 
 private:
     QList<Call> m_calls;
-    QQueue<Answer> m_answers;
+    QQueue<std::optional<Answer>> m_answers;
     QQueue<QString> m_files;
     QString m_clipboardText;
     QByteArray m_clipboardRtf;

@@ -40,7 +40,49 @@ QString decodeLine(QByteArrayView bytes, TextCodec::Encoding encoding)
 
 TextLineReader::~TextLineReader() = default;
 
-bool TextLineReader::open(const QString &path)
+namespace {
+bool namesUtf8(const QString &name)
+{
+    return name.compare(u"UTF-8", Qt::CaseInsensitive) == 0 || name.compare(u"UTF8", Qt::CaseInsensitive) == 0;
+}
+
+bool namesWindows1252(const QString &name)
+{
+    for (const char *n : {"Windows-1252", "CP1252", "Windows1252"})
+        if (name.compare(QLatin1String(n), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// UTF-16 without a byte-order mark shows itself by zero bytes in every other place (text in
+// Latin letters, digits and punctuation has a zero high byte). The name of the encoding, or
+// nothing when the bytes do not look like it.
+const char *utf16ByZeros(QByteArrayView head)
+{
+    const qsizetype pairs = qMin<qsizetype>(head.size() / 2, 256);
+    if (pairs < 2)
+        return nullptr;
+    qsizetype evenZeros = 0, oddZeros = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        evenZeros += head[2 * i] == 0;
+        oddZeros += head[2 * i + 1] == 0;
+    }
+    if (oddZeros * 10 >= pairs * 7 && evenZeros * 10 <= pairs)
+        return "UTF-16LE";
+    if (evenZeros * 10 >= pairs * 7 && oddZeros * 10 <= pairs)
+        return "UTF-16BE";
+    return nullptr;
+}
+} // namespace
+
+bool TextLineReader::knowsEncoding(const QString &name)
+{
+    if (name.isEmpty() || namesUtf8(name) || namesWindows1252(name))
+        return true;
+    return QStringDecoder(name.toLatin1().constData()).isValid();
+}
+
+bool TextLineReader::open(const QString &path, const QString &encodingName)
 {
     const QFileInfo info(path);
     if (info.isDir()) {
@@ -53,9 +95,39 @@ bool TextLineReader::open(const QString &path)
         return false;
     }
     m_size = m_file.size();
-    // One streaming pass decides the encoding of the whole file.
-    QByteArray head = m_file.read(3);
-    if (head.startsWith("\xEF\xBB\xBF")) {
+    m_decoder.reset();
+    m_text.clear();
+    m_textPos = 0;
+    QByteArray head = m_file.read(512);
+    const char *decoderName = nullptr;
+    qsizetype markSize = 0;
+    if (!encodingName.isEmpty() && !namesUtf8(encodingName) && !namesWindows1252(encodingName)) {
+        decoderName = nullptr;
+    } else if (encodingName.isEmpty() && (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))) {
+        decoderName = head.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
+        markSize = 2;
+    } else if (encodingName.isEmpty()) {
+        decoderName = utf16ByZeros(head);
+    }
+    if (decoderName || (!encodingName.isEmpty() && !namesUtf8(encodingName) && !namesWindows1252(encodingName))) {
+        const QByteArray name = decoderName ? QByteArray(decoderName) : encodingName.toLatin1();
+        m_decoder = std::make_unique<QStringDecoder>(name.constData(), QStringDecoder::Flag::Default);
+        if (!m_decoder->isValid()) {
+            m_error = describe(path, QStringLiteral("the encoding \"%1\" is not known.").arg(encodingName));
+            return false;
+        }
+        if (!m_file.seek(markSize)) {
+            m_error = describe(path, m_file.errorString());
+            return false;
+        }
+        m_consumed = markSize;
+        return true;
+    }
+    if (namesWindows1252(encodingName) || namesUtf8(encodingName)) {
+        m_encoding = namesUtf8(encodingName)
+                         ? (head.startsWith("\xEF\xBB\xBF") ? TextCodec::Encoding::Utf8Bom : TextCodec::Encoding::Utf8)
+                         : TextCodec::Encoding::Windows1252;
+    } else if (head.startsWith("\xEF\xBB\xBF")) {
         m_encoding = TextCodec::Encoding::Utf8Bom;
     } else {
         TextCodec::Utf8Validator v;
@@ -76,6 +148,19 @@ bool TextLineReader::open(const QString &path)
     return true;
 }
 
+QByteArray TextLineReader::nextChunk()
+{
+    QByteArray chunk = readChunk(m_file);
+    if (chunk.isEmpty()) {
+        if (m_file.error() != QFileDevice::NoError && !m_file.atEnd()) {
+            m_failed = true;
+            m_error = describe(m_file.fileName(), m_file.errorString());
+        }
+        m_eof = true;
+    }
+    return chunk;
+}
+
 bool TextLineReader::fill()
 {
     if (m_eof)
@@ -85,22 +170,64 @@ bool TextLineReader::fill()
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
-    const QByteArray chunk = readChunk(m_file);
-    if (chunk.isEmpty()) {
-        if (m_file.error() != QFileDevice::NoError && !m_file.atEnd()) {
-            m_failed = true;
-            m_error = describe(m_file.fileName(), m_file.errorString());
-        }
-        m_eof = true;
+    const QByteArray chunk = nextChunk();
+    if (chunk.isEmpty())
         return false;
-    }
     m_buffer.append(chunk);
     return true;
 }
 
 bool TextLineReader::atEnd() const
 {
+    if (m_decoder)
+        return m_eof && m_textPos >= m_text.size();
     return m_eof && m_pos >= m_buffer.size();
+}
+
+bool TextLineReader::fillDecoded()
+{
+    if (m_eof)
+        return false;
+    if (m_textPos > 0) {
+        m_text.remove(0, m_textPos);
+        m_textPos = 0;
+    }
+    const QByteArray chunk = nextChunk();
+    if (chunk.isEmpty())
+        return false;
+    m_consumed += chunk.size();
+    m_text += m_decoder->decode(chunk);
+    return true;
+}
+
+bool TextLineReader::readDecodedLine(QString &line)
+{
+    qsizetype searchFrom = m_textPos;
+    for (;;) {
+        const qsizetype n = m_text.size();
+        qsizetype i = searchFrom;
+        while (i < n && m_text.at(i) != u'\n' && m_text.at(i) != u'\r')
+            ++i;
+        if (i < n && !(m_text.at(i) == u'\r' && i + 1 >= n && !m_eof)) {
+            line = m_text.mid(m_textPos, i - m_textPos);
+            m_textPos = (m_text.at(i) == u'\r' && i + 1 < n && m_text.at(i + 1) == u'\n') ? i + 2 : i + 1;
+            ++m_lineNumber;
+            return true;
+        }
+        const qsizetype rel = i - m_textPos;
+        if (!fillDecoded()) {
+            if (m_textPos < m_text.size()) {
+                line = m_text.mid(m_textPos);
+                if (line.endsWith(u'\r'))
+                    line.chop(1);
+                m_textPos = m_text.size();
+                ++m_lineNumber;
+                return true;
+            }
+            return false;
+        }
+        searchFrom = m_textPos + rel;
+    }
 }
 
 qint64 TextLineReader::bytePosition() const
@@ -112,6 +239,8 @@ bool TextLineReader::readLine(QString &line)
 {
     if (!m_file.isOpen())
         return false;
+    if (m_decoder)
+        return readDecodedLine(line);
     qsizetype searchFrom = m_pos;
     for (;;) {
         const char *data = m_buffer.constData();
@@ -189,7 +318,8 @@ bool TextFileWriter::open()
         return false;
     }
     for (int attempt = 0; attempt < 20; ++attempt) {
-        m_tempPath = info.absoluteFilePath() + QStringLiteral(".tmp%1").arg(QRandomGenerator::global()->generate() % 1000000);
+        m_tempPath =
+            info.absoluteFilePath() + QStringLiteral(".tmp%1").arg(QRandomGenerator::global()->generate() % 1000000);
         if (QFileInfo::exists(m_tempPath))
             continue;
         m_file = std::make_unique<QFile>(m_tempPath);

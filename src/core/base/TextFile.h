@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringList>
 #include <memory>
 
@@ -20,7 +21,11 @@ public:
     TextLineReader &operator=(const TextLineReader &) = delete;
 
     // False when the path is a folder, missing or unreadable; errorString() then says why.
-    bool open(const QString &path);
+    // Without an encoding name the file's encoding is found (UTF-16 by its byte-order mark or
+    // by its zero bytes, then UTF-8 when valid, else Windows-1252); with one, it is used.
+    bool open(const QString &path, const QString &encodingName = QString());
+    // Whether open() can read files in the named encoding ("GBK", "Shift_JIS", "ISO-8859-2"...).
+    static bool knowsEncoding(const QString &name);
     bool readLine(QString &line);
     bool atEnd() const;
     // True when a read failed after opening (the lines read so far were good).
@@ -33,6 +38,12 @@ public:
 
 private:
     bool fill();
+    // The next chunk of the file; empty at its end or on a failure (both noted).
+    QByteArray nextChunk();
+    // Files in an encoding other than UTF-8 and Windows-1252 (UTF-16, GBK...) are decoded in
+    // chunks by a decoder that keeps its state across them; the lines are cut from the text.
+    bool readDecodedLine(QString &line);
+    bool fillDecoded();
 
     QFile m_file;
     QByteArray m_buffer;
@@ -44,6 +55,9 @@ private:
     qint64 m_size = 0;
     qint64 m_consumed = 0;
     TextCodec::Encoding m_encoding = TextCodec::Encoding::Windows1252;
+    std::unique_ptr<QStringDecoder> m_decoder;
+    QString m_text;
+    qsizetype m_textPos = 0;
 };
 
 // Writes a text file as a safe replacement: the lines go to a temporary file beside the

@@ -9,7 +9,8 @@ namespace zitavo {
 // the printer set-up, beep and busy pointer. Split by concern; the GUI implements all of
 // them with widgets, tests with ScriptedPort, the batch tool with BatchPort.
 
-enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+// YesNoDefaultNo: a destructive question, where Enter (the default button) answers No.
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
 class MessagePort {

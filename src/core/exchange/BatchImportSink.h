@@ -13,14 +13,22 @@ class BatchImportSink : public RecordSink {
 public:
     explicit BatchImportSink(RecordStore &store) : m_store(store) {}
 
-    void readingStarted() override { m_batch.emplace(m_store); }
+    void readingStarted() override
+    {
+        m_batch.emplace(m_store);
+        m_store.history().beginStep(QStringLiteral("Import"));
+    }
     void addRecord(const LiteratureRecord &record) override { store(record); }
     void leaveInForm(const LiteratureRecord &record, bool hasLines) override
     {
         if (hasLines)
             store(record);
     }
-    void readingEnded() override { m_batch.reset(); }
+    void readingEnded() override
+    {
+        m_store.history().endStep();
+        m_batch.reset();
+    }
 
     qint64 storedCount() const { return m_stored; }
     // The first failed insert; the records after it are not stored.

@@ -1,8 +1,9 @@
 #include "BibtexExport.h"
 
 #include "LatexText.h"
-#include "PersonName.h"
-#include "ReferenceParts.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
+#include "library/StorageParts.h"
 
 #include <QHash>
 
@@ -38,6 +39,21 @@ QString suffix(int n)
 QString braced(const QString &name)
 {
     return u'{' + name + u'}';
+}
+
+// Words with a capital after their first letter (DNA, mRNA, McDonald, pH) are braced, so that
+// styles which change the case of titles leave them as they are.
+QString protectCapitals(const QString &escaped)
+{
+    QStringList words = escaped.split(u' ');
+    for (QString &word : words) {
+        bool inner = false;
+        for (qsizetype i = 1; i < word.size() && !inner; ++i)
+            inner = word.at(i).isUpper() && word.at(i - 1) != u'\\';
+        if (inner && !word.startsWith(u'\\'))
+            word = braced(word);
+    }
+    return words.join(u' ');
 }
 } // namespace
 
@@ -84,7 +100,7 @@ void BibtexExport::recordLines(const LiteratureRecord &record, QStringList &line
             fields.append(QStringLiteral("  %1 = {%2}")
                               .arg(QLatin1String(name), escaped ? value : LatexText::escape(value.trimmed())));
     };
-    add("title", record[Field::Title]);
+    add("title", protectCapitals(LatexText::escape(ReferenceParts::oneLine(record[Field::Title]).trimmed())), true);
     add("author", names.join(QStringLiteral(" and ")), true);
     add("journal", record[Field::Source]);
     add("year", record[Field::Year]);
@@ -95,7 +111,8 @@ void BibtexExport::recordLines(const LiteratureRecord &record, QStringList &line
     ReferenceParts::splitPages(record[Field::Page], first, last);
     add("pages",
         last.isEmpty() ? LatexText::escape(first)
-                       : LatexText::escape(first) + QStringLiteral("--") + LatexText::escape(last),
+                       : LatexText::escape(first) + QStringLiteral("--") +
+                             LatexText::escape(ReferenceParts::fullLastPage(first, last)),
         true);
     const QStringList keywords = ReferenceParts::splitKeywords(ReferenceParts::oneLine(record[Field::Keywords]));
     // Readers split at commas when there is no semicolon: a single keyword with a comma gets one.
@@ -104,7 +121,13 @@ void BibtexExport::recordLines(const LiteratureRecord &record, QStringList &line
         keywordText += u';';
     add("keywords", keywordText);
     add("abstract", record[Field::Abstract]);
-    add("note", record[Field::Storage]);
+    const StorageParts storage = StorageParts::parse(ReferenceParts::oneLine(record[Field::Storage]));
+    // Identifiers are read back verbatim: only braces would break the value.
+    auto bare = [](QString v) { return v.remove(u'{').remove(u'}'); };
+    add("doi", bare(storage.doi), true);
+    add("pmid", bare(storage.pmid), true);
+    add("url", bare(storage.url), true);
+    add("note", storage.note);
     for (qsizetype i = 0; i < fields.size(); ++i)
         lines.append(fields.at(i) + (i + 1 < fields.size() ? QStringLiteral(",") : QString()));
     lines.append(QStringLiteral("}"));

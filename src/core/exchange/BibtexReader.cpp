@@ -2,10 +2,12 @@
 
 #include "ExchangeMessages.h"
 #include "LatexText.h"
-#include "PersonName.h"
-#include "ReferenceParts.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
+#include "library/StorageParts.h"
 #include "base/UserPort.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zitavo {
@@ -65,8 +67,10 @@ public:
             return take(m_closer);
         }
         // The key runs to the first comma; an entry may also close right after it.
+        const qsizetype keyStart = m_pos;
         while (!atEnd() && m_text.at(m_pos) != u',' && m_text.at(m_pos) != m_closer)
             ++m_pos;
+        key = m_text.mid(keyStart, m_pos - keyStart).trimmed();
         if (atEnd())
             return false;
         if (take(m_closer))
@@ -93,6 +97,7 @@ public:
     }
 
     QString type;
+    QString key;
     QHash<QString, QString> fields;
 
 private:
@@ -340,7 +345,68 @@ void BibtexReader::closeEntry()
         m_macros.insert(parser.fields);
         return;
     }
-    m_sink.addRecord(recordOf(parser.fields));
+    const QString key = parser.key.toLower();
+    if (isContainer(parser.type))
+        m_parents.insert(key, inheritable(parser.fields));
+    const QString parent = LatexText::decode(parser.fields.value(QStringLiteral("crossref"))).toLower();
+    if (!parent.isEmpty()) {
+        const auto known = m_parents.constFind(parent);
+        if (known == m_parents.constEnd()) {
+            // The parent may still come: the entry waits for it.
+            m_waiting[parent].append({m_waitingCount++, parser.fields});
+            return;
+        }
+        inherit(parser.fields, *known);
+    }
+    store(parser.fields);
+    // Entries that waited for this one are complete now.
+    if (m_waiting.isEmpty())
+        return;
+    const auto waiting = m_waiting.find(key);
+    if (waiting == m_waiting.end())
+        return;
+    const QList<Waiting> children = waiting.value();
+    m_waiting.erase(waiting);
+    const QHash<QString, QString> mine = inheritable(parser.fields);
+    for (Waiting child : children) {
+        inherit(child.fields, mine);
+        store(child.fields);
+    }
+}
+
+bool BibtexReader::isContainer(const QString &type)
+{
+    static const QStringList types{"proceedings",  "mvproceedings", "book",        "mvbook",     "collection",
+                                   "mvcollection", "reference",     "mvreference", "periodical", "journal"};
+    return types.contains(type);
+}
+
+QHash<QString, QString> BibtexReader::inheritable(const QHash<QString, QString> &fields)
+{
+    QHash<QString, QString> parts;
+    for (const char *name : {"booktitle", "year", "date", "editor", "publisher", "location", "address", "journal",
+                             "journaltitle", "volume"})
+        if (fields.contains(QLatin1String(name)))
+            parts.insert(QLatin1String(name), fields.value(QLatin1String(name)));
+    // The title of a proceedings volume is the book title of its papers.
+    if (!parts.contains(QStringLiteral("booktitle")) && fields.contains(QStringLiteral("title")))
+        parts.insert(QStringLiteral("booktitle"), fields.value(QStringLiteral("title")));
+    return parts;
+}
+
+void BibtexReader::inherit(QHash<QString, QString> &fields, const QHash<QString, QString> &parent)
+{
+    for (auto it = parent.constBegin(); it != parent.constEnd(); ++it)
+        if (!fields.contains(it.key()))
+            fields.insert(it.key(), it.value());
+}
+
+void BibtexReader::store(const QHash<QString, QString> &fields)
+{
+    // "@set" and entries of fields this program does not keep give no record.
+    const LiteratureRecord record = recordOf(fields);
+    if (!record.hasNoText())
+        m_sink.addRecord(record);
 }
 
 void BibtexReader::reportBroken()
@@ -355,6 +421,14 @@ void BibtexReader::finish()
 {
     if (m_scan != Scan::Idle)
         reportBroken();
+    // Entries whose parent never came are stored with their own fields.
+    QList<Waiting> orphans;
+    for (const QList<Waiting> &list : std::as_const(m_waiting))
+        orphans += list;
+    m_waiting.clear();
+    std::sort(orphans.begin(), orphans.end(), [](const Waiting &a, const Waiting &b) { return a.order < b.order; });
+    for (const Waiting &w : std::as_const(orphans))
+        store(w.fields);
 }
 
 QString BibtexReader::personName(const QString &name)
@@ -365,8 +439,11 @@ QString BibtexReader::personName(const QString &name)
     auto words = [](const QString &text) { return splitTopLevel(text.simplified(), u' '); };
     auto decoded = [](const QStringList &list) { return LatexText::decode(list.join(u' ')); };
     if (parts.size() >= 2) {
-        const QString given = parts.size() >= 3 ? parts.at(2) : parts.at(1);
-        const QString suffix = parts.size() >= 3 ? parts.at(1) : QString();
+        QString given = parts.size() >= 3 ? parts.at(2) : parts.at(1);
+        QString suffix = parts.size() >= 3 ? parts.at(1) : QString();
+        // "Fulton, James E., Jr.": people also write the suffix last.
+        if (parts.size() >= 3 && PersonName::isSuffix(given.trimmed()) && !PersonName::isSuffix(suffix.trimmed()))
+            std::swap(given, suffix);
         return PersonName::fromParts(decoded(words(parts.at(0))), LatexText::decode(given), LatexText::decode(suffix));
     }
     QStringList w = words(name);
@@ -391,9 +468,23 @@ LiteratureRecord BibtexReader::recordOf(const QHash<QString, QString> &fields)
     QStringList authors;
     for (const QString &name : splitAuthors(fields.value("author")))
         authors.append(personName(name));
+    // Books and proceedings without authors are known by their editors.
+    if (authors.isEmpty())
+        for (const QString &name : splitAuthors(fields.value("editor")))
+            authors.append(personName(name));
     r[Field::Author] = authors.join(QStringLiteral(", "));
-    r[Field::Source] = fields.contains("journal") ? text("journal") : text("booktitle");
-    r[Field::Year] = ReferenceParts::year(text("year"));
+    QString source;
+    for (const char *name : {"journal", "journaltitle", "booktitle"})
+        if (source.isEmpty())
+            source = text(name);
+    if (source.isEmpty()) {
+        // A book is found by its publisher and place.
+        QStringList parts{text("publisher"), text("location").isEmpty() ? text("address") : text("location")};
+        parts.removeAll(QString());
+        source = parts.join(QStringLiteral(", "));
+    }
+    r[Field::Source] = source;
+    r[Field::Year] = ReferenceParts::year(text("year").isEmpty() ? text("date") : text("year"));
     r[Field::Issue] = ReferenceParts::joinIssue(text("volume"), text("number"));
     QString pages = fields.value("pages");
     pages.replace(QStringLiteral("---"), QStringLiteral("-"));
@@ -402,10 +493,34 @@ LiteratureRecord BibtexReader::recordOf(const QHash<QString, QString> &fields)
     const QString keywords = text("keywords");
     r[Field::Keywords] = ReferenceParts::joinKeywords(keywords.split(keywords.contains(u';') ? u';' : u','));
     r[Field::Abstract] = text("abstract");
-    if (fields.contains("note"))
-        r[Field::Storage] = text("note");
-    else if (fields.contains("doi"))
-        r[Field::Storage] = QStringLiteral("DOI: ") + text("doi");
+    StorageParts storage;
+    // Identifiers are written verbatim: "--" and "~" in them are not dashes and blanks.
+    auto verbatim = [&fields](const char *name) {
+        QString v = fields.value(QLatin1String(name));
+        v.remove(u'{').remove(u'}').replace(QStringLiteral("\\_"), QStringLiteral("_"));
+        v.replace(QStringLiteral("\\%"), QStringLiteral("%")).replace(QStringLiteral("\\&"), QStringLiteral("&"));
+        v.replace(QStringLiteral("\\#"), QStringLiteral("#"));
+        return v.simplified().remove(u' ');
+    };
+    storage.pmid = verbatim("pmid");
+    storage.doi = StorageParts::bareDoi(verbatim("doi"));
+    storage.url = verbatim("url");
+    QStringList notes;
+    const QString eprint = text("eprint");
+    const QString eprintType = text("eprinttype").isEmpty() ? text("archiveprefix") : text("eprinttype");
+    if (!eprint.isEmpty()) {
+        if (eprintType.compare(u"pubmed", Qt::CaseInsensitive) == 0 && storage.pmid.isEmpty())
+            storage.pmid = eprint;
+        else if (eprintType.compare(u"doi", Qt::CaseInsensitive) == 0 && storage.doi.isEmpty())
+            storage.doi = StorageParts::bareDoi(eprint);
+        else
+            notes.append((eprintType.isEmpty() ? QStringLiteral("eprint") : eprintType) + QStringLiteral(": ") +
+                         eprint);
+    }
+    if (!text("note").isEmpty())
+        notes.append(text("note"));
+    storage.note = notes.join(QStringLiteral("; "));
+    r[Field::Storage] = storage.join();
     return r;
 }
 

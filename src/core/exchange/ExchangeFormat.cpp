@@ -2,6 +2,8 @@
 
 #include "ExchangeMessages.h"
 
+#include <QStringList>
+
 #include <array>
 #include <utility>
 
@@ -10,7 +12,7 @@ namespace zitavo {
 namespace M = ExchangeMessages;
 
 namespace {
-const std::array<std::pair<ImportFormat, const char *>, 9> kImportNames{{
+const std::array<std::pair<ImportFormat, const char *>, 12> kImportNames{{
     {ImportFormat::Ascii, "ascii"},
     {ImportFormat::FieldFormat, "fields"},
     {ImportFormat::Medline, "medline"},
@@ -20,12 +22,16 @@ const std::array<std::pair<ImportFormat, const char *>, 9> kImportNames{{
     {ImportFormat::PubMed, "pubmed"},
     {ImportFormat::Ris, "ris"},
     {ImportFormat::BibTex, "bibtex"},
+    {ImportFormat::CslJson, "csljson"},
+    {ImportFormat::EndNoteXml, "endnote"},
+    {ImportFormat::WebOfScience, "wos"},
 }};
-const std::array<std::pair<ExportFormat, const char *>, 4> kExportNames{{
+const std::array<std::pair<ExportFormat, const char *>, 5> kExportNames{{
     {ExportFormat::Ascii, "ascii"},
     {ExportFormat::MedlineLike, "medline"},
     {ExportFormat::Ris, "ris"},
     {ExportFormat::BibTex, "bibtex"},
+    {ExportFormat::CslJson, "csljson"},
 }};
 
 FileDialogRequest request(const QString &title, const QString &filter, int index, FileDialogRequest::Mode mode,
@@ -77,6 +83,47 @@ QString ExchangeFormat::name(ExportFormat format)
     return QString();
 }
 
+bool ExchangeFormat::needsReferences(ImportFormat format)
+{
+    return !displayName(format).isEmpty();
+}
+
+QString ExchangeFormat::displayName(ImportFormat format)
+{
+    switch (format) {
+    case ImportFormat::PubMed:
+        return QStringLiteral("PubMed");
+    case ImportFormat::Ris:
+        return QStringLiteral("RIS");
+    case ImportFormat::BibTex:
+        return QStringLiteral("BibTeX");
+    case ImportFormat::CslJson:
+        return QStringLiteral("CSL-JSON");
+    case ImportFormat::EndNoteXml:
+        return QStringLiteral("EndNote XML");
+    case ImportFormat::WebOfScience:
+        return QStringLiteral("Web of Science");
+    default:
+        return QString();
+    }
+}
+
+QString ExchangeFormat::importNames()
+{
+    QStringList names;
+    for (const auto &entry : kImportNames)
+        names.append(QLatin1String(entry.second));
+    return names.join(QStringLiteral(", "));
+}
+
+QString ExchangeFormat::exportNames()
+{
+    QStringList names;
+    for (const auto &entry : kExportNames)
+        names.append(QLatin1String(entry.second));
+    return names.join(QStringLiteral(", "));
+}
+
 FileDialogRequest ExchangeFormat::importDialog(ImportFormat format)
 {
     const auto open = FileDialogRequest::Mode::Open;
@@ -99,6 +146,12 @@ FileDialogRequest ExchangeFormat::importDialog(ImportFormat format)
         return request(M::risImportTitle, M::risFilter, 1, open);
     case ImportFormat::BibTex:
         return request(M::bibtexImportTitle, M::bibtexFilter, 1, open);
+    case ImportFormat::CslJson:
+        return request(M::cslJsonImportTitle, M::cslJsonFilter, 1, open);
+    case ImportFormat::EndNoteXml:
+        return request(M::endNoteImportTitle, M::endNoteFilter, 1, open);
+    case ImportFormat::WebOfScience:
+        return request(M::wosImportTitle, M::wosFilter, 1, open);
     }
     return FileDialogRequest();
 }
@@ -115,6 +168,8 @@ FileDialogRequest ExchangeFormat::exportDialog(ExportFormat format)
         return request(M::risExportTitle, M::risFilter, 1, save);
     case ExportFormat::BibTex:
         return request(M::bibtexExportTitle, M::bibtexFilter, 1, save);
+    case ExportFormat::CslJson:
+        return request(M::cslJsonExportTitle, M::cslJsonFilter, 1, save);
     }
     return FileDialogRequest();
 }

@@ -6,6 +6,11 @@ namespace zitavo::ExchangeMessages {
 
 // The words of the importers and exporters: message texts, titles, file dialogs.
 inline const QString programTitle = QStringLiteral("Zitavo");
+// The info line after an import: "123 records imported."
+inline QString recordsImported(qint64 count)
+{
+    return count == 1 ? QStringLiteral("1 record imported.") : QStringLiteral("%1 records imported.").arg(count);
+}
 inline const QString uploadError = QStringLiteral("An error occured while uploading");
 inline const QString refreshRegisters = QStringLiteral("You should refresh the keyword- and source-register.");
 inline const QString notMedlars = QStringLiteral("Sorry, this is not a MEDLARS-Format");
@@ -24,6 +29,15 @@ inline const QString errorTitle = QStringLiteral("Error");
 // %1: the line number where the broken entry began.
 inline const QString bibtexEntrySkipped =
     QStringLiteral("The BibTeX entry that begins in line %1 is broken and was skipped.");
+// %1: the format ("RIS"), %2: the file.
+inline const QString noReference = QStringLiteral("No %1 reference was found in %2.");
+// %1: the line number where the broken item began.
+inline const QString cslJsonItemSkipped =
+    QStringLiteral("The CSL-JSON item that begins in line %1 is broken and was skipped.");
+inline const QString endNoteRecordSkipped =
+    QStringLiteral("The EndNote record that begins in line %1 is broken and was skipped.");
+// %1: the encoding name as given.
+inline const QString unknownEncoding = QStringLiteral("The encoding \"%1\" is not known; nothing was imported.");
 
 // Line mapping of the ASCII import.
 inline const QString emptyLineEntry = QStringLiteral("Empty Line");
@@ -52,6 +66,12 @@ inline const QString risImportTitle = QStringLiteral("Importing RIS-Format");
 inline const QString risFilter = QStringLiteral("RIS Files (*.ris)|*.ris|All Files (*.*)|*.*");
 inline const QString bibtexImportTitle = QStringLiteral("Importing BibTeX-Format");
 inline const QString bibtexFilter = QStringLiteral("BibTeX Files (*.bib)|*.bib|All Files (*.*)|*.*");
+inline const QString cslJsonImportTitle = QStringLiteral("Importing CSL-JSON");
+inline const QString cslJsonFilter = QStringLiteral("CSL-JSON Files (*.json)|*.json|All Files (*.*)|*.*");
+inline const QString endNoteImportTitle = QStringLiteral("Importing EndNote XML");
+inline const QString endNoteFilter = QStringLiteral("EndNote XML Files (*.xml)|*.xml|All Files (*.*)|*.*");
+inline const QString wosImportTitle = QStringLiteral("Importing Web of Science");
+inline const QString wosFilter = QStringLiteral("Web of Science Files (*.txt)|*.txt|All Files (*.*)|*.*");
 
 // File dialogs of the exports.
 inline const QString asciiExportTitle = QStringLiteral("Export ASCII-Text");
@@ -61,5 +81,6 @@ inline const QString medlineExportFilter = QStringLiteral("All Files (*.*)|*.*|L
 inline const QString medlineExportFileName = QStringLiteral("download.doc");
 inline const QString risExportTitle = QStringLiteral("Export RIS-Format");
 inline const QString bibtexExportTitle = QStringLiteral("Export BibTeX-Format");
+inline const QString cslJsonExportTitle = QStringLiteral("Export CSL-JSON");
 
 } // namespace zitavo::ExchangeMessages

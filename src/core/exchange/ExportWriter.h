@@ -12,6 +12,9 @@ class ExportWriter {
 public:
     virtual ~ExportWriter() = default;
     virtual void recordLines(const LiteratureRecord &record, QStringList &lines) = 0;
+    // Lines before the first record and after the last one (the brackets of a JSON array).
+    virtual void headLines(QStringList &lines) { Q_UNUSED(lines) }
+    virtual void tailLines(QStringList &lines) { Q_UNUSED(lines) }
 };
 
 // A field that holds line breaks spans several lines of the file; each break becomes a line end.

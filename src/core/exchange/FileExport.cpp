@@ -2,6 +2,7 @@
 
 #include "AsciiExport.h"
 #include "BibtexExport.h"
+#include "CslJsonExport.h"
 #include "ExchangeMessages.h"
 #include "MedlineExport.h"
 #include "RisExport.h"
@@ -23,6 +24,8 @@ std::unique_ptr<ExportWriter> FileExport::makeWriter(ExportFormat format)
         return std::make_unique<RisExport>();
     case ExportFormat::BibTex:
         return std::make_unique<BibtexExport>();
+    case ExportFormat::CslJson:
+        return std::make_unique<CslJsonExport>();
     }
     return nullptr;
 }
@@ -30,10 +33,11 @@ std::unique_ptr<ExportWriter> FileExport::makeWriter(ExportFormat format)
 bool FileExport::run(ExportFormat format, const QString &path, const RecordWalk &walk, MessagePort &messages,
                      FeedbackPort &feedback)
 {
-    // Other programs expect RIS and BibTeX in UTF-8 without a byte-order mark.
-    const auto policy = (format == ExportFormat::Ris || format == ExportFormat::BibTex)
-                            ? TextFileWriter::Policy::Utf8NoBom
-                            : TextFileWriter::Policy::Automatic;
+    // Other programs expect RIS, BibTeX and CSL-JSON in UTF-8 without a byte-order mark.
+    const auto policy =
+        (format == ExportFormat::Ris || format == ExportFormat::BibTex || format == ExportFormat::CslJson)
+            ? TextFileWriter::Policy::Utf8NoBom
+            : TextFileWriter::Policy::Automatic;
     TextFileWriter file(path, policy);
     if (!file.open()) {
         messages.message(M::cannotWrite.arg(file.errorString()), M::errorTitle, Buttons::Ok);
@@ -43,9 +47,8 @@ bool FileExport::run(ExportFormat format, const QString &path, const RecordWalk 
     const std::unique_ptr<ExportWriter> writer = makeWriter(format);
     QStringList lines;
     QString chunk;
-    walk([&](const LiteratureRecord &record) {
-        writer->recordLines(record, lines);
-        // One write per record: each write checks and encodes its text.
+    // One write per record: each write checks and encodes its text.
+    auto flush = [&] {
         chunk.clear();
         for (const QString &line : std::as_const(lines)) {
             chunk += line;
@@ -53,7 +56,14 @@ bool FileExport::run(ExportFormat format, const QString &path, const RecordWalk 
         }
         file.write(chunk);
         lines.clear();
+    };
+    writer->headLines(lines);
+    walk([&](const LiteratureRecord &record) {
+        writer->recordLines(record, lines);
+        flush();
     });
+    writer->tailLines(lines);
+    flush();
     if (!file.commit()) {
         messages.message(M::cannotWrite.arg(file.errorString()), M::errorTitle, Buttons::Ok);
         return false;

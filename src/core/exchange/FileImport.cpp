@@ -3,6 +3,8 @@
 #include "AsciiReader.h"
 #include "BaReader.h"
 #include "BibtexReader.h"
+#include "CslJsonReader.h"
+#include "EndNoteXmlReader.h"
 #include "ExchangeMessages.h"
 #include "FieldFormatReader.h"
 #include "MedlarsReader.h"
@@ -10,9 +12,11 @@
 #include "PubmedReader.h"
 #include "RisReader.h"
 #include "WwwReader.h"
+#include "WosReader.h"
 #include "base/TextFile.h"
 #include "base/UserPort.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 
 namespace zitavo {
@@ -23,6 +27,30 @@ namespace {
 // Pending events are run about this often while lines are read, not once per line: a
 // million lines must not cost a million event passes.
 constexpr qint64 kEventInterval = 20;
+
+// Counts the records a reader hands over and passes everything on.
+class CountingSink : public RecordSink {
+public:
+    explicit CountingSink(RecordSink &inner) : m_inner(inner) {}
+    void readingStarted() override { m_inner.readingStarted(); }
+    void addRecord(const LiteratureRecord &record) override
+    {
+        ++m_count;
+        m_inner.addRecord(record);
+    }
+    void leaveInForm(const LiteratureRecord &record, bool hasLines) override
+    {
+        ++m_count;
+        m_inner.leaveInForm(record, hasLines);
+    }
+    void titleCounted(qint64 count) override { m_inner.titleCounted(count); }
+    void readingEnded() override { m_inner.readingEnded(); }
+    qint64 count() const { return m_count; }
+
+private:
+    RecordSink &m_inner;
+    qint64 m_count = 0;
+};
 } // namespace
 
 std::unique_ptr<ImportReader> FileImport::makeReader(ImportFormat format, const ImportOptions &options,
@@ -47,20 +75,31 @@ std::unique_ptr<ImportReader> FileImport::makeReader(ImportFormat format, const 
         return std::make_unique<RisReader>(sink);
     case ImportFormat::BibTex:
         return std::make_unique<BibtexReader>(sink, messages);
+    case ImportFormat::CslJson:
+        return std::make_unique<CslJsonReader>(sink, messages);
+    case ImportFormat::EndNoteXml:
+        return std::make_unique<EndNoteXmlReader>(sink, messages);
+    case ImportFormat::WebOfScience:
+        return std::make_unique<WosReader>(sink);
     }
     return nullptr;
 }
 
 FileImport::Result FileImport::run(ImportFormat format, const QString &path, const ImportOptions &options,
-                                   RecordSink &sink, MessagePort &messages, FeedbackPort &feedback)
+                                   RecordSink &target, MessagePort &messages, FeedbackPort &feedback)
 {
+    CountingSink sink(target);
     // With no line per block the file would never be consumed.
     if (format == ImportFormat::Ascii && options.mapping.isEmpty()) {
         messages.message(M::emptyMapping, M::programTitle, Buttons::Ok);
         return Result::Refused;
     }
     TextLineReader lines;
-    if (!lines.open(path)) {
+    if (!options.encoding.isEmpty() && !TextLineReader::knowsEncoding(options.encoding)) {
+        messages.message(M::unknownEncoding.arg(options.encoding), M::errorTitle, Buttons::Ok);
+        return Result::Refused;
+    }
+    if (!lines.open(path, options.encoding)) {
         messages.message(M::cannotOpen.arg(lines.errorString()), M::errorTitle, Buttons::Ok);
         return Result::CannotOpen;
     }
@@ -91,6 +130,11 @@ FileImport::Result FileImport::run(ImportFormat format, const QString &path, con
     reader->finish();
     sink.readingEnded();
     feedback.setBusy(false);
+    if (ExchangeFormat::needsReferences(format) && sink.count() == 0) {
+        messages.message(M::noReference.arg(ExchangeFormat::displayName(format), QDir::toNativeSeparators(path)),
+                         M::programTitle, Buttons::Ok);
+        return Result::NothingFound;
+    }
     if (ExchangeFormat::asksRegisterRefresh(format))
         messages.message(M::refreshRegisters, M::programTitle, Buttons::Ok);
     return Result::Done;

@@ -17,6 +17,9 @@ class MessagePort;
 struct ImportOptions {
     LineMapping mapping;
     FieldTags tags;
+    // The file's encoding by name (any that the text decoder knows, such as "GBK" or
+    // "ISO-8859-2"); empty for the rule of every text file (UTF-8 when valid, else Windows-1252).
+    QString encoding;
 };
 
 // Imports one file: opens it (encoding found, any line ends), feeds its lines to the reader of
@@ -24,7 +27,8 @@ struct ImportOptions {
 // the batch tool; the sink decides how the records are stored.
 class FileImport {
 public:
-    enum class Result { Done, Refused, CannotOpen, ReadFailed };
+    // NothingFound: a file of a many-reference format held none (said in a message).
+    enum class Result { Done, Refused, CannotOpen, ReadFailed, NothingFound };
 
     static Result run(ImportFormat format, const QString &path, const ImportOptions &options, RecordSink &sink,
                       MessagePort &messages, FeedbackPort &feedback);

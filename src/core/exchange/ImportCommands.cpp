@@ -25,6 +25,11 @@ qint64 ImportCommands::run(ImportFormat format)
     options.mapping = m_mapping;
     options.tags = m_tags;
     FileImport::run(format, m_workPath, options, sink, m_port, m_port);
+    // The last record stored is shown, and the info line says how many were stored.
+    if (sink.storedCount() > 0) {
+        m_store.findNumber(sink.lastStored());
+        emit infoTextRequested(ExchangeMessages::recordsImported(sink.storedCount()));
+    }
     return sink.storedCount();
 }
 
@@ -36,22 +41,9 @@ void ImportCommands::importFile(ImportFormat format)
     qint64 stored = 0;
     if (!m_workPath.isEmpty())
         stored = run(format);
-    switch (format) {
-    case ImportFormat::BiologicalAbstracts:
-        // The first record is shown even when the dialog was cancelled.
+    // The first record is shown even when the dialog was cancelled.
+    if (format == ImportFormat::BiologicalAbstracts && stored == 0)
         m_store.moveFirst();
-        break;
-    case ImportFormat::Medlars:
-    case ImportFormat::Www:
-    case ImportFormat::PubMed:
-    case ImportFormat::Ris:
-    case ImportFormat::BibTex:
-        if (stored > 0)
-            m_store.moveLast();
-        break;
-    default:
-        break;
-    }
 }
 
 void ImportCommands::exportFile(ExportFormat format)

@@ -50,6 +50,8 @@ public:
 signals:
     void recordFormVisibleRequested(bool visible);
     void recordPanelTextRequested(const QString &text);
+    // The info line's text after an import.
+    void infoTextRequested(const QString &text);
     void asciiPanelVisibleChanged(bool visible);
     void asciiPanelChanged();
     void fieldsPanelVisibleChanged(bool visible);

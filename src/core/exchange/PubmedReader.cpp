@@ -1,7 +1,8 @@
 #include "PubmedReader.h"
 
-#include "PersonName.h"
-#include "ReferenceParts.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
+#include "library/StorageParts.h"
 
 namespace zitavo {
 
@@ -9,8 +10,9 @@ namespace {
 // "TI  - ", "PMID- ", "AB  -" (an empty value): four characters of letters, digits and blanks, then "-".
 bool splitTag(const QString &line, QString &tag, QString &value)
 {
-    if (line.size() < 5 || line.at(4) != u'-' || (line.size() > 5 && line.at(5) != u' '))
+    if (line.size() < 5 || line.at(4) != u'-')
         return false;
+    // "PMID-12345": some programs leave out the blank after the hyphen.
     const QString t = line.left(4).trimmed();
     if (t.isEmpty() || line.at(0) == u' ')
         return false;
@@ -18,7 +20,7 @@ bool splitTag(const QString &line, QString &tag, QString &value)
         if (!((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')))
             return false;
     tag = t;
-    value = line.mid(6).trimmed();
+    value = line.mid(5).trimmed();
     return true;
 }
 } // namespace
@@ -66,10 +68,11 @@ void PubmedReader::applyPending()
     const QString value = m_value;
     m_tag.clear();
     m_value.clear();
+    auto append = [&value](QString &field) { field += (field.isEmpty() ? QString() : QStringLiteral(" ")) + value; };
     if (tag == u"TI")
-        m_record[Field::Title] = value;
+        append(m_record[Field::Title]);
     else if (tag == u"AB")
-        m_record[Field::Abstract] = value;
+        append(m_record[Field::Abstract]);
     else if (tag == u"AU")
         m_authors.append(PersonName::fromSurnameInitials(value));
     else if (tag == u"CN")
@@ -79,7 +82,7 @@ void PubmedReader::applyPending()
     else if (tag == u"JT")
         m_jt = value;
     else if (tag == u"DP")
-        m_record[Field::Year] = value.left(4);
+        m_record[Field::Year] = ReferenceParts::year(value);
     else if (tag == u"VI")
         m_volume = value;
     else if (tag == u"IP")
@@ -102,12 +105,10 @@ void PubmedReader::storeReference()
     m_record[Field::Source] = m_ta.isEmpty() ? m_jt : m_ta;
     m_record[Field::Issue] = ReferenceParts::joinIssue(m_volume, m_number);
     m_record[Field::Keywords] = ReferenceParts::joinKeywords(m_keywords);
-    QStringList storage;
-    if (!m_pmid.isEmpty())
-        storage.append(QStringLiteral("PMID: ") + m_pmid);
-    if (!m_doi.isEmpty())
-        storage.append(QStringLiteral("DOI: ") + m_doi);
-    m_record[Field::Storage] = storage.join(QStringLiteral("; "));
+    StorageParts storage;
+    storage.pmid = m_pmid;
+    storage.doi = m_doi;
+    m_record[Field::Storage] = storage.join();
     m_sink.addRecord(m_record);
     m_record = LiteratureRecord();
     m_authors.clear();

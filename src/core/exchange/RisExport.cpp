@@ -1,7 +1,8 @@
 #include "RisExport.h"
 
-#include "PersonName.h"
-#include "ReferenceParts.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
+#include "library/StorageParts.h"
 
 namespace zitavo {
 
@@ -24,11 +25,15 @@ void RisExport::recordLines(const LiteratureRecord &record, QStringList &lines)
     add("IS", number);
     ReferenceParts::splitPages(record[Field::Page], first, last);
     add("SP", first);
-    add("EP", last);
+    add("EP", ReferenceParts::fullLastPage(first, last));
     for (const QString &k : ReferenceParts::splitKeywords(ReferenceParts::oneLine(record[Field::Keywords])))
         add("KW", k);
     add("AB", record[Field::Abstract]);
-    add("N1", record[Field::Storage]);
+    const StorageParts storage = StorageParts::parse(ReferenceParts::oneLine(record[Field::Storage]));
+    add("AN", storage.pmid);
+    add("DO", storage.doi);
+    add("UR", storage.url);
+    add("N1", storage.note);
     lines.append(QStringLiteral("ER  - "));
     lines.append(QString());
 }

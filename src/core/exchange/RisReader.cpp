@@ -1,7 +1,8 @@
 #include "RisReader.h"
 
-#include "PersonName.h"
-#include "ReferenceParts.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
+#include "library/StorageParts.h"
 
 namespace zitavo {
 
@@ -69,33 +70,36 @@ void RisReader::storeReference()
     if (!m_inReference)
         return;
     LiteratureRecord r;
-    r[Field::Title] = first({"TI", "T1"});
+    r[Field::Title] = first({"TI", "T1", "ST"});
     QStringList authorLines = m_values.value("AU") + m_values.value("A1");
     if (authorLines.isEmpty())
         authorLines = m_values.value("A2");
     QStringList authors;
     for (const QString &a : std::as_const(authorLines))
         if (!a.isEmpty())
-            authors.append(PersonName::fromLastFirst(a));
+            authors.append(PersonName::fromAnyOrder(a));
     r[Field::Author] = authors.join(QStringLiteral(", "));
     r[Field::Source] = first({"JO", "JA", "T2", "JF"});
     r[Field::Year] = ReferenceParts::year(first({"PY", "Y1", "DA"}));
-    r[Field::Issue] = ReferenceParts::joinIssue(first({"VL"}), first({"IS"}));
+    r[Field::Issue] = ReferenceParts::joinIssue(first({"VL", "VO"}), first({"IS"}));
     r[Field::Page] = ReferenceParts::joinPages(first({"SP"}), first({"EP"}));
     r[Field::Keywords] = ReferenceParts::joinKeywords(m_values.value("KW"));
     r[Field::Abstract] = first({"AB", "N2"});
-    const QStringList notes = m_values.value("N1");
-    if (!notes.isEmpty()) {
-        r[Field::Storage] = notes.join(QStringLiteral("; "));
-    } else {
-        QStringList ids;
-        for (const char *tag : {"AN", "DO", "ID"})
-            for (const QString &v : m_values.value(QLatin1String(tag)))
-                if (!v.isEmpty())
-                    ids.append(QLatin1String(tag) + QStringLiteral(": ") + v);
-        r[Field::Storage] = ids.join(QStringLiteral("; "));
-    }
-    m_sink.addRecord(r);
+    StorageParts storage;
+    QStringList notes;
+    // An accession number of digits is a PubMed number; others are kept in the note.
+    for (const QString &an : m_values.value("AN"))
+        storage.addAccession(an, notes);
+    storage.doi = StorageParts::bareDoi(first({"DO"}));
+    storage.url = first({"UR", "L1", "L2", "L3", "L4"});
+    for (const QString &n : m_values.value("N1"))
+        if (!n.isEmpty())
+            notes.append(n);
+    storage.note = notes.join(QStringLiteral("; "));
+    r[Field::Storage] = storage.join();
+    // A lone "TY" line, or a reference of tags this program does not keep, gives no record.
+    if (!r.hasNoText())
+        m_sink.addRecord(r);
     m_values.clear();
     m_lastTag.clear();
     m_inReference = false;

@@ -9,6 +9,8 @@ void StoreImportSink::readingStarted()
     if (m_hooks.setRecordFormVisible)
         m_hooks.setRecordFormVisible(false);
     m_batch.emplace(m_store);
+    // The whole file is one step of the undo history.
+    m_store.history().beginStep(QStringLiteral("Import"));
 }
 
 void StoreImportSink::beginAdding()
@@ -22,21 +24,19 @@ void StoreImportSink::beginAdding()
 void StoreImportSink::addRecord(const LiteratureRecord &record)
 {
     beginAdding();
-    if (m_store.insertRecord(record) > 0)
+    const qint32 pnum = m_store.insertRecord(record);
+    if (pnum > 0) {
         ++m_stored;
+        m_lastStored = pnum;
+    }
 }
 
 void StoreImportSink::leaveInForm(const LiteratureRecord &record, bool hasLines)
 {
-    // A fresh AddNew shows the new empty record; its boxes are then filled through the form.
-    m_adding = true;
-    m_store.addNew();
-    m_leftInForm = true;
-    if (!hasLines)
-        return;
-    RecordForm &form = m_store.form();
-    for (int i = 0; i < kFieldCount; ++i)
-        form.setText(Field(i), record.fields[size_t(i)]);
+    // The record the file ends in is stored like every other one: nothing read is left to a
+    // later question that could drop it.
+    if (hasLines)
+        addRecord(record);
 }
 
 void StoreImportSink::titleCounted(qint64 count)
@@ -48,9 +48,10 @@ void StoreImportSink::titleCounted(qint64 count)
 void StoreImportSink::readingEnded()
 {
     // Stored records are committed here, also when reading failed part-way.
+    m_store.history().endStep();
     m_batch.reset();
-    // Records that were all stored leave no new record open in the form.
-    if (m_adding && !m_leftInForm)
+    // Every record is stored: no new record stays open in the form.
+    if (m_adding)
         m_store.cancelEdits();
     if (m_hooks.setRecordFormVisible)
         m_hooks.setRecordFormVisible(true);

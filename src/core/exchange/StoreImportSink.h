@@ -10,7 +10,7 @@ namespace zitavo {
 
 // The desktop program's sink: stores the records of an import in one batch transaction of
 // the record store (each new number appended, the set never re-read) while the record form is
-// hidden, and leaves the record the file ends in unsaved in the form.
+// hidden; the record the file ends in is stored too.
 class StoreImportSink : public RecordSink {
 public:
     struct Hooks {
@@ -26,7 +26,8 @@ public:
     void readingEnded() override;
 
     qint64 storedCount() const { return m_stored; }
-    bool leftRecordInForm() const { return m_leftInForm; }
+    // The number of the last record stored; 0 when none was.
+    qint32 lastStored() const { return m_lastStored; }
 
 private:
     // The first record of the import passes the record in the form through the save rules
@@ -37,8 +38,8 @@ private:
     Hooks m_hooks;
     std::optional<RecordStore::Batch> m_batch;
     bool m_adding = false;
-    bool m_leftInForm = false;
     qint64 m_stored = 0;
+    qint32 m_lastStored = 0;
 };
 
 } // namespace zitavo

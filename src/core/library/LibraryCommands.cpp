@@ -6,6 +6,7 @@
 #include "base/StatusModel.h"
 #include "base/UserPort.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -89,9 +90,11 @@ void LibraryCommands::createDatabase()
         m_port.message(LibraryMessages::createExists, LibraryMessages::programName, Buttons::Ok);
         return;
     }
+    // The library left behind goes through the save rules before it is unbound; Cancel keeps it.
+    if (!leaveOpenLibrary())
+        return;
     m_port.processEvents();
     m_port.setBusy(true);
-    // The library left behind goes through the save rules before it is unbound.
     m_store.unbind();
     QString error;
     if (!createDatabaseFile(path, &error)) {
@@ -133,6 +136,11 @@ void LibraryCommands::openRecentDatabase(const QString &path)
 
 void LibraryCommands::openDatabaseFile(const QString &path)
 {
+    if (!leaveOpenLibrary()) {
+        m_status.setStopPanelVisible(false);
+        m_port.setBusy(false);
+        return;
+    }
     m_databasePath = path;
     m_status.setInfoText(LibraryMessages::loadingDatabase);
     m_port.setBusy(true);
@@ -154,8 +162,15 @@ void LibraryCommands::openDatabaseFile(const QString &path)
     m_port.setBusy(false);
 }
 
+bool LibraryCommands::leaveOpenLibrary()
+{
+    return !m_store.isBound() || m_store.leaveCurrent(RecordStore::LeaveReason::Unbind);
+}
+
 void LibraryCommands::closeDatabase()
 {
+    if (!leaveOpenLibrary())
+        return;
     m_store.unbind();
     call(m_hooks.enterNoLibraryState);
     setCaption(QString());
@@ -168,7 +183,7 @@ QString LibraryCommands::compactTargetPath(const QString &databasePath)
 
 void LibraryCommands::compactDatabase()
 {
-    if (!m_store.isBound())
+    if (!m_store.isBound() || !leaveOpenLibrary())
         return;
     m_port.setBusy(true);
     const QString target = compactTargetPath(m_databasePath);
@@ -223,6 +238,11 @@ void LibraryCommands::killDatabase()
         why = LibraryMessages::killOpenLibrary;
     } else if (QFileInfo(path).isDir()) {
         why = systemError(EISDIR);
+    } else if (QFileInfo::exists(path) &&
+               m_port.message(LibraryMessages::killQuestion.arg(QDir::toNativeSeparators(path)),
+                              LibraryMessages::programName, Buttons::YesNoDefaultNo) != Answer::Yes) {
+        // No, or Enter: the file stays.
+        return;
     } else if (::unlink(QFile::encodeName(path).constData()) != 0) {
         why = systemError(errno);
     }

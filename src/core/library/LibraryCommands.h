@@ -51,6 +51,9 @@ signals:
     void captionChanged(const QString &caption);
 
 private:
+    // The open library's current record through the save rules; false when Cancel keeps it.
+    bool leaveOpenLibrary();
+
     RecordStore &m_store;
     StatusModel &m_status;
     UserPort &m_port;

@@ -14,12 +14,15 @@ constexpr int kFieldCount = 9;
 // Column names of the table, in table order (PNum first).
 inline const QStringList &fieldNames()
 {
-    static const QStringList names{QStringLiteral("Author"), QStringLiteral("Title"), QStringLiteral("Source"),
-                                   QStringLiteral("Year"),   QStringLiteral("Issue"), QStringLiteral("Page"),
+    static const QStringList names{QStringLiteral("Author"),   QStringLiteral("Title"),    QStringLiteral("Source"),
+                                   QStringLiteral("Year"),     QStringLiteral("Issue"),    QStringLiteral("Page"),
                                    QStringLiteral("Keywords"), QStringLiteral("Abstract"), QStringLiteral("Storage")};
     return names;
 }
-inline QString fieldName(Field f) { return fieldNames().at(int(f)); }
+inline QString fieldName(Field f)
+{
+    return fieldNames().at(int(f));
+}
 // The nine fields in table order.
 inline const QList<Field> &allFields()
 {
@@ -48,6 +51,14 @@ struct LiteratureRecord {
     QString get(Field f) const { return fields[size_t(f)]; }
     void set(Field f, const QString &text) { fields[size_t(f)] = text; }
     bool operator==(const LiteratureRecord &o) const { return pnum == o.pnum && fields == o.fields; }
+    // True when all nine texts are empty.
+    bool hasNoText() const
+    {
+        for (const QString &f : fields)
+            if (!f.isEmpty())
+                return false;
+        return true;
+    }
 };
 
 // A record number as the program writes it in texts: decimal, one leading blank when not negative.

@@ -14,6 +14,9 @@ RecordEditor::RecordEditor(RecordStore &store, StatusModel &status, UserPort &po
     m_store.setRecordLeaveHandler([this](RecordStore::LeaveReason reason, bool &save) { onRecordLeave(reason, save); });
     m_store.setStoreErrorHandler([this](int code, int &response) { onStoreError(code, response); });
     connect(&m_store, &RecordStore::storeError, this, &RecordEditor::reportStoreError);
+    connect(&m_store.history(), &UndoHistory::problemFound, this, [this](const QString &message) {
+        m_port.message(message, LibraryMessages::programName, Buttons::Ok);
+    });
 }
 
 void RecordEditor::setAskBeforeSaving(bool on)
@@ -43,9 +46,14 @@ void RecordEditor::onRecordLeave(RecordStore::LeaveReason reason, bool &save)
         feedRegisters();
         return;
     }
-    save = false;
-    if (answer == Answer::Cancel)
+    if (answer == Answer::Cancel) {
+        // Cancel means stay: the edits stay in the form, unsaved, and whatever asked to leave
+        // stops (a loop ends at its next check).
+        m_store.stayOnRecord();
         m_status.setBreakRequested(true);
+        return;
+    }
+    save = false;
 }
 
 void RecordEditor::onStoreError(int code, int &response)
@@ -80,9 +88,11 @@ void RecordEditor::duplicateRecord()
         return;
     feedRegisters();
     const LiteratureRecord copy = m_store.form().record();
+    // The copy is a new record not yet stored: the save rules store it when it is left (and
+    // give it its number), and a No there leaves no empty record behind.
     m_store.addNew();
-    m_store.saveEdits();
-    m_store.moveLast();
+    if (!m_store.isAdding())
+        return;
     emit focusTitleRequested();
     static constexpr Field order[] = {Field::Title, Field::Author, Field::Source, Field::Year,    Field::Issue,
                                       Field::Page,  Field::Storage, Field::Keywords, Field::Abstract};
@@ -94,13 +104,65 @@ void RecordEditor::deleteRecord()
 {
     if (!m_store.isBound())
         return;
-    if (m_port.message(LibraryMessages::reallyDelete, LibraryMessages::programName, Buttons::YesNo) != Answer::Yes)
+    if (m_port.message(LibraryMessages::reallyDelete, LibraryMessages::programName, Buttons::YesNoDefaultNo) !=
+        Answer::Yes)
         return;
     // Failures are ignored from here on: the successor, or the new last record, becomes current.
     m_store.deleteCurrent();
     m_store.moveNext();
     if (m_store.isEof())
         m_store.moveLast();
+}
+
+UndoHistory::Outcome RecordEditor::takeSteps(bool undo)
+{
+    UndoHistory::Outcome outcome;
+    if (!m_store.isBound())
+        return outcome;
+    if (m_store.isReadOnly()) {
+        outcome.error = LibraryMessages::readOnlyLibrary;
+    } else if (!m_store.leaveCurrent(RecordStore::LeaveReason::Requery)) {
+        return outcome; // Cancel at "Save changes ?": the edit stays, nothing is taken back
+    } else {
+        outcome = undo ? m_store.undo() : m_store.redo();
+    }
+    if (!outcome.error.isEmpty())
+        m_port.message(outcome.error, LibraryMessages::programName, Buttons::Ok);
+    if (!outcome.steps.isEmpty())
+        emit historyStepsTaken();
+    return outcome;
+}
+
+UndoHistory::Outcome RecordEditor::undo()
+{
+    return takeSteps(true);
+}
+
+UndoHistory::Outcome RecordEditor::redo()
+{
+    return takeSteps(false);
+}
+
+bool RecordEditor::canUndo()
+{
+    return m_store.isBound() && !m_store.isReadOnly() && m_store.history().nextUndo().number != 0;
+}
+
+bool RecordEditor::canRedo()
+{
+    return m_store.isBound() && !m_store.isReadOnly() && m_store.history().nextRedo().number != 0;
+}
+
+QString RecordEditor::undoText()
+{
+    const UndoHistory::Step step = m_store.isBound() ? m_store.history().nextUndo() : UndoHistory::Step();
+    return step.number == 0 ? LibraryMessages::undo : LibraryMessages::undo + u' ' + step.menuText();
+}
+
+QString RecordEditor::redoText()
+{
+    const UndoHistory::Step step = m_store.isBound() ? m_store.history().nextRedo() : UndoHistory::Step();
+    return step.number == 0 ? LibraryMessages::redo : LibraryMessages::redo + u' ' + step.menuText();
 }
 
 void RecordEditor::gotoRecord(const QString &text)

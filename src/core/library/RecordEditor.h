@@ -33,16 +33,31 @@ public:
     // Finds "PNum=" followed by the text as typed; text that is no number finds nothing.
     void gotoRecord(const QString &text);
 
+    // Undo and redo of the library's history: the current record passes the save rules
+    // first (Cancel stops), a refusal is told in a message box, and the record the step
+    // touched is shown.
+    UndoHistory::Outcome undo();
+    UndoHistory::Outcome redo();
+    // The menu captions, naming the step: "Undo Replace all (1 204 records)"; plain "Undo"
+    // and "Redo" when there is nothing to take back or do again.
+    QString undoText();
+    QString redoText();
+    bool canUndo();
+    bool canRedo();
+
 signals:
     void askBeforeSavingChanged(bool on);
     // After adding or duplicating: the title box should get the focus.
     void focusTitleRequested();
+    // Steps were taken back or done again: the registers may be out of date.
+    void historyStepsTaken();
 
 private:
     void onRecordLeave(RecordStore::LeaveReason reason, bool &save);
     void onStoreError(int code, int &response);
     void reportStoreError(int code, const QString &message);
     void feedRegisters();
+    UndoHistory::Outcome takeSteps(bool undo);
 
     RecordStore &m_store;
     StatusModel &m_status;

@@ -15,12 +15,14 @@ public:
     using QObject::QObject;
 
     QString text(Field field) const { return m_record[field]; }
-    // An edit: marks the form changed when the text differs.
+    // An edit: the form counts as changed while some text differs from what was loaded, so a
+    // text typed and then taken back to the stored one is no change.
     void setText(Field field, const QString &text);
     const LiteratureRecord &record() const { return m_record; }
 
     bool isChanged() const { return m_changed; }
-    void setChanged(bool changed) { m_changed = changed; }
+    // After a save: what the form shows is now what is stored.
+    void setChanged(bool changed);
 
     // The number shown in the record panel; 0 when no stored record is shown.
     qint32 recordNumber() const { return m_record.pnum; }
@@ -37,6 +39,7 @@ signals:
 
 private:
     LiteratureRecord m_record;
+    LiteratureRecord m_stored;
     bool m_changed = false;
 };
 

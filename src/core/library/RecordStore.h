@@ -2,9 +2,13 @@
 
 #include "LiteratureRecord.h"
 #include "RecordForm.h"
+#include "SearchIndex.h"
 #include "SqliteDatabase.h"
+#include "UndoHistory.h"
 
 #include <QObject>
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -14,7 +18,9 @@ namespace zitavo {
 // The library component: one library file with one bound record set (the whole table in
 // ascending PNum, or a filter's result) and its current record, which the record form shows.
 // The set is kept as an ordered list of record numbers: moves are O(1), a find by number
-// O(log n); the current record's fields are read from SQLite on demand.
+// O(log n); the current record's fields are read from SQLite on demand. The whole table's
+// list is filled in chunks: the first at binding, the rest on demand or while the program
+// is idle, so that a library of any size shows its first record at once.
 class RecordStore : public QObject {
     Q_OBJECT
 public:
@@ -58,6 +64,8 @@ public:
     bool isEof() const;
     bool isBof() const;
     bool hasCurrent() const;
+    // Whether the form may be typed into: a stored or new record is shown and the file is writable.
+    bool canEdit() const { return isBound() && !isReadOnly() && (hasCurrent() || m_adding); }
     qint32 currentPNum() const;
     // The moves of the navigation bar: they stop at the ends and report through OnStoreError.
     void navigateFirst();
@@ -81,14 +89,30 @@ public:
     void cancelEdits();
     bool deleteCurrent();
 
+    // The position and the count are exact: they complete the list of numbers when needed.
     int percentPosition() const;
-    int recordCount() const { return int(m_set.size()); }
+    int recordCount() const;
     qsizetype position() const { return m_pos; }
-    const std::vector<qint32> &recordNumbers() const { return m_set; }
+    const std::vector<qint32> &recordNumbers() const;
+    // True when the bound set has no record (never waits for the whole list).
+    bool isEmpty() const { return !haveIndex(0); }
+    // Whether the list of the set's numbers is complete (a filter's always is).
+    bool numbersComplete() const { return m_setComplete; }
+    // The share of a walk done at the record with this index and number, 0 to 100: exact once
+    // the list is complete, estimated from the numbers before (a walk never waits for it).
+    int progressAt(qsizetype index, qint32 pnum) const;
+    // The walk's progress at the current record.
+    int walkProgress() const { return progressAt(m_pos, currentPNum()); }
+    // Numbers read per chunk while the list fills (tests make it small).
+    void setNumberChunk(int count) { m_numberChunk = std::max(1, count); }
 
     // Runs the save rules on the current record, as any move does; false when the rules
-    // asked to stay (never at present) or the save failed.
-    void leaveCurrent(LeaveReason reason);
+    // asked to stay (the edits stay in the form and whatever asked to leave stops).
+    bool leaveCurrent(LeaveReason reason);
+    // Called by the leave handler: keep the current record and its unsaved edits.
+    void stayOnRecord() { m_stayRequested = true; }
+    // The last attempt to leave the current record was refused by the save rules.
+    bool stayed() const { return m_stayed; }
 
     // Streams the chosen fields of every record of the bound set in the set's order, without
     // touching the current record. The visitor returns false to stop. False on a read error.
@@ -118,9 +142,24 @@ public:
     void beginBatch();
     void endBatch();
 
+    // The library's search index: finds and filters read only its candidates once it is
+    // complete (with the same results as the scan). The build runs in one transaction and asks
+    // step(percent) before each chunk; a search meanwhile scans.
+    bool searchIndexReady() const { return m_indexReady; }
+    SearchIndex::Result buildSearchIndex(const std::function<bool(int percent)> &step, QString *error = nullptr);
+    bool dropSearchIndex(QString *error = nullptr);
+
     void setRecordLeaveHandler(RecordLeaveHandler handler) { m_onLeave = std::move(handler); }
     void setStoreErrorHandler(StoreErrorHandler handler) { m_onError = std::move(handler); }
     SqliteDatabase &database() { return m_db; }
+    // Every write above is recorded in the library's undo history.
+    UndoHistory &history() { return m_history; }
+    // Takes back (does again) the newest steps; then the set is read again and the record
+    // the step touched is current.
+    UndoHistory::Outcome undo(int steps = 1);
+    UndoHistory::Outcome redo(int steps = 1);
+    // Deletes these records (ascending numbers) as batch work, without the form.
+    qint64 deleteRecords(const std::vector<qint32> &pnums, QString *error = nullptr);
     QString lastError() const { return m_lastError; }
 
 signals:
@@ -133,6 +172,22 @@ signals:
 
 private:
     bool loadSet(const QString &where, const QVariantList &binds, QString *error);
+    // The whole table's numbers: the first chunk now, the rest by loadChunk.
+    bool startNumbers(QString *error);
+    // Reads the next chunk of the whole table's numbers; false when the list was complete.
+    bool loadChunk() const;
+    // Fills the list until it holds this index (true) or is complete (false).
+    bool haveIndex(qsizetype index) const;
+    // Fills the list through this number (or to its end).
+    void loadThrough(qint32 pnum) const;
+    void completeNumbers() const;
+    // A walk over the whole table in row order fills the list as it passes.
+    void noteTableNumber(qint32 previous, qint32 pnum) const;
+    void finishTableWalk(qint32 last) const;
+    // One chunk while the program is idle, then again until the list is complete.
+    void loadWhileIdle();
+    qint32 loadedThrough() const { return m_set.empty() ? INT_MIN : m_set.back(); }
+    void afterHistoryChange(const UndoHistory::Outcome &outcome);
     void setPosition(qsizetype pos);
     void loadCurrent();
     bool writeForm();
@@ -142,17 +197,32 @@ private:
     // (or the next write): outside a transaction every read takes and drops the file lock.
     void ensureReadTransaction() const;
     void endReadTransaction() const;
-    bool compile(const QString &criteria, QString &where, QVariantList &binds, QString *error) const;
+    // With useIndex and a complete index, the condition also asks the index for candidates.
+    bool compile(const QString &criteria, QString &where, QVariantList &binds, QString *error, bool useIndex = true,
+                 bool *indexed = nullptr) const;
 
     SqliteDatabase m_db;
+    UndoHistory m_history{m_db};
     RecordForm m_form;
     QString m_path;
-    std::vector<qint32> m_set;
+    mutable std::vector<qint32> m_set;
+    // The list holds every number of the set; otherwise the numbers after its last are still
+    // in the table only (the whole table's set, filled in chunks).
+    mutable bool m_setComplete = true;
+    mutable std::unique_ptr<SqliteStatement> m_chunkStmt;
+    int m_numberChunk = 4096;
+    // The first and highest record numbers when the set was bound (for progress estimates).
+    qint32 m_firstPNum = 0;
+    qint32 m_lastPNum = 0;
+    bool m_idleLoadQueued = false;
+    mutable bool m_indexReady = false;
     qsizetype m_pos = -1; // -1 before the first record (BOF), size() behind the last (EOF)
     bool m_currentDeleted = false;
     bool m_adding = false;
     qsizetype m_posBeforeAdd = -1;
     bool m_noMatch = false;
+    bool m_stayRequested = false;
+    bool m_stayed = false;
     bool m_filtered = false;
     QString m_filterCriteria;
     QString m_filterWhere;

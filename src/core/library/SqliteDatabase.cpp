@@ -74,6 +74,11 @@ void SqliteStatement::bind(int index, const QVariant &value)
     case QMetaType::Double:
         sqlite3_bind_double(m_stmt, index, value.toDouble());
         break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
     default:
         if (value.isNull())
             sqlite3_bind_null(m_stmt, index);

@@ -158,8 +158,15 @@ Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records)
 {
     m_status.setInfoText(kRefreshRegister);
     BusyLoop loop(m_status, m_port);
-    if (!records.moveLast())
+    if (!records.moveLast()) {
+        // A Cancel at "Save changes ?" keeps the record and stops here, the register untouched.
+        if (m_status.breakRequested()) {
+            m_status.setBreakRequested(false);
+            loop.finish();
+            return RebuildEnd::Broken;
+        }
         return endRebuildTruncated(loop, records);
+    }
     RegisterKind kind;
     if (activeKind(kind)) {
         emit recordFormVisibleRequested(false);

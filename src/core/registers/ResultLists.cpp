@@ -142,8 +142,12 @@ int ResultLists::copyListRecords(DropTarget target, DragList source, const QList
             if (rule.breakTest && !loop.step(percentOf(i, count)))
                 break;
             m_citations.setCitationText(QString());
-            if (!makeRecordCurrent(pnums.at(i)))
+            if (!makeRecordCurrent(pnums.at(i))) {
+                // Cancel at "Save changes ?" keeps the edited record and ends the walk.
+                if (m_store.stayed())
+                    break;
                 continue;
+            }
             runAction(rule.action);
             ++copied;
         }
@@ -267,8 +271,12 @@ void ResultLists::saveRecordListToFile(const QList<qint32> &pnums)
             if (!loop.step(percentOf(i, count)))
                 break;
             m_citations.setCitationText(QString());
-            if (!makeRecordCurrent(pnums.at(i)))
+            if (!makeRecordCurrent(pnums.at(i))) {
+                // Cancel at "Save changes ?" keeps the edited record and ends the walk.
+                if (m_store.stayed())
+                    break;
                 continue;
+            }
             m_citations.FormatCurrentRecord();
             writer.writeLine(m_citations.citationText());
         }

@@ -11,14 +11,16 @@ bool StoreRecordSource::moveFirst()
 
 bool StoreRecordSource::moveLast()
 {
-    return m_store.moveLast();
+    // What the rebuild needs of the move: the current record left through the save rules, and
+    // whether there is a last record. The walk reads the records in one pass from the first.
+    m_store.leaveCurrent(RecordStore::LeaveReason::Move);
+    return m_store.isBound() && !m_store.isEmpty();
 }
 
 bool StoreRecordSource::scanField(Field field, const Visitor &visit)
 {
-    const qint64 count = std::max(1, m_store.recordCount());
-    return m_store.scan({field}, [&](qsizetype index, qint32, const QStringList &values) {
-        return visit(values.constFirst(), int(qint64(index) * 100 / count));
+    return m_store.scan({field}, [&](qsizetype index, qint32 pnum, const QStringList &values) {
+        return visit(values.constFirst(), m_store.progressAt(index, pnum));
     });
 }
 

@@ -24,6 +24,8 @@ SearchOutcome Replacer::ReplaceAll()
         return SearchOutcome::Refused;
     m_editor.setAskBeforeSaving(false);
     RecordStore::Batch batch(m_store);
+    // Every record it changes is one step of the undo history.
+    UndoHistory::StepScope step(m_store.history(), QStringLiteral("Replace all"));
     return RunReplace();
 }
 
@@ -42,7 +44,10 @@ SearchOutcome Replacer::RunReplace()
         m_port.message(SearchMessages::emptyReplaceText, SearchMessages::sorryTitle, Buttons::Ok);
         outcome = SearchOutcome::Refused;
     } else if (valid) {
+        // Each record saved at "Save changes ?" is a step of its own, named for the replace.
+        m_store.history().setEditKind(QStringLiteral("Replace now"));
         outcome = walkRecords();
+        m_store.history().setEditKind(QString());
     }
     // After every replace, also a failed or refused one, later edits are asked for again.
     m_editor.setAskBeforeSaving(true);
@@ -53,7 +58,7 @@ SearchOutcome Replacer::RunReplace()
 
 SearchOutcome Replacer::walkRecords()
 {
-    if (!m_store.isBound() || m_store.recordCount() == 0)
+    if (!m_store.isBound() || m_store.isEmpty())
         return fail(nullptr);
     SearchWindowState &window = m_search.window();
     const QString criteria = m_search.searchCriteria();
@@ -71,14 +76,20 @@ SearchOutcome Replacer::walkRecords()
     m_foundCount = 0;
     bool found = false;
     bool failed = false;
-    m_store.moveFirst();
+    // A Cancel at "Save changes ?" keeps the edited record: nothing is replaced.
+    if (!m_store.moveFirst() && m_store.stayed())
+        return SearchOutcome::Refused;
     if (m_registers)
         m_registers->beginBatch();
-    for (bool first = true; loop.step(m_store.percentPosition()); first = false) {
+    for (bool first = true; loop.step(m_store.walkProgress()); first = false) {
         QString error;
         const bool hit = first ? m_store.findFirst(criteria, &error) : m_store.findNext(criteria, &error);
         if (!hit && !error.isEmpty()) {
             failed = true;
+            break;
+        }
+        if (!hit && m_store.stayed()) {
+            // Cancel at "Save changes ?": the edited record stays in the form, unsaved.
             break;
         }
         if (!hit) {

@@ -8,6 +8,8 @@
 #include "library/RecordEditor.h"
 #include "library/RecordStore.h"
 
+#include <QElapsedTimer>
+
 namespace zitavo {
 
 SearchController::SearchController(RecordStore &store, RecordEditor &editor, StatusModel &status, UserPort &port,
@@ -56,14 +58,19 @@ SearchOutcome SearchController::RunSearch()
 SearchOutcome SearchController::walkRecords()
 {
     // An empty record set has no first record to start from.
-    if (!m_store.isBound() || m_store.recordCount() == 0)
+    if (!m_store.isBound() || m_store.isEmpty())
         return fail(nullptr);
-    m_store.moveFirst();
+    // A Cancel at "Save changes ?" keeps the edited record: the search does not start.
+    if (!m_store.moveFirst() && m_store.stayed())
+        return SearchOutcome::Refused;
     BusyLoop loop(m_status, m_port);
     bool found = false;
     bool failed = false;
     m_found.beginBatch();
-    for (bool first = true; loop.step(m_store.percentPosition()); first = false) {
+    // The list shows what was found so far a few times a second, not only at the end.
+    QElapsedTimer shown;
+    shown.start();
+    for (bool first = true; loop.step(m_store.walkProgress()); first = false) {
         QString error;
         const bool hit = first ? m_store.findFirst(m_criteria, &error) : m_store.findNext(m_criteria, &error);
         if (!hit) {
@@ -75,6 +82,11 @@ SearchOutcome SearchController::walkRecords()
         const QString citation = m_citationSource ? m_citationSource() : QString();
         m_found.add(citation, pnum);
         emit recordFound(pnum, citation);
+        if (shown.elapsed() >= 250) {
+            m_found.endBatch();
+            m_found.beginBatch();
+            shown.restart();
+        }
     }
     // What was found before a break or a failure stays in the list.
     m_found.endBatch();

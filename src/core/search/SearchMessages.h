@@ -21,6 +21,16 @@ inline const QString replaceFailed =
 inline const QString emptyReplaceText =
     QStringLiteral("Please type the text to be replaced: an empty search text can't be replaced.");
 
+// The search index ("Speed up search"); %1 is the room it takes in megabytes.
+inline const QString speedUpSearchMenu = QStringLiteral("Speed up search");
+inline const QString indexBuilt =
+    QStringLiteral("Searches are faster now. The search index takes %1 MB in the library file.");
+inline const QString indexThere =
+    QStringLiteral("The search index is there already. It takes %1 MB in the library file.");
+inline const QString indexStopped = QStringLiteral(
+    "The search index is not complete: searches read every record until \"Speed up search\" finishes it.");
+inline const QString indexFailed = QStringLiteral("The search index could not be built: %1");
+
 // Filter state
 inline const QString filterOff = QStringLiteral("Filter is OFF");
 inline const QString filterOnPrefix = QStringLiteral("# ");

@@ -1,6 +1,7 @@
 #include "Program.h"
 
 #include "base/UserPort.h"
+#include "exchange/ExchangeMessages.h"
 #include "library/LibraryMessages.h"
 
 namespace zitavo {
@@ -20,6 +21,13 @@ Program::Program(UserPort &port, QObject *parent)
     hooks.enterFailedOpeningState = [this] { m_commands.applyFailedOpening(); };
     m_library.setHooks(hooks);
     connect(&m_store, &RecordStore::filterChanged, &m_commands, &CommandStates::setFilterActive);
+    connect(&m_imports, &ImportCommands::infoTextRequested, &m_status, &StatusModel::setInfoText);
+    // The info line says why the boxes take no typing.
+    connect(&m_store, &RecordStore::currentChanged, this, [this] {
+        if (!m_store.isBound() || m_store.canEdit())
+            return;
+        m_status.setInfoText(m_store.isReadOnly() ? LibraryMessages::readOnlyLibrary : LibraryMessages::noRecordToEdit);
+    });
     m_search.setCitationSource([this] {
         m_citations.FormatCurrentRecord();
         return m_citations.citationText();
@@ -31,6 +39,10 @@ Program::Program(UserPort &port, QObject *parent)
         m_registers.addSourceToSet(form().text(Field::Source));
     });
     m_editor.setClearDragHook([this] { m_resultLists.drag().clearDragValid(); });
+    // After an undo or redo the registers are offered for refresh, as after an import.
+    connect(&m_editor, &RecordEditor::historyStepsTaken, this, [this] {
+        m_port.message(ExchangeMessages::refreshRegisters, ExchangeMessages::programTitle, Buttons::Ok);
+    });
     m_search.replacer().setRegisters(&m_registers);
     FoundList &found = m_search.foundList();
     m_resultLists.setFoundListAccess({[&found](const QString &text, qint32 pnum) { found.add(text, pnum); },
@@ -70,19 +82,20 @@ void Program::startUp()
     m_library.setCaption(QString());
 }
 
-void Program::end()
+bool Program::end()
 {
     if (m_ended)
-        return;
-    m_ended = true;
+        return true;
     // Unsaved edits of the current record are never dropped silently.
-    if (m_store.isBound())
-        m_store.leaveCurrent(RecordStore::LeaveReason::Unbind);
+    if (m_store.isBound() && !m_store.leaveCurrent(RecordStore::LeaveReason::Unbind))
+        return false;
+    m_ended = true;
     for (const auto &step : m_endingSteps)
         step();
     // SaveFormatFile always comes last, after the registers' step and every other one.
     m_formats.saveToDefaultLocation(m_port);
     emit ended();
+    return true;
 }
 
 void Program::askBreak()

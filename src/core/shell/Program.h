@@ -14,6 +14,7 @@
 #include "registers/Registers.h"
 #include "registers/ResultLists.h"
 #include "search/SearchController.h"
+#include "search/SearchIndexCommand.h"
 
 #include <QObject>
 #include <functional>
@@ -42,6 +43,7 @@ public:
     CitationOutput &citations() { return m_citations; }
     PrintPanelState &printPanel() { return m_printPanel; }
     SearchController &search() { return m_search; }
+    SearchIndexCommand &searchIndex() { return m_searchIndex; }
     ImportCommands &imports() { return m_imports; }
     Registers &registers() { return m_registers; }
     ResultLists &resultLists() { return m_resultLists; }
@@ -53,8 +55,9 @@ public:
     // Start-up: fixed lists, the format file, the no-library state.
     void startUp();
     // "Exit Program" and closing the main window: the current record through the save
-    // rules, the register question, then the format file. Runs once.
-    void end();
+    // rules, the register question, then the format file. Runs once. False when a Cancel at
+    // "Save changes ?" keeps the program running with the edit in the form.
+    bool end();
     bool hasEnded() const { return m_ended; }
 
     // The user clicked the Stop panel while a loop processed events.
@@ -84,6 +87,7 @@ private:
     CitationOutput m_citations;
     PrintPanelState m_printPanel;
     SearchController m_search;
+    SearchIndexCommand m_searchIndex{m_store, m_status, m_port};
     ImportCommands m_imports{m_store, m_port};
     Registers m_registers;
     ResultLists m_resultLists;

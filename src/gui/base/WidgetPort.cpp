@@ -28,6 +28,11 @@ Answer WidgetPort::message(const QString &text, const QString &title, Buttons bu
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
+    case Buttons::YesNoDefaultNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        break;
     }
     // The pointer of a busy loop must not hide the question.
     const bool busy = QApplication::overrideCursor() != nullptr;
@@ -44,7 +49,7 @@ Answer WidgetPort::message(const QString &text, const QString &title, Buttons bu
     case QMessageBox::Cancel:
         return Answer::Cancel;
     default:
-        return buttons == Buttons::YesNo ? Answer::No : Answer::Ok;
+        return buttons == Buttons::YesNo || buttons == Buttons::YesNoDefaultNo ? Answer::No : Answer::Ok;
     }
 }
 

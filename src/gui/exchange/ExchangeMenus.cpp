@@ -39,6 +39,9 @@ void ExchangeMenus::install(MainWindow &window)
     onImport("MnuImportPubMed", ImportFormat::PubMed);
     onImport("MnuImportRis", ImportFormat::Ris);
     onImport("MnuImportBibtex", ImportFormat::BibTex);
+    onImport("MnuImportCslJson", ImportFormat::CslJson);
+    onImport("MnuImportEndNote", ImportFormat::EndNoteXml);
+    onImport("MnuImportWos", ImportFormat::WebOfScience);
     if (QAction *a = window.action(QStringLiteral("MnuImport")))
         QObject::connect(a, &QAction::triggered, &imports, &ImportCommands::openAsciiPanel);
     if (QAction *a = window.action(QStringLiteral("MnuImportFieldFormat")))
@@ -52,6 +55,7 @@ void ExchangeMenus::install(MainWindow &window)
     onExport("MnuExpMedline", ExportFormat::MedlineLike);
     onExport("MnuExportRis", ExportFormat::Ris);
     onExport("MnuExportBibtex", ExportFormat::BibTex);
+    onExport("MnuExportCslJson", ExportFormat::CslJson);
 }
 
 } // namespace zitavo

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
+#include <QTimer>
 #include <QToolButton>
 
 #include <limits>
+#include <utility>
 
 namespace zitavo {
 
@@ -148,6 +150,10 @@ RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
     }
 
     connect(&m_form, &RecordForm::textChanged, this, &RecordFormView::showText);
+    // Without a current record (or in a read-only library) typing would be lost: the boxes refuse it.
+    connect(&m_store, &RecordStore::currentChanged, this, &RecordFormView::updateEditable);
+    connect(&m_store, &RecordStore::boundChanged, this, &RecordFormView::updateEditable);
+    updateEditable();
     for (int i = 0; i < kFieldCount; ++i)
         showText(Field(i), m_form.text(Field(i)));
 }
@@ -171,8 +177,31 @@ QString RecordFormView::boxText(Field field) const
     return toRecordText(text);
 }
 
+void RecordFormView::setDeferred(bool deferred)
+{
+    m_deferred = deferred;
+    if (!deferred)
+        showAllTexts();
+}
+
+void RecordFormView::showAllTexts()
+{
+    m_showQueued = false;
+    const bool deferred = std::exchange(m_deferred, false);
+    for (int i = 0; i < kFieldCount; ++i)
+        showText(Field(i), m_form.text(Field(i)));
+    m_deferred = deferred;
+}
+
 void RecordFormView::showText(Field field, const QString &text)
 {
+    if (m_deferred) {
+        if (!m_showQueued) {
+            m_showQueued = true;
+            QTimer::singleShot(0, this, &RecordFormView::showAllTexts);
+        }
+        return;
+    }
     if (boxText(field) == text)
         return;
     m_updating = true;
@@ -184,6 +213,17 @@ void RecordFormView::showText(Field field, const QString &text)
     } else
         static_cast<QPlainTextEdit *>(w)->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_updating = false;
+}
+
+void RecordFormView::updateEditable()
+{
+    const bool editable = m_store.canEdit();
+    for (QWidget *w : m_boxes) {
+        if (auto *line = qobject_cast<QLineEdit *>(w))
+            line->setReadOnly(!editable);
+        else
+            static_cast<QPlainTextEdit *>(w)->setReadOnly(!editable);
+    }
 }
 
 void RecordFormView::userEdited(Field field)

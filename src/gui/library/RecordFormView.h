@@ -30,6 +30,10 @@ public:
     // The label panel index of a field's box (0 Title ... 9 Storage; there is no 6).
     static int labelIndex(Field field);
 
+    // While a walk over the records runs, the boxes show the record it stands on at each pass of
+    // events, not every record it passes; turned off, they show the form's texts at once.
+    void setDeferred(bool deferred);
+
 signals:
     // Alt+Right and Alt+Left in a box.
     void nextRequested();
@@ -41,7 +45,9 @@ protected:
 
 private:
     void showText(Field field, const QString &text);
+    void showAllTexts();
     void userEdited(Field field);
+    void updateEditable();
 
     RecordStore &m_store;
     RecordForm &m_form;
@@ -49,6 +55,8 @@ private:
     std::array<QWidget *, kFieldCount> m_boxes{};
     std::array<ClickLabel *, 10> m_labels{};
     bool m_updating = false;
+    bool m_deferred = false;
+    bool m_showQueued = false;
 };
 
 } // namespace zitavo

@@ -9,6 +9,7 @@
 #include "library/RecordEditor.h"
 #include "library/GotoDialog.h"
 #include "library/RecordFormView.h"
+#include "library/UndoActions.h"
 #include "base/WidgetPort.h"
 #include "exchange/ExchangeMenus.h"
 #include "output/ClipboardButtonHandler.h"
@@ -68,6 +69,7 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     buildToolbar();
 
     m_recordForm = new RecordFormView(program.store(), m_central);
+    connect(&program.status(), &StatusModel::stopPanelVisibleChanged, m_recordForm, &RecordFormView::setDeferred);
     connect(m_recordForm, &RecordFormView::nextRequested, this, [this] { m_program.store().moveNext(); });
     connect(m_recordForm, &RecordFormView::previousRequested, this, [this] { m_program.store().movePrevious(); });
 
@@ -82,10 +84,10 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     connect(action("MnuSort"), &QAction::triggered, &program.doublets(), &DoubletCheck::showPanel);
     connect(action("MnuStatistic"), &QAction::triggered, &program.statistics(), &Statistics::showStatistics);
     ExchangeMenus::install(*this);
+    UndoActions::install(*this);
 
-    connect(&program.library(), &LibraryCommands::captionChanged, this, [this](const QString &caption) {
-        setWindowTitle(caption);
-    });
+    connect(&program.library(), &LibraryCommands::captionChanged, this,
+            [this](const QString &caption) { setWindowTitle(caption); });
     connect(&program.commands(), &CommandStates::stateChanged, this, &MainWindow::applyState);
     connect(&program.editor(), &RecordEditor::focusTitleRequested, this,
             [this] { m_recordForm->box(Field::Title)->setFocus(); });
@@ -189,12 +191,16 @@ void MainWindow::buildMenus()
     addAction(importing, "MnuImportPubMed", QStringLiteral("PubMed MEDLINE (multiple records)"));
     addAction(importing, "MnuImportRis", QStringLiteral("RIS *.ris"));
     addAction(importing, "MnuImportBibtex", QStringLiteral("BibTeX *.bib"));
+    addAction(importing, "MnuImportCslJson", QStringLiteral("CSL-JSON *.json"));
+    addAction(importing, "MnuImportEndNote", QStringLiteral("EndNote XML *.xml"));
+    addAction(importing, "MnuImportWos", QStringLiteral("Web of Science *.txt"));
     QMenu *exporting = makeMenu(file, "MnuExporting", QStringLiteral("Export..."));
     file->addMenu(exporting);
     addAction(exporting, "MnuExport", QStringLiteral("ASCII *.txt"));
     addAction(exporting, "MnuExpMedline", QStringLiteral("MEDLINE-like"));
     addAction(exporting, "MnuExportRis", QStringLiteral("RIS *.ris"));
     addAction(exporting, "MnuExportBibtex", QStringLiteral("BibTeX *.bib"));
+    addAction(exporting, "MnuExportCslJson", QStringLiteral("CSL-JSON *.json"));
     file->addSeparator();
     QMenu *management = makeMenu(file, "MnuFileMangement", QStringLiteral("File Management"));
     file->addMenu(management);
@@ -220,6 +226,7 @@ void MainWindow::buildMenus()
     edit->addSeparator();
     addAction(edit, "MnuSearch", QStringLiteral("Search/Filter..."));
     addAction(edit, "MnuReplace", QStringLiteral("Replace..."));
+    addAction(edit, "MnuSpeedUpSearch", SearchMessages::speedUpSearchMenu);
     edit->addSeparator();
     addAction(edit, "MnuFormats", QStringLiteral("Create/Change Formats"));
     edit->addSeparator();
@@ -240,13 +247,14 @@ void MainWindow::buildMenus()
             [this] { m_program.printPanel().printerSetup(m_program.port()); });
     connect(action("MnuExit"), &QAction::triggered, this, [this] {
         m_comforts->saveSettings();
-        m_program.end();
-        QApplication::quit();
+        if (m_program.end())
+            QApplication::quit();
     });
     RecordEditor &editor = m_program.editor();
     connect(action("MnuAddrecord"), &QAction::triggered, &editor, &RecordEditor::addRecord);
     connect(action("MnuDuplicateRecord"), &QAction::triggered, &editor, &RecordEditor::duplicateRecord);
     connect(action("MnuDeleteRecord"), &QAction::triggered, &editor, &RecordEditor::deleteRecord);
+    connect(action("MnuSpeedUpSearch"), &QAction::triggered, this, [this] { m_program.searchIndex().speedUpSearch(); });
 }
 
 QToolButton *MainWindow::addToolButton(const QString &objectName, const QString &toolTip, const QString &iconName)
@@ -279,8 +287,8 @@ void MainWindow::buildToolbar()
     addToolButton(QStringLiteral("cmdAdd"), QStringLiteral("Add"), QStringLiteral("list-add"));
     addToolButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), QStringLiteral("list-remove"));
     addToolButton(QStringLiteral("search_button"), QStringLiteral("Search"), QStringLiteral("edit-find"));
-    QToolButton *clip = addToolButton(QStringLiteral("clipboard_button0"), QStringLiteral("Clipboard"),
-                                      QStringLiteral("edit-copy"));
+    QToolButton *clip =
+        addToolButton(QStringLiteral("clipboard_button0"), QStringLiteral("Clipboard"), QStringLiteral("edit-copy"));
     clip->setObjectName(QStringLiteral("clipboard_button"));
     clip->setProperty("index", 0);
     addToolButton(QStringLiteral("formats_button"), QStringLiteral("Formats"), QStringLiteral("document-properties"));
@@ -291,8 +299,8 @@ void MainWindow::buildToolbar()
     chooserFont.setBold(true);
     m_formatChooser->setFont(chooserFont);
     m_formatChooser->setGeometry(twips(2670), twips(30), twips(3576), twips(300));
-    QToolButton *replace = addToolButton(QStringLiteral("SSCommand1"), QStringLiteral("Replace"),
-                                         QStringLiteral("edit-find-replace"));
+    QToolButton *replace =
+        addToolButton(QStringLiteral("SSCommand1"), QStringLiteral("Replace"), QStringLiteral("edit-find-replace"));
     replace->hide();
 
     connect(toolButton("Picture1"), &QToolButton::clicked, &m_program.library(), &LibraryCommands::openDatabase);
@@ -444,11 +452,13 @@ void MainWindow::applyAllStates()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    // The close is never refused; the ending steps run once.
+    // The ending steps run once; only a Cancel at "Save changes ?" keeps the window open.
     if (!m_program.hasEnded())
         m_comforts->saveSettings();
-    m_program.end();
-    event->accept();
+    if (m_program.end())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -2,11 +2,11 @@
 #include "exchange/BibtexExport.h"
 #include "exchange/BibtexReader.h"
 #include "exchange/LatexText.h"
-#include "exchange/PersonName.h"
-#include "exchange/ReferenceParts.h"
 #include "exchange/FieldTags.h"
 #include "exchange/LineMapping.h"
 #include "exchange/MedlineConversion.h"
+#include "library/PersonName.h"
+#include "library/ReferenceParts.h"
 
 #include <QtTest>
 
@@ -435,8 +435,32 @@ void TstExchangeRules::latexDecode_data()
     QTest::newRow("special letters") << "\\O{}deg\\aa rd \\ss" << QString::fromUtf8("Ødegård ß");
     QTest::newRow("unknown command keeps its argument") << "\\emph{word} \\textbf {x}"
                                                         << "word x";
-    QTest::newRow("white space") << "  a\n   b~c  "
-                                 << "a b c";
+    QTest::newRow("white space, a tie is a no-break space") << "  a\n   b~c  " << QString::fromUtf8("a b\u00A0c");
+    // No text is ever dropped: logos, math, quotes and unknown commands.
+    QTest::newRow("logo before a word") << "{\\TeX}book"
+                                        << "TeXbook";
+    QTest::newRow("logo and version") << "{\\LaTeX} 2.09 and \\BibTeX{} files"
+                                      << "LaTeX 2.09 and BibTeX files";
+    QTest::newRow("arrow in math") << "$D\\rightarrow4$" << QString::fromUtf8("D→4");
+    QTest::newRow("named function") << "$O(n \\log n)$"
+                                    << "O(n log n)";
+    QTest::newRow("thin space") << "Euro{\\TeX}\\,92"
+                                << "EuroTeX 92";
+    QTest::newRow("italic correction") << "{\\it mode\\_def\\/}"
+                                       << "mode_def";
+    QTest::newRow("double quotes") << "``small''" << QString::fromUtf8("“small”");
+    QTest::newRow("ellipsis") << "a \\ldots{} b" << QString::fromUtf8("a … b");
+    QTest::newRow("relations and operators") << "$\\alpha \\leq \\mu \\times 10^{2}$, $\\pm\\infty$, $x \\in S$"
+                                             << QString::fromUtf8("α ≤ μ × 10², ±∞, x ∈ S");
+    QTest::newRow("scripts") << "$x_{2}$ $a^{n+1}$ $\\mathrm{Ca}^{2+}$ $x^{y}$ $t_i$"
+                             << QString::fromUtf8("x₂ aⁿ⁺¹ Ca²⁺ x^y tᵢ");
+    QTest::newRow("text styles") << "\\emph{a} \\textit{b} \\textbf{c} {\\bf d} \\mbox{e} $\\text{f}$"
+                                 << "a b c d e f";
+    QTest::newRow("unknown command kept") << "\\frobnicate{arg} stays and \\foo bar"
+                                          << "\\frobnicate{arg} stays and \\foo bar";
+    QTest::newRow("cyrillic") << QString::fromUtf8("Ёжик") << QString::fromUtf8("Ёжик");
+    QTest::newRow("apostrophes stay") << "O'Neil's"
+                                      << "O'Neil's";
     QTest::newRow("plain words") << "Plain words (n = 5), IL-6."
                                  << "Plain words (n = 5), IL-6.";
     QTest::newRow("two blanks inside") << "a  b--c" << QString::fromUtf8("a b–c");

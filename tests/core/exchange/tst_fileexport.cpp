@@ -4,9 +4,11 @@
 #include "exchange/FileExport.h"
 #include "exchange/FileImport.h"
 #include "exchange/MedlineExport.h"
+#include "library/ReferenceParts.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+
 #include <QtTest>
 
 using namespace zitavo;
@@ -26,6 +28,8 @@ private slots:
     void roundTrips();
     void risAndBibtexRoundTrips_data();
     void risAndBibtexRoundTrips();
+    void fileRoundTrips_data();
+    void fileRoundTrips();
 };
 
 namespace {
@@ -95,7 +99,8 @@ void TstFileExport::golden_data()
         const QString base = file.absoluteFilePath().chopped(QStringLiteral(".records.jsonl").size());
         for (const auto &[format, suffix] :
              {std::pair{ExportFormat::Ascii, ".ascii.txt"}, std::pair{ExportFormat::MedlineLike, ".medline.txt"},
-              std::pair{ExportFormat::Ris, ".ris"}, std::pair{ExportFormat::BibTex, ".bib"}}) {
+              std::pair{ExportFormat::Ris, ".ris"}, std::pair{ExportFormat::BibTex, ".bib"},
+              std::pair{ExportFormat::CslJson, ".csl.json"}}) {
             if (!FileExport::makeWriter(format))
                 continue;
             QTest::newRow(qPrintable(file.fileName() + u' ' + ExchangeFormat::name(format)))
@@ -183,6 +188,55 @@ void TstFileExport::risAndBibtexRoundTrips_data()
     QTest::addColumn<int>("importFormat");
     QTest::newRow("ris") << int(ExportFormat::Ris) << int(ImportFormat::Ris);
     QTest::newRow("bibtex") << int(ExportFormat::BibTex) << int(ImportFormat::BibTex);
+    QTest::newRow("csljson") << int(ExportFormat::CslJson) << int(ImportFormat::CslJson);
+}
+
+void TstFileExport::fileRoundTrips_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("importFormat");
+    QTest::addColumn<int>("exportFormat");
+    const QString data = QStringLiteral(ZITAVO_TEST_DATA);
+    QTest::newRow("ris identifiers") << data + "/ris/identifiers.ris" << int(ImportFormat::Ris)
+                                     << int(ExportFormat::Ris);
+    QTest::newRow("ris three") << data + "/ris/three-references.ris" << int(ImportFormat::Ris)
+                               << int(ExportFormat::Ris);
+    QTest::newRow("bibtex entries") << data + "/bibtex/entries.bib" << int(ImportFormat::BibTex)
+                                    << int(ExportFormat::BibTex);
+    QTest::newRow("bibtex biblatex") << data + "/bibtex/biblatex.bib" << int(ImportFormat::BibTex)
+                                     << int(ExportFormat::BibTex);
+    QTest::newRow("bibtex latex") << data + "/bibtex/latex.bib" << int(ImportFormat::BibTex)
+                                  << int(ExportFormat::BibTex);
+    QTest::newRow("csljson items") << data + "/csljson/items.json" << int(ImportFormat::CslJson)
+                                   << int(ExportFormat::CslJson);
+}
+
+// A file read into the library, written in its own format and read again gives the same
+// records: Storage with its identifiers, the authors and the pages (written in full) kept.
+void TstFileExport::fileRoundTrips()
+{
+    QFETCH(QString, input);
+    QFETCH(int, importFormat);
+    QFETCH(int, exportFormat);
+    Transcript first;
+    FileImport::run(ImportFormat(importFormat), input, ImportOptions(), first, first, first);
+    QVERIFY(!first.stored.isEmpty());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("out");
+    ScriptedPort port;
+    QVERIFY(FileExport::run(ExportFormat(exportFormat), path, walkOver(first.stored), port, port));
+    Transcript back;
+    QCOMPARE(FileImport::run(ImportFormat(importFormat), path, ImportOptions(), back, back, back),
+             FileImport::Result::Done);
+    QCOMPARE(back.stored.size(), first.stored.size());
+    for (int i = 0; i < first.stored.size(); ++i) {
+        LiteratureRecord expected = unnumbered(first.stored[i]);
+        QString from, to;
+        ReferenceParts::splitPages(expected[Field::Page], from, to);
+        if (ExportFormat(exportFormat) != ExportFormat::CslJson)
+            expected[Field::Page] = ReferenceParts::joinPages(from, ReferenceParts::fullLastPage(from, to));
+        QCOMPARE(unnumbered(back.stored[i]), expected);
+    }
 }
 
 void TstFileExport::risAndBibtexRoundTrips()
@@ -194,8 +248,10 @@ void TstFileExport::risAndBibtexRoundTrips()
                    "Animals; Rats", "A short abstract.", "shelf 3"),
         makeRecord("NF-κB: 50% of {x} & y_1 cost $5 ~ 2^3 #1 a--b \\ c",
                    "Ødegård, O., Dupont, J.-P., World Health Organization", "Acta", "2001", "267(6 Pt 2)", "e1-e2",
-                   "Cells, cultured", "Greek: αβγ; accents: é.", "DOI: 10.1/abc"),
-        makeRecord("Third {unbalanced", "McDonald, J., Smith, J.A. Jr, et al.", "", "", "12", "", "", "", ""),
+                   "Cells, cultured", "Greek: αβγ; accents: é.",
+                   "PMID: 31234567; DOI: 10.1/abc; URL: https://e.org/a?b=1&c=2; seen twice; box 2"),
+        makeRecord("Third {unbalanced mRNA of McDonald's pH", "McDonald, J., Smith, J.A. Jr, van der Berg, J., et al.",
+                   "", "", "12", "", "", "", ""),
         LiteratureRecord(),
     };
     QTemporaryDir dir;
@@ -209,9 +265,14 @@ void TstFileExport::risAndBibtexRoundTrips()
     Transcript back;
     QCOMPARE(FileImport::run(ImportFormat(importFormat), path, ImportOptions(), back, back, back),
              FileImport::Result::Done);
-    QCOMPARE(back.stored.size(), records.size());
-    for (int i = 0; i < records.size(); ++i)
-        QCOMPARE(unnumbered(back.stored[i]), records[i]);
+    // Short page ranges come back written in full, and the empty record is not stored again.
+    QList<LiteratureRecord> expected = records.mid(0, 3);
+    // CSL-JSON keeps the page range as one text.
+    if (ExportFormat(exportFormat) != ExportFormat::CslJson)
+        expected[0][Field::Page] = QStringLiteral("4567-4572");
+    QCOMPARE(back.stored.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        QCOMPARE(unnumbered(back.stored[i]), expected[i]);
     QCOMPARE(back.messageTexts(), QStringList{ExchangeMessages::refreshRegisters});
 }
 

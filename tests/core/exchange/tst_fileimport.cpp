@@ -94,7 +94,8 @@ void TstFileImport::golden_data()
     QTest::addColumn<QString>("input");
     QTest::addColumn<int>("format");
     const QDir data(QStringLiteral(ZITAVO_TEST_DATA));
-    for (const QString folder : {"medline", "ba", "medlars", "www", "fields", "ascii", "pubmed", "ris", "bibtex"}) {
+    for (const QString folder : {"medline", "ba", "medlars", "www", "fields", "ascii", "pubmed", "ris", "bibtex",
+                                 "csljson", "endnote", "wos"}) {
         const QDir dir(data.filePath(folder));
         for (const QFileInfo &file : dir.entryInfoList(QDir::Files, QDir::Name)) {
             const QString name = file.fileName();
@@ -217,11 +218,20 @@ void TstFileImport::badInput()
     const QString path = writeFile(dir, "bad.txt", bytes);
     ImportOptions options;
     QVERIFY(LineMapping::fromNames({"Title", "Author", "Source"}, options.mapping));
-    for (const ImportFormat format : {ImportFormat::Medline, ImportFormat::BiologicalAbstracts, ImportFormat::Medlars,
-                                      ImportFormat::Www, ImportFormat::FieldFormat, ImportFormat::Ascii,
-                                      ImportFormat::PubMed, ImportFormat::Ris, ImportFormat::BibTex}) {
+    for (const ImportFormat format :
+         {ImportFormat::Medline, ImportFormat::BiologicalAbstracts, ImportFormat::Medlars, ImportFormat::Www,
+          ImportFormat::FieldFormat, ImportFormat::Ascii, ImportFormat::PubMed, ImportFormat::Ris, ImportFormat::BibTex,
+          ImportFormat::CslJson, ImportFormat::EndNoteXml, ImportFormat::WebOfScience}) {
         Transcript t;
-        QCOMPARE(FileImport::run(format, path, options, t, t, t), FileImport::Result::Done);
+        const FileImport::Result result = FileImport::run(format, path, options, t, t, t);
+        // The formats of many references say when a file holds none.
+        if (ExchangeFormat::needsReferences(format) && t.stored.isEmpty()) {
+            QCOMPARE(result, FileImport::Result::NothingFound);
+            QCOMPARE(t.messageTexts().last(), ExchangeMessages::noReference.arg(ExchangeFormat::displayName(format),
+                                                                                QDir::toNativeSeparators(path)));
+        } else {
+            QCOMPARE(result, FileImport::Result::Done);
+        }
         QCOMPARE(t.started, 1);
         QCOMPARE(t.ended, 1);
     }

@@ -2,6 +2,8 @@
 #include "library/RecordStore.h"
 #include "library/SqliteDatabase.h"
 
+#include <functional>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,9 +42,14 @@ private slots:
     void badFiles();
     void readOnlyLibraryBrowsesAndReportsSave();
     void batchCommitsFinishedRecords();
+    void numbersWhileLoading_data();
+    void numbersWhileLoading();
+    void numbersLoadWhileIdle();
 
 private:
     QString create(const QString &name, int records);
+    // Ten records without the numbers 3 and 7, with or without the PrimaryKey index.
+    QString createWithGaps(bool primaryKey);
     QTemporaryDir m_dir;
 };
 
@@ -351,6 +358,161 @@ void TstRecordStore::batchCommitsFinishedRecords()
     RecordStore store;
     QVERIFY(store.bind(path));
     QCOMPARE(store.recordCount(), 100);
+}
+
+
+QString TstRecordStore::createWithGaps(bool primaryKey)
+{
+    const QString path = create(primaryKey ? "gaps-pk.mdb" : "gaps.mdb", 10);
+    SqliteDatabase db;
+    if (!db.open(path, SqliteDatabase::Mode::ReadWrite))
+        return QString();
+    db.exec(QStringLiteral("DELETE FROM Literature WHERE PNum IN (3, 7)"));
+    if (!primaryKey)
+        db.exec(QStringLiteral("DROP INDEX PrimaryKey"));
+    return path;
+}
+
+void TstRecordStore::numbersWhileLoading_data()
+{
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<bool>("primaryKey");
+    for (int chunk : {1, 2, 3, 5})
+        for (bool primaryKey : {true, false})
+            QTest::addRow("chunk %d, %s", chunk, primaryKey ? "index" : "no index") << chunk << primaryKey;
+}
+
+// Every operation gives on a store that has read only the first numbers what it gives on one
+// that has read them all.
+void TstRecordStore::numbersWhileLoading()
+{
+    QFETCH(int, chunk);
+    QFETCH(bool, primaryKey);
+    const QString path = createWithGaps(primaryKey);
+    QVERIFY(!path.isEmpty());
+    const QString apoptosis = QStringLiteral("[Keywords] like '*apoptosis*'");
+    using Op = std::function<QString(RecordStore &)>;
+    auto where = [](RecordStore &s) {
+        return QStringLiteral("%1/%2/%3/%4 ").arg(s.currentPNum()).arg(s.hasCurrent()).arg(s.isBof()).arg(s.isEof());
+    };
+    const QList<QPair<const char *, Op>> ops{
+        {"count", [](RecordStore &s) { return QString::number(s.recordCount()); }},
+        {"goto and percent",
+         [&](RecordStore &s) {
+             const bool found = s.findNumber(9);
+             return where(s) + QStringLiteral("%1 %2 %3").arg(found).arg(s.percentPosition()).arg(s.position());
+         }},
+        {"goto by criteria",
+         [&](RecordStore &s) {
+             const bool found = s.findFirst(QStringLiteral("PNum=8")) && !s.findFirst(QStringLiteral("PNum=7"));
+             return where(s) + QString::number(found) + QString::number(s.percentPosition());
+         }},
+        {"moves to the end",
+         [&](RecordStore &s) {
+             QString seen = where(s);
+             while (s.moveNext())
+                 seen += where(s);
+             return seen + QString::number(s.percentPosition());
+         }},
+        {"last and back",
+         [&](RecordStore &s) {
+             QString seen;
+             s.moveLast();
+             do
+                 seen += where(s);
+             while (s.movePrevious());
+             return seen;
+         }},
+        {"navigation bar",
+         [&](RecordStore &s) {
+             QString seen;
+             for (int i = 0; i < 10; ++i) {
+                 s.navigateNext();
+                 seen += where(s);
+             }
+             return seen;
+         }},
+        {"find walk",
+         [&](RecordStore &s) {
+             QString seen;
+             for (bool hit = s.findFirst(apoptosis); hit; hit = s.findNext(apoptosis))
+                 seen += where(s) + QString::number(s.position());
+             // The walk passed every number: the list is complete without reading it again.
+             return seen + QString::number(s.numbersComplete());
+         }},
+        {"scan",
+         [&](RecordStore &s) {
+             QString seen;
+             s.scan({Field::Title}, [&](qsizetype index, qint32 pnum, const QStringList &values) {
+                 seen += QStringLiteral("%1:%2:%3 ").arg(index).arg(pnum).arg(values.at(0));
+                 return true;
+             });
+             return seen + QString::number(s.numbersComplete());
+         }},
+        {"delete at the edge",
+         [&](RecordStore &s) {
+             s.findNumber(2);
+             s.deleteCurrent();
+             s.moveNext();
+             QString seen = where(s);
+             s.findNumber(10);
+             s.deleteCurrent();
+             s.moveNext();
+             return seen + where(s) + QString::number(s.recordCount());
+         }},
+        {"insert while loading",
+         [&](RecordStore &s) {
+             const qint32 added = s.insertRecord(makeRecord(QStringLiteral("New")));
+             s.moveLast();
+             return where(s) + QStringLiteral("%1 %2 %3").arg(added).arg(s.recordCount()).arg(s.contains(added));
+         }},
+        {"contains", [](RecordStore &s) { return QStringLiteral("%1%2%3").arg(s.contains(10)).arg(s.contains(7)).arg(s.contains(11)); }},
+        {"filter and back",
+         [&](RecordStore &s) {
+             s.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE ") + apoptosis);
+             QString seen = QString::number(s.recordCount());
+             s.refresh();
+             while (s.moveNext())
+                 seen += where(s);
+             return seen + QString::number(s.recordCount());
+         }},
+    };
+    for (const auto &[name, op] : ops) {
+        // Each operation on fresh copies: a store reading one chunk at a time, and one reading all.
+        const QString copy = m_dir.filePath(QStringLiteral("copy.mdb"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(path, copy));
+        RecordStore lazy;
+        lazy.setNumberChunk(chunk);
+        QVERIFY(lazy.bind(copy));
+        QVERIFY2(!lazy.numbersComplete() || chunk >= 8, name);
+        QCOMPARE(lazy.currentPNum(), 1);
+        const QString lazyResult = op(lazy);
+        const std::vector<qint32> lazyNumbers = lazy.recordNumbers();
+        lazy.unbind();
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(path, copy));
+        RecordStore whole;
+        QVERIFY(whole.bind(copy));
+        QVERIFY(whole.numbersComplete());
+        const QString wholeResult = op(whole);
+        QVERIFY2(lazyResult == wholeResult, qPrintable(QStringLiteral("%1: %2 against %3").arg(name, lazyResult, wholeResult)));
+        QCOMPARE(lazyNumbers, whole.recordNumbers());
+    }
+}
+
+void TstRecordStore::numbersLoadWhileIdle()
+{
+    RecordStore store;
+    store.setNumberChunk(2);
+    QVERIFY(store.bind(createWithGaps(false)));
+    QVERIFY(!store.numbersComplete());
+    QSignalSpy counted(&store, &RecordStore::recordCountChanged);
+    QTRY_VERIFY(store.numbersComplete());
+    QCOMPARE(counted.count(), 1);
+    QCOMPARE(counted.at(0).at(0).toInt(), 8);
+    QCOMPARE(store.recordNumbers(), (std::vector<qint32>{1, 2, 4, 5, 6, 8, 9, 10}));
+    QCOMPARE(store.currentPNum(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstRecordStore)

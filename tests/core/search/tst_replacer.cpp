@@ -165,13 +165,17 @@ void TstReplacer::cancelAtSaveQuestionStopsTheReplace()
     QCOMPARE(f.stored(1, Field::Title), QStringLiteral("one hen"));
     QCOMPARE(f.stored(2, Field::Title), QStringLiteral("two fox"));
     QCOMPARE(f.stored(3, Field::Title), QStringLiteral("three fox"));
-    // The replace stopped at the record it had moved to, without editing it.
-    QCOMPARE(f.store.currentPNum(), 3);
-    QVERIFY(!f.store.form().isChanged());
+    // The replace stopped on the record whose question was cancelled, its edit kept in the form.
+    QCOMPARE(f.store.currentPNum(), 2);
+    QVERIFY(f.store.form().isChanged());
+    QCOMPARE(f.store.form().text(Field::Title), QStringLiteral("two hen"));
     QCOMPARE(f.search.replacer().foundCount(), 2);
-    QVERIFY(!f.status.breakRequested());
     QVERIFY(!f.status.stopPanelVisible());
     QVERIFY(f.editor.askBeforeSaving());
+    // The break that Cancel left never stops the next walk: it starts with the flag cleared.
+    f.store.cancelEdits();
+    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Found);
+    QCOMPARE(f.stored(3, Field::Title), QStringLiteral("three hen"));
 }
 
 void TstReplacer::lastRecordIsSavedByTheLastFind()

@@ -14,6 +14,10 @@ class TstSearchController : public QObject {
 private slots:
     void search_data();
     void search();
+    // The same table of search texts with the library's search index built: the same records.
+    void searchWithIndex_data() { search_data(); }
+    void searchWithIndex();
+    void searchWhileTheIndexIsBuiltOrDropped();
     void foundListIsSortedAndAccumulates();
     void noMatchingRecord();
     void noFieldChosen();
@@ -86,6 +90,47 @@ void TstSearchController::search()
     QCOMPARE(f.store.currentPNum(), 1); // the record set moves to its first record afterwards
     QCOMPARE(f.port.beeps(), 1);
     QVERIFY(!f.status.stopPanelVisible());
+}
+
+void TstSearchController::searchWithIndex()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(bool, inclusive);
+    QFETCH(QString, text);
+    QFETCH(QList<qint32>, found);
+    SearchFixture f;
+    QVERIFY(f.open(library()));
+    QCOMPARE(f.store.buildSearchIndex({}), SearchIndex::Result::Built);
+    QVERIFY(f.store.searchIndexReady());
+    f.choose(fields, text, inclusive);
+    QList<qint32> visited;
+    connect(&f.search, &SearchController::recordFound, this, [&](qint32 pnum) { visited << pnum; });
+    QCOMPARE(f.search.RunSearch(), found.isEmpty() ? SearchOutcome::NothingFound : SearchOutcome::Found);
+    QCOMPARE(visited, found);
+    f.search.ToggleFilter();
+    QVERIFY(f.search.filterActive());
+    QCOMPARE(QList<qint32>(f.store.recordNumbers().begin(), f.store.recordNumbers().end()), found);
+}
+
+void TstSearchController::searchWhileTheIndexIsBuiltOrDropped()
+{
+    for (const bool build : {true, false}) {
+        SearchFixture f;
+        QVERIFY(f.open(library()));
+        if (!build)
+            QCOMPARE(f.store.buildSearchIndex({}), SearchIndex::Result::Built);
+        f.choose({"Title", "Keywords"}, "apoptosis and not p53 or cell");
+        QList<qint32> visited;
+        // At the first record found, the index is built (or dropped) from the walk's events.
+        connect(&f.search, &SearchController::recordFound, this, [&](qint32 pnum) {
+            if (visited.isEmpty())
+                QVERIFY(build ? f.store.buildSearchIndex({}) == SearchIndex::Result::Built : f.store.dropSearchIndex());
+            visited << pnum;
+        });
+        QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+        QCOMPARE(visited, (QList<qint32>{2, 3, 6}));
+        QCOMPARE(f.store.searchIndexReady(), build);
+    }
 }
 
 void TstSearchController::foundListIsSortedAndAccumulates()
@@ -229,11 +274,19 @@ void TstSearchController::cancelAtSaveQuestionBeforeTheWalk()
     f.store.form().setText(Field::Title, QStringLiteral("edited"));
     f.port.queueAnswer(Answer::Cancel);
     f.choose({"Title"}, "apoptosis");
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::NothingFound);
-    QCOMPARE(f.port.messageTexts(), (QStringList{"Save changes ?", "No matching record found."}));
+    // Cancel keeps the edited record: the search does not start.
+    QCOMPARE(f.search.RunSearch(), SearchOutcome::Refused);
+    QCOMPARE(f.port.messageTexts(), QStringList{"Save changes ?"});
     QCOMPARE(f.stored(6, Field::Title), QStringLiteral("Zebrafish apoptosis"));
     QCOMPARE(f.search.foundList().size(), 0);
-    QVERIFY(!f.status.breakRequested());
+    QCOMPARE(f.store.form().text(Field::Title), QStringLiteral("edited"));
+    QVERIFY(f.store.form().isChanged());
+
+    // The flag that Cancel left does not stop the next search.
+    f.store.form().setText(Field::Title, QStringLiteral("Zebrafish apoptosis"));
+    QVERIFY(!f.store.form().isChanged());
+    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QVERIFY(f.search.foundList().size() > 0);
 }
 
 void TstSearchController::nothingStartsWhileAWalkRuns()

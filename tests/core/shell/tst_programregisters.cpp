@@ -84,7 +84,8 @@ void TstProgramRegisters::saveRules_data()
     QTest::addColumn<bool>("breaks");
     QTest::newRow("Yes: saved, the registers fed") << true << int(Answer::Yes) << true << true << false;
     QTest::newRow("No: discarded") << true << int(Answer::No) << false << false << false;
-    QTest::newRow("Cancel: discarded, break") << true << int(Answer::Cancel) << false << false << true;
+    // Cancel means stay: the edit stays in the form, unsaved, and a running loop stops.
+    QTest::newRow("Cancel: kept in the form, break") << true << int(Answer::Cancel) << false << false << true;
     QTest::newRow("not asked: saved, not fed") << false << int(Answer::Yes) << true << false << false;
 }
 
@@ -100,7 +101,8 @@ void TstProgramRegisters::saveRules()
     m_program->resultLists().drag().pressEntry(DragList::KeyRegister, QStringLiteral("X"), false);
     editRecord(QStringLiteral("Apoptosis; p53"), QStringLiteral(" Nature "));
     m_port->queueAnswer(Answer(answer));
-    QVERIFY(m_program->store().moveNext());
+    const bool stays = answer == int(Answer::Cancel);
+    QCOMPARE(m_program->store().moveNext(), !stays);
 
     if (ask) {
         QCOMPARE(m_port->messageTexts(), QStringList{"Save changes ?"});
@@ -120,7 +122,10 @@ void TstProgramRegisters::saveRules()
     QCOMPARE(registers.keywordSetChanged(), fed);
     QCOMPARE(registers.sourceSetChanged(), fed);
     QCOMPARE(m_program->status().breakRequested(), breaks);
-    QCOMPARE(m_program->store().currentPNum(), 2); // the move takes place in every case
+    // The move takes place unless Cancel kept the record, with its edit, in the form.
+    QCOMPARE(m_program->store().currentPNum(), stays ? 1 : 2);
+    QCOMPARE(m_program->form().isChanged(), stays);
+    QCOMPARE(m_program->form().text(Field::Keywords), stays ? QStringLiteral("Apoptosis; p53") : QString());
 }
 
 void TstProgramRegisters::cancelStopsARunningCopy()
@@ -132,10 +137,12 @@ void TstProgramRegisters::cancelStopsARunningCopy()
     editRecord(QStringLiteral("changed"), QString());
     m_port->queueAnswer(Answer::Cancel);
     const int copied = m_program->resultLists().dropList(ResultLists::DropTarget::OutButton, DragList::FoundRegister);
-    QCOMPARE(copied, 1);
+    // Cancel keeps the edited record: the copy stops before its first entry.
+    QCOMPARE(copied, 0);
     QCOMPARE(m_port->messageTexts(), QStringList{"Save changes ?"});
-    QVERIFY(!m_program->status().breakRequested());
-    QCOMPARE(m_program->store().currentPNum(), 2);
+    QCOMPARE(m_program->store().currentPNum(), 1);
+    QVERIFY(m_program->form().isChanged());
+    QCOMPARE(m_program->form().text(Field::Keywords), QStringLiteral("changed"));
 }
 
 void TstProgramRegisters::addAndDuplicateSaveWithoutAsking()

@@ -1,4 +1,4 @@
-#include "ReferenceParts.h"
+#include "library/ReferenceParts.h"
 
 namespace zitavo {
 
@@ -39,6 +39,22 @@ void ReferenceParts::splitPages(const QString &pages, QString &first, QString &l
         first = pages;
         last.clear();
     }
+}
+
+QString ReferenceParts::fullLastPage(const QString &first, const QString &last)
+{
+    // Only plain numbers are shortened that way; "e12-e19" or "S3-4a" stay as written.
+    auto digits = [](const QString &text) {
+        for (const QChar c : text)
+            if (c < u'0' || c > u'9')
+                return false;
+        return !text.isEmpty();
+    };
+    if (!digits(first) || !digits(last) || last.size() >= first.size())
+        return last;
+    const QString full = first.left(first.size() - last.size()) + last;
+    // "5795-13" would give a last page before the first: such a range is not shortened, it is wrong.
+    return full.toLongLong() >= first.toLongLong() ? full : last;
 }
 
 QString ReferenceParts::year(const QString &text)

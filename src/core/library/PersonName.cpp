@@ -1,4 +1,4 @@
-#include "PersonName.h"
+#include "library/PersonName.h"
 
 #include <QStringList>
 
@@ -115,12 +115,72 @@ QString PersonName::fromLastFirst(const QString &name)
     return fromParts(parts.at(0).simplified(), given, suffix);
 }
 
+QString PersonName::trailingParticles(const QString &initials)
+{
+    QStringList words = initials.split(u' ', Qt::SkipEmptyParts);
+    QStringList particles;
+    while (words.size() > 1 && isParticle(words.last()))
+        particles.prepend(words.takeLast());
+    return particles.join(u' ');
+}
+
+bool PersonName::isParticle(const QString &word)
+{
+    if (word.isEmpty() || word.contains(u'.'))
+        return false;
+    for (const QChar c : word)
+        if (!(c.isLetter() && c.isLower()) && c != u'\'')
+            return false;
+    return true;
+}
+
+bool PersonName::isCorporate(const QString &name)
+{
+    static const QStringList words{"Group",        "Consortium",  "Committee",     "Society",    "Organization",
+                                   "Organisation", "Association", "Institute",     "University", "Collaboration",
+                                   "Team",         "Project",     "Collaborative", "Network",    "Council"};
+    const QStringList nameWords = name.simplified().split(u' ', Qt::SkipEmptyParts);
+    if (nameWords.size() > 3)
+        return true;
+    for (const QString &w : nameWords)
+        if (words.contains(w, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+QString PersonName::fromAnyOrder(const QString &name)
+{
+    const QString simple = name.simplified();
+    if (simple.isEmpty() || isCorporate(simple.section(u',', 0, 0)))
+        return simple;
+    if (simple.contains(u','))
+        return fromLastFirst(simple);
+    QStringList words = simple.split(u' ');
+    if (words.size() < 2)
+        return simple;
+    if (allUpper(words.last()) && words.last().size() <= 3)
+        return fromSurnameInitials(simple);
+    QString suffix;
+    if (words.size() > 2 && isSuffix(words.last()))
+        suffix = words.takeLast();
+    // The surname begins at the first particle after the first given name, else it is the last word.
+    qsizetype start = words.size() - 1;
+    for (qsizetype i = 1; i + 1 < words.size(); ++i)
+        if (isParticle(words.at(i))) {
+            start = i;
+            break;
+        }
+    return fromParts(words.mid(start).join(u' '), words.mid(0, start).join(u' '), suffix);
+}
+
 bool PersonName::isInitials(const QString &text)
 {
     QString t = text;
     const qsizetype blank = t.lastIndexOf(u' ');
     if (blank > 0 && isSuffix(t.mid(blank + 1)))
         t = t.left(blank);
+    // "L. van": a particle written after the initials drops with them.
+    t = t.left(t.size() - trailingParticles(t).size()).trimmed();
     if (t.isEmpty() || !t.endsWith(u'.'))
         return false;
     // Each initial is one letter and a point, a hyphen before it joining a double name.
@@ -143,6 +203,11 @@ QList<PersonName::Parts> PersonName::split(const QString &authors)
         for (const QString &token : group.split(u','))
             if (!token.trimmed().isEmpty())
                 tokens.append(token.trimmed());
+        // "Smith, John" between semicolons is one person whatever its given names look like.
+        if (tokens.size() == 2 && authors.contains(u';') && !isCorporate(tokens.at(0))) {
+            people.append(Parts{tokens.at(0), tokens.at(1)});
+            continue;
+        }
         for (qsizetype i = 0; i < tokens.size(); ++i) {
             Parts p;
             p.surname = tokens.at(i);

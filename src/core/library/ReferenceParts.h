@@ -16,6 +16,8 @@ public:
     static QString joinPages(const QString &first, const QString &last);
     // Pages with exactly one hyphen are split at it; others are all first page.
     static void splitPages(const QString &pages, QString &first, QString &last);
+    // The last page written in full: "5795" and "813" give "5813"; other texts stay.
+    static QString fullLastPage(const QString &first, const QString &last);
     // The first run of four digits; the trimmed text when it holds none.
     static QString year(const QString &text);
     // Keywords as the record keeps them; empty ones are dropped.

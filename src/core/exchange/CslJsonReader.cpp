@@ -1,0 +1,86 @@
+#include "CslJsonReader.h"
+
+#include "ExchangeMessages.h"
+#include "base/UserPort.h"
+#include "output/CslJsonMapping.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace zitavo {
+
+CslJsonReader::CslJsonReader(RecordSink &sink, MessagePort &messages) : ImportReader(sink), m_messages(messages) {}
+
+void CslJsonReader::addLine(const QString &line)
+{
+    ++m_lineNumber;
+    if (m_itemDepth >= 0)
+        m_item += u'\n';
+    follow(line);
+}
+
+void CslJsonReader::follow(QStringView text)
+{
+    qsizetype start = 0; // where the part of the text inside the current item begins
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (m_inString) {
+            if (m_escape)
+                m_escape = false;
+            else if (c == u'\\')
+                m_escape = true;
+            else if (c == u'"')
+                m_inString = false;
+            continue;
+        }
+        if (c == u'"') {
+            m_inString = true;
+        } else if (c == u'{' || c == u'[') {
+            // Items are the objects at the top, or inside the array at the top.
+            if (c == u'{' && m_itemDepth < 0 && m_depth <= 1) {
+                m_itemDepth = m_depth;
+                m_itemLine = m_lineNumber;
+                m_item.clear();
+                start = i;
+            }
+            ++m_depth;
+        } else if (c == u'}' || c == u']') {
+            if (m_depth > 0)
+                --m_depth;
+            if (m_itemDepth >= 0 && m_depth == m_itemDepth) {
+                m_item += text.mid(start, i + 1 - start);
+                closeItem();
+            }
+        }
+    }
+    if (m_itemDepth >= 0)
+        m_item += text.mid(start);
+}
+
+void CslJsonReader::closeItem()
+{
+    m_itemDepth = -1;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(m_item.toUtf8(), &error);
+    m_item.clear();
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        m_messages.message(ExchangeMessages::cslJsonItemSkipped.arg(m_itemLine), ExchangeMessages::programTitle,
+                           Buttons::Ok);
+        return;
+    }
+    const LiteratureRecord record = recordFromCslJson(doc.object());
+    if (!record.hasNoText())
+        m_sink.addRecord(record);
+}
+
+void CslJsonReader::finish()
+{
+    if (m_itemDepth >= 0) {
+        m_itemDepth = -1;
+        m_item.clear();
+        m_messages.message(ExchangeMessages::cslJsonItemSkipped.arg(m_itemLine), ExchangeMessages::programTitle,
+                           Buttons::Ok);
+    }
+}
+
+} // namespace zitavo

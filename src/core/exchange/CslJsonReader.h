@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ImportReader.h"
+
+namespace zitavo {
+
+class MessagePort;
+
+// Reads CSL-JSON files: an array of items (or one item alone). The text is followed character
+// by character, and each item is parsed as soon as its closing brace comes, so memory is bounded
+// by the item being read. A broken item is skipped with a message naming the line where it
+// began; an item with nothing this program keeps gives no record.
+class CslJsonReader : public ImportReader {
+public:
+    CslJsonReader(RecordSink &sink, MessagePort &messages);
+    void addLine(const QString &line) override;
+    void finish() override;
+
+private:
+    void follow(QStringView text);
+    void closeItem();
+
+    MessagePort &m_messages;
+    qint64 m_lineNumber = 0;
+    qint64 m_itemLine = 0;
+    QString m_item;
+    int m_depth = 0;      // brackets and braces open around the current character
+    int m_itemDepth = -1; // the depth at which the current item began, -1 outside items
+    bool m_inString = false;
+    bool m_escape = false;
+};
+
+} // namespace zitavo

@@ -1,0 +1,158 @@
+#include "SearchIndex.h"
+
+#include "LiteratureRecord.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <climits>
+
+namespace zitavo {
+
+namespace {
+
+// Records per chunk of the build: the pending events are processed between chunks.
+constexpr int kChunk = 400;
+// The highest PNum that the index holds, in LibraryProperties; INT_MAX once complete.
+const QString kThroughName = QStringLiteral("SearchIndexThrough");
+
+QString through()
+{
+    return QStringLiteral("(SELECT CAST(Value AS INTEGER) FROM LibraryProperties WHERE Name = '%1')").arg(kThroughName);
+}
+
+QString columns(const QString &prefix)
+{
+    QStringList list;
+    for (Field field : allFields())
+        if (SearchIndex::covers(field))
+            list << prefix + fieldName(field);
+    return list.join(QStringLiteral(", "));
+}
+
+bool run(SqliteDatabase &db, const QString &sql, QString *error)
+{
+    if (db.exec(sql))
+        return true;
+    if (error)
+        *error = db.errorMessage();
+    return false;
+}
+
+qint64 scalar(const SqliteDatabase &db, const QString &sql, qint64 fallback)
+{
+    SqliteStatement st = db.prepare(sql);
+    return st.step() ? st.columnInt(0) : fallback;
+}
+
+} // namespace
+
+bool SearchIndex::exists(const SqliteDatabase &db)
+{
+    return scalar(db, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = '%1'").arg(QLatin1String(kTable)),
+                  0) > 0;
+}
+
+bool SearchIndex::isReady(const SqliteDatabase &db)
+{
+    return exists(db) && scalar(db, QStringLiteral("SELECT ") + through(), 0) >= INT_MAX;
+}
+
+SearchIndex::Result SearchIndex::build(SqliteDatabase &db, const std::function<bool(int percent)> &step,
+                                       QString *error)
+{
+    const QString table = QLatin1String(kTable);
+    const QString cols = columns(QString());
+    const QString when = QStringLiteral(" <= ") + through();
+    // Triggers touch only the part already built; later records are read by the build itself.
+    const QString schema =
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS LibraryProperties (Name TEXT PRIMARY KEY, Value TEXT);"
+            "INSERT OR IGNORE INTO LibraryProperties VALUES ('%5', '%6');"
+            "CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content='Literature', content_rowid='PNum', "
+            "tokenize='trigram', detail='none');"
+            "CREATE TRIGGER IF NOT EXISTS %1Insert AFTER INSERT ON Literature WHEN new.PNum %4 BEGIN "
+            "INSERT INTO %1(rowid, %2) VALUES (new.PNum, %3); END;"
+            "CREATE TRIGGER IF NOT EXISTS %1Delete AFTER DELETE ON Literature WHEN old.PNum %4 BEGIN "
+            "INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.PNum, %7); END;"
+            "CREATE TRIGGER IF NOT EXISTS %1Update AFTER UPDATE OF PNum, %2 ON Literature BEGIN "
+            "INSERT INTO %1(%1, rowid, %2) SELECT 'delete', old.PNum, %7 WHERE old.PNum %4; "
+            "INSERT INTO %1(rowid, %2) SELECT new.PNum, %3 WHERE new.PNum %4; END;")
+            .arg(table, cols, columns(QStringLiteral("new.")), when, kThroughName)
+            .arg(qint64(INT_MIN) - 1)
+            .arg(columns(QStringLiteral("old.")));
+    if (!run(db, schema, error))
+        return Result::Failed;
+    const qint64 first = scalar(db, QStringLiteral("SELECT min(PNum) FROM Literature"), 0);
+    const qint64 last = scalar(db, QStringLiteral("SELECT max(PNum) FROM Literature"), 0);
+    SqliteStatement next = db.prepare(
+        QStringLiteral("SELECT max(PNum) FROM (SELECT PNum FROM Literature WHERE PNum > ? ORDER BY PNum LIMIT %1)")
+            .arg(kChunk));
+    SqliteStatement fill = db.prepare(
+        QStringLiteral("INSERT INTO %1(rowid, %2) SELECT PNum, %2 FROM Literature WHERE PNum > ? AND PNum <= ?")
+            .arg(table, cols));
+    SqliteStatement mark =
+        db.prepare(QStringLiteral("UPDATE LibraryProperties SET Value = ? WHERE Name = '%1'").arg(kThroughName));
+    if (!next.isValid() || !fill.isValid() || !mark.isValid()) {
+        if (error)
+            *error = db.errorMessage();
+        return Result::Failed;
+    }
+    for (;;) {
+        const qint64 done = scalar(db, QStringLiteral("SELECT ") + through(), 0);
+        if (done >= INT_MAX)
+            return Result::Built;
+        const int percent = last > first ? int(std::clamp<qint64>((done - first) * 100 / (last - first + 1), 0, 99)) : 0;
+        if (step && !step(percent))
+            return Result::Stopped;
+        next.reset();
+        next.bind(1, done);
+        if (!next.step()) {
+            if (error)
+                *error = next.errorMessage();
+            return Result::Failed;
+        }
+        // No record after the part built: the index is complete and follows every new record.
+        const bool end = next.columnText(0).isEmpty();
+        const qint64 upTo = end ? qint64(INT_MAX) : next.columnInt(0);
+        next.reset();
+        fill.reset();
+        fill.bind(1, done);
+        fill.bind(2, upTo);
+        mark.reset();
+        mark.bind(1, QString::number(upTo));
+        // The chunk and the mark of how far the index goes are written together or not at all.
+        if (!run(db, QStringLiteral("SAVEPOINT SearchIndexChunk"), error))
+            return Result::Failed;
+        const bool filled = fill.exec();
+        if (!filled || !mark.exec()) {
+            if (error)
+                *error = filled ? mark.errorMessage() : fill.errorMessage();
+            db.exec(QStringLiteral("ROLLBACK TO SearchIndexChunk; RELEASE SearchIndexChunk"));
+            return Result::Failed;
+        }
+        if (!run(db, QStringLiteral("RELEASE SearchIndexChunk"), error))
+            return Result::Failed;
+    }
+}
+
+bool SearchIndex::drop(SqliteDatabase &db, QString *error)
+{
+    const QString table = QLatin1String(kTable);
+    if (!exists(db))
+        return true;
+    return run(db,
+               // The mark first: an index without it is never read, whatever else remains.
+               QStringLiteral("DELETE FROM LibraryProperties WHERE Name = '%2';"
+                              "DROP TRIGGER IF EXISTS %1Insert; DROP TRIGGER IF EXISTS %1Delete;"
+                              "DROP TRIGGER IF EXISTS %1Update; DROP TABLE IF EXISTS %1;")
+                   .arg(table, kThroughName),
+               error);
+}
+
+qint64 SearchIndex::sizeInBytes(const SqliteDatabase &db)
+{
+    return scalar(db, QStringLiteral("SELECT sum(pgsize) FROM dbstat WHERE name LIKE '%1%'").arg(QLatin1String(kTable)),
+                  0);
+}
+
+} // namespace zitavo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "LiteratureRecord.h"
+#include "SqliteDatabase.h"
+
+#include <QString>
+#include <functional>
+
+namespace zitavo {
+
+// The optional search index of a library: an FTS5 table with the trigram tokenizer over the text
+// fields of Literature but the abstract (the texts stay in Literature only; the abstracts would
+// make the index several times larger and slower to build), kept in step by triggers in the
+// same transactions as the records. It is built in chunks of records in ascending PNum; the
+// triggers keep the part built so far in step, so the build can run while records change, and
+// the index answers searches only once it reaches the end of the table.
+class SearchIndex {
+public:
+    // The table, its triggers and the property that says how far the build has come.
+    static constexpr const char *kTable = "SearchIndex";
+
+    // Whether the index holds the texts of this field.
+    static bool covers(Field field) { return field != Field::Abstract; }
+
+    // Whether the library holds the index (complete or still being built).
+    static bool exists(const SqliteDatabase &db);
+    // Whether the index is complete: only then may a search read candidates from it.
+    static bool isReady(const SqliteDatabase &db);
+
+    enum class Result { Built, Stopped, Failed };
+    // Builds the index, or finishes a build that stopped, in chunks written in the caller's
+    // transaction (if any). Before each chunk, step(percent) is asked whether to go on.
+    static Result build(SqliteDatabase &db, const std::function<bool(int percent)> &step, QString *error = nullptr);
+    // Removes the index and its triggers; a library without one is left as it is.
+    static bool drop(SqliteDatabase &db, QString *error = nullptr);
+    // The bytes the index takes in the file.
+    static qint64 sizeInBytes(const SqliteDatabase &db);
+};
+
+} // namespace zitavo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "library/LiteratureRecord.h"
+#include "styles/CslLocale.h"
+#include "styles/CslStyle.h"
+#include "styles/CslWriter.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace zitavo {
+
+// A journal style ready to cite records: the parsed style and its merged locale, loaded once
+// and used for any number of records. Records become CSL items through the CSL-JSON mapping.
+class JournalStyle {
+public:
+    // A style ID from the installed styles (such as "apa") or the path of a .csl file; lang
+    // overrides the style's default locale. Null with a message naming the style on failure.
+    static std::unique_ptr<JournalStyle> load(const QString &style, const QString &lang, QString *error);
+    JournalStyle(std::shared_ptr<const CslStyle> style, std::shared_ptr<const CslLocale> locale);
+
+    // The bibliography of the records, sorted and numbered as the style says: text entries one
+    // a line, an HTML block, or an RTF document.
+    QString bibliography(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const;
+    // One citation for each record alone, as the clipboard gets it.
+    QStringList citations(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const;
+
+private:
+    std::shared_ptr<const CslStyle> m_style;
+    std::shared_ptr<const CslLocale> m_locale;
+};
+
+} // namespace zitavo

@@ -1,0 +1,1244 @@
+#include "styles/CslRenderer.h"
+
+#include "styles/CslMarkup.h"
+#include "styles/CslTextCase.h"
+
+#include <QRegularExpression>
+
+namespace zitavo {
+
+namespace {
+
+void stripPeriods(CslSpan &s)
+{
+    if (s.kids.empty())
+        s.text.remove(u'.');
+    for (CslSpan &k : s.kids)
+        stripPeriods(k);
+}
+
+CslSpan joined(std::vector<CslSpan> parts, const QString &delimiter)
+{
+    CslSpan out;
+    for (CslSpan &p : parts) {
+        if (p.isEmpty())
+            continue;
+        if (!out.kids.empty() && !delimiter.isEmpty())
+            out.kids.push_back(CslSpan::leaf(delimiter));
+        out.kids.push_back(std::move(p));
+    }
+    return out;
+}
+
+bool isCjk(const QString &s)
+{
+    if (s.isEmpty())
+        return false;
+    for (const QChar c : s) {
+        const ushort u = c.unicode();
+        if (!(u >= 0x3000 && u <= 0x9FFF) && !(u >= 0xAC00 && u <= 0xD7AF) && !(u >= 0xF900 && u <= 0xFAFF) &&
+            !c.isSpace())
+            return false;
+    }
+    return true;
+}
+
+bool isRomanesque(const QString &s)
+{
+    for (const QChar c : s) {
+        if (c.isLetter() && c.unicode() > 0x24F && !(c.unicode() >= 0x370 && c.unicode() <= 0x52F) &&
+            !(c.unicode() >= 0x1E00 && c.unicode() <= 0x1FFF))
+            return false;
+    }
+    return true;
+}
+
+const QRegularExpression &numericPattern()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*[A-Za-z]?\\d+[A-Za-z]?(?:\\s*(?:[-\u2013,&]|and)\\s*[A-Za-z]?\\d+[A-Za-z]?)*\\s*$"));
+    return re;
+}
+
+bool isNumeric(const QString &v)
+{
+    if (v.isEmpty())
+        return false;
+    return numericPattern().match(v).hasMatch();
+}
+
+QString roman(long long n)
+{
+    if (n <= 0 || n >= 4000)
+        return QString::number(n);
+    static const int values[] = {1000, 900, 500, 400, 100, 90, 50, 40, 10, 9, 5, 4, 1};
+    static const char *const letters[] = {"m", "cm", "d", "cd", "c", "xc", "l", "xl", "x", "ix", "v", "iv", "i"};
+    QString out;
+    for (int i = 0; i < 13; ++i)
+        while (n >= values[i]) {
+            out += QLatin1String(letters[i]);
+            n -= values[i];
+        }
+    return out;
+}
+
+} // namespace
+
+CslRenderer::CslRenderer(const CslStyle &style, const CslLocale &locale) : m_style(style), m_locale(locale) {}
+
+bool CslRenderer::englishItem() const
+{
+    const QString lang = m_item ? m_item->value(QStringLiteral("language")) : QString();
+    if (!lang.isEmpty())
+        return lang.startsWith(QLatin1String("en"));
+    return m_locale.lang().startsWith(QLatin1String("en"));
+}
+
+void CslRenderer::tallyVariable(bool rendered)
+{
+    if (m_tally.empty())
+        return;
+    ++m_tally.back().called;
+    if (rendered)
+        ++m_tally.back().rendered;
+}
+
+CslSpan CslRenderer::renderLayout(const CslNode *context, const CslCiteState &cite)
+{
+    m_context = context;
+    m_cite = &cite;
+    m_item = cite.item;
+    m_suppressed.clear();
+    m_tally.assign(1, Tally());
+    m_yearSuffixDone = false;
+    m_firstNamesDone = false;
+    m_firstNamesText.clear();
+    m_namesAvailable = 0;
+    m_sortMode = false;
+    m_sortKey = nullptr;
+    const CslNode *layout = nullptr;
+    for (const CslNode *k : context->kids)
+        if (k->tag == CslTag::Layout)
+            layout = k;
+    if (!layout)
+        return CslSpan();
+    // the layout's affixes and delimiter belong to the whole citation, not to one cite
+    CslSpan body = renderKids(layout, QString());
+    if (context->tag == CslTag::Bibliography) {
+        CslSpan out;
+        out.format = layout->format;
+        out.format.display = CslFormat::DisplayUnset;
+        if (!layout->prefix.isEmpty())
+            out.kids.push_back(CslSpan::leaf(layout->prefix));
+        out.kids.push_back(std::move(body));
+        if (!layout->suffix.isEmpty())
+            out.kids.push_back(CslSpan::leaf(layout->suffix));
+        return out;
+    }
+    return body;
+}
+
+QString CslRenderer::sortKey(const CslNode *context, const CslNode *key, const CslCiteState &cite)
+{
+    m_context = context;
+    m_cite = &cite;
+    m_item = cite.item;
+    m_suppressed.clear();
+    m_tally.assign(1, Tally());
+    m_yearSuffixDone = true;
+    m_firstNamesDone = true;
+    m_sortMode = true;
+    m_sortKey = key;
+    QString out;
+    if (key->macro) {
+        out = renderKids(key->macro, QString()).plain();
+    } else {
+        const QString var = key->attr(u"variable");
+        if (CslItem::isNameVariable(var)) {
+            if (const auto *names = m_item->names(var)) {
+                QStringList parts;
+                for (const CslName &n : *names)
+                    parts << nameSortKey(n);
+                out = parts.join(QLatin1String("  "));
+            }
+        } else if (CslItem::isDateVariable(var)) {
+            if (const CslDate *d = m_item->date(var)) {
+                auto pt = [](const CslDate::Point &p) {
+                    return QStringLiteral("%1%2%3")
+                        .arg(p.year + 50000, 6, 10, QLatin1Char('0'))
+                        .arg(p.month ? p.month : (p.season ? 12 + p.season : 0), 2, 10, QLatin1Char('0'))
+                        .arg(p.day, 2, 10, QLatin1Char('0'));
+                };
+                out = d->from.hasYear ? pt(d->from) + (d->range ? pt(d->to) : QString()) : QString();
+            }
+        } else if (var == u"citation-number") {
+            out = QStringLiteral("%1").arg(cite.citationNumber, 8, 10, QLatin1Char('0'));
+        } else {
+            out = m_item->value(var);
+            if (!out.isEmpty() && isNumeric(out)) {
+                static const QRegularExpression digits(QStringLiteral("\\d+"));
+                const auto m = digits.match(out);
+                if (m.hasMatch())
+                    out = QStringLiteral("%1").arg(m.captured(0).toLongLong(), 12, 10, QLatin1Char('0'));
+            } else {
+                out = CslMarkup::parse(out).plain();
+            }
+        }
+    }
+    m_sortMode = false;
+    m_sortKey = nullptr;
+    return out;
+}
+
+QString CslRenderer::nameSortKey(const CslName &n) const
+{
+    if (!n.literal.isEmpty())
+        return n.literal;
+    const bool demote =
+        m_style.root()->attr(u"demote-non-dropping-particle", QStringLiteral("display-and-sort")) != u"never";
+    QStringList parts;
+    if (!demote && !n.nonDroppingParticle.isEmpty())
+        parts << n.nonDroppingParticle + u' ' + n.family;
+    else
+        parts << n.family;
+    QString rest = n.given;
+    if (!n.droppingParticle.isEmpty())
+        rest += u' ' + n.droppingParticle;
+    if (demote && !n.nonDroppingParticle.isEmpty())
+        rest += u' ' + n.nonDroppingParticle;
+    parts << rest.trimmed();
+    if (!n.suffix.isEmpty())
+        parts << n.suffix;
+    return parts.join(u' ');
+}
+
+CslSpan CslRenderer::renderKids(const CslNode *node, const QString &delimiter)
+{
+    std::vector<CslSpan> parts;
+    parts.reserve(node->kids.size());
+    for (const CslNode *k : node->kids)
+        parts.push_back(render(k));
+    return joined(std::move(parts), delimiter);
+}
+
+CslSpan CslRenderer::render(const CslNode *node)
+{
+    switch (node->tag) {
+    case CslTag::Text:
+        return renderText(node);
+    case CslTag::Number:
+        return renderNumber(node);
+    case CslTag::Label:
+        return renderLabel(node);
+    case CslTag::Date:
+        return renderDate(node);
+    case CslTag::Names:
+        return renderNames(node);
+    case CslTag::Group:
+        return renderGroup(node);
+    case CslTag::Choose:
+        return renderChoose(node);
+    default:
+        return CslSpan();
+    }
+}
+
+CslSpan CslRenderer::finish(const CslNode *node, CslSpan content, bool applyCase)
+{
+    if (content.isEmpty())
+        return CslSpan();
+    if (node->stripPeriods)
+        stripPeriods(content);
+    if (applyCase && !node->textCase.isEmpty())
+        CslTextCase::apply(content, node->textCase, englishItem());
+    CslSpan inner;
+    inner.format = node->format;
+    inner.format.display = CslFormat::DisplayUnset;
+    inner.quoted = node->quotes;
+    if (inner.format.empty() && !inner.quoted && node->prefix.isEmpty() && node->suffix.isEmpty() &&
+        !node->format.display)
+        return content;
+    inner.kids.push_back(std::move(content));
+    if (node->prefix.isEmpty() && node->suffix.isEmpty() && !node->format.display)
+        return inner;
+    CslSpan outer;
+    outer.format.display = node->format.display;
+    if (!node->prefix.isEmpty())
+        outer.kids.push_back(CslSpan::leaf(node->prefix));
+    outer.kids.push_back(std::move(inner));
+    if (!node->suffix.isEmpty())
+        outer.kids.push_back(CslSpan::leaf(node->suffix));
+    return outer;
+}
+
+QString CslRenderer::pageRange(const QString &text) const
+{
+    static const QRegularExpression range(QStringLiteral("(\\d+)\\s*[-\u2013]+\\s*(\\d+)"));
+    QString format = m_style.root()->attr(u"page-range-format");
+    if (format.startsWith(QLatin1String("chicago")))
+        format = QStringLiteral("chicago");
+    QString delim = m_locale.term(QStringLiteral("page-range-delimiter"));
+    if (delim.isEmpty())
+        delim = QStringLiteral("\u2013");
+    QString out;
+    qsizetype last = 0;
+    auto it = range.globalMatch(text);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        const QString a = m.captured(1);
+        QString b = m.captured(2);
+        if (!format.isEmpty() && b.size() <= a.size() && b.toLongLong() >= 0) {
+            // first the full second number, then the shortening of the format
+            const QString fullB = a.left(a.size() - b.size()) + b;
+            b = fullB;
+            if (format == u"minimal" || format == u"minimal-two" || format == u"chicago") {
+                int same = 0;
+                while (same < a.size() - 1 && a.at(same) == fullB.at(same))
+                    ++same;
+                QString minimal = fullB.mid(same);
+                if (format == u"minimal-two" && minimal.size() < 2 && fullB.size() >= 2)
+                    minimal = fullB.right(2);
+                if (format == u"chicago") {
+                    const long long first = a.toLongLong();
+                    if (first < 100 || first % 100 == 0)
+                        minimal = fullB;
+                    else if (first % 100 < 10)
+                        minimal = fullB.mid(same);
+                    else {
+                        minimal = fullB.mid(same);
+                        if (minimal.size() < 2)
+                            minimal = fullB.right(2);
+                        if (a.size() == 4 && fullB.mid(same).size() >= 3)
+                            minimal = fullB.right(4);
+                    }
+                }
+                b = minimal;
+            }
+        }
+        out += a + delim + b;
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out;
+}
+
+QString CslRenderer::variableText(const QString &var, const QString &form)
+{
+    if (m_suppressed.contains(var))
+        return QString();
+    if (var == u"locator")
+        return m_cite->input ? m_cite->input->locator : QString();
+    if (var == u"citation-number")
+        return m_cite->citationNumber > 0 ? QString::number(m_cite->citationNumber) : QString();
+    if (var == u"year-suffix")
+        return m_cite->yearSuffix;
+    if (var == u"first-reference-note-number")
+        return m_cite->position != CslCiteState::First && m_cite->firstNote > 0 ? QString::number(m_cite->firstNote)
+                                                                                : QString();
+    if (var == u"page-first") {
+        // the first page of the page range when the data has none of its own
+        const QString own = m_item->value(var);
+        if (!own.isEmpty())
+            return own;
+        const QString page = m_item->value(QStringLiteral("page"));
+        qsizetype end = 0;
+        while (end < page.size() && !page.at(end).isSpace() && page.at(end) != u'-' && page.at(end) != u'\u2013' &&
+               page.at(end) != u',' && page.at(end) != u'&')
+            ++end;
+        return page.left(end);
+    }
+    if (form == u"short") {
+        const QString shortVar = var + QStringLiteral("-short");
+        const QString s = m_item->value(shortVar);
+        if (!s.isEmpty())
+            return s;
+    }
+    return m_item->value(var);
+}
+
+CslSpan CslRenderer::renderText(const CslNode *node)
+{
+    if (node->macro) {
+        // a macro is transparent for the group rule: its variables count for the group around it
+        return finish(node, renderKids(node->macro, QString()));
+    }
+    if (const QString *var = node->find(u"variable")) {
+        QString value = variableText(*var, node->attr(u"form"));
+        if (*var == u"year-suffix")
+            m_yearSuffixDone = true;
+        tallyVariable(!value.isEmpty());
+        if (value.isEmpty())
+            return CslSpan();
+        if (*var == u"page" || *var == u"locator")
+            value = pageRange(value);
+        if (*var == u"title" || *var == u"container-title" || *var == u"collection-title" || *var == u"title-short" ||
+            *var == u"note" || *var == u"publisher" || var->endsWith(QLatin1String("-title")) ||
+            var->endsWith(QLatin1String("title-short")) || *var == u"event" || *var == u"genre" || *var == u"medium")
+            return finish(node, CslMarkup::parse(value));
+        if (*var == u"URL" || *var == u"DOI")
+            return finish(node, CslSpan::leaf(value));
+        return finish(node, CslMarkup::parse(value));
+    }
+    if (const QString *term = node->find(u"term")) {
+        const QString text = m_locale.term(*term, node->attr(u"form"), node->is(u"plural", u"true"));
+        return finish(node, CslMarkup::parse(text));
+    }
+    if (const QString *value = node->find(u"value"))
+        return finish(node, CslMarkup::parse(*value));
+    return CslSpan();
+}
+
+CslSpan CslRenderer::numberSpan(const QString &value, const QString &form, const QString &var)
+{
+    static const QRegularExpression token(
+        QStringLiteral("([A-Za-z]?)(\\d+)([A-Za-z]?)|(\\s*(?:[-\u2013]+)\\s*)|(\\s*,\\s*)|(\\s*&\\s*)|(\\s*and\\s*)"));
+    QString gender = m_locale.termGender(var);
+    QString out;
+    auto it = token.globalMatch(value);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        if (!m.captured(2).isEmpty()) {
+            const long long n = m.captured(2).toLongLong();
+            QString num;
+            if (form == u"ordinal")
+                num = m_locale.ordinal(n, gender);
+            else if (form == u"long-ordinal")
+                num = m_locale.longOrdinal(n, gender);
+            else if (form == u"roman")
+                num = roman(n);
+            else
+                num = m.captured(2).size() > 1 && m.captured(2).startsWith(u'0') ? m.captured(2) : QString::number(n);
+            out += m.captured(1) + num + m.captured(3);
+        } else if (!m.captured(4).isEmpty()) {
+            out += QStringLiteral("\u2013");
+        } else if (!m.captured(5).isEmpty()) {
+            out += QStringLiteral(", ");
+        } else if (!m.captured(6).isEmpty()) {
+            out += QStringLiteral(" & ");
+        } else {
+            out += QStringLiteral(" and ");
+        }
+    }
+    return CslSpan::leaf(out);
+}
+
+CslSpan CslRenderer::renderNumber(const CslNode *node)
+{
+    const QString var = node->attr(u"variable");
+    const QString value = variableText(var, QString());
+    tallyVariable(!value.isEmpty());
+    if (value.isEmpty())
+        return CslSpan();
+    if (!isNumeric(value))
+        return finish(node, CslMarkup::parse(value));
+    const QString form = node->attr(u"form", QStringLiteral("numeric"));
+    CslSpan s = numberSpan(value, form, var);
+    if (var == u"page" || var == u"locator")
+        s.text = pageRange(s.text);
+    return finish(node, s);
+}
+
+CslSpan CslRenderer::renderLabel(const CslNode *node)
+{
+    QString var = node->attr(u"variable");
+    QString value;
+    QString termName = var;
+    if (var == u"locator") {
+        if (!m_cite->input || m_cite->input->locator.isEmpty())
+            return CslSpan();
+        value = m_cite->input->locator;
+        termName = m_cite->input->label.isEmpty() ? QStringLiteral("page") : m_cite->input->label;
+        if (termName == u"sub verbo")
+            termName = QStringLiteral("sub-verbo");
+    } else {
+        value = variableText(var, QString());
+        if (value.isEmpty())
+            return CslSpan();
+        if (var == u"number-of-pages")
+            termName = QStringLiteral("page");
+        else if (var == u"number-of-volumes")
+            termName = QStringLiteral("volume");
+    }
+    bool plural = false;
+    const QString pl = node->attr(u"plural", QStringLiteral("contextual"));
+    if (pl == u"always")
+        plural = true;
+    else if (pl == u"contextual") {
+        if (var == u"number-of-pages" || var == u"number-of-volumes") {
+            static const QRegularExpression digits(QStringLiteral("\\d+"));
+            const auto m = digits.match(value);
+            plural = m.hasMatch() && m.captured(0).toLongLong() > 1;
+        } else {
+            static const QRegularExpression multi(QStringLiteral(
+                "\\d+[A-Za-z]*(?:\\s*(?:[-\u2013,&;]|and|et|[^\\s\\w\\\\]+)\\s*)+[A-Za-z]*\\d+|\\d+\\s*ff?\\b"));
+            plural = multi.match(value).hasMatch();
+        }
+    }
+    const QString text = m_locale.term(termName, node->attr(u"form"), plural);
+    return finish(node, CslSpan::leaf(text));
+}
+
+CslSpan CslRenderer::datePart(const CslNode *part, const CslNode *over, const CslDate::Point &p, bool)
+{
+    const QString name = part->attr(u"name");
+    auto attr = [&](const char *key, const QString &fallback = QString()) {
+        const QString k = QString::fromLatin1(key);
+        if (over && over->has(k))
+            return over->attr(k);
+        return part->attr(k, fallback);
+    };
+    QString text;
+    if (name == u"year") {
+        if (!p.hasYear)
+            return CslSpan();
+        const int y = p.year;
+        if (y < 0)
+            text = QString::number(-y) + u' ' + m_locale.term(QStringLiteral("bc")).trimmed();
+        else if (y > 0 && y < 1000)
+            text = QString::number(y) + u' ' + m_locale.term(QStringLiteral("ad")).trimmed();
+        else if (attr("form") == u"short")
+            text = QStringLiteral("%1").arg(y % 100, 2, 10, QLatin1Char('0'));
+        else
+            text = QString::number(y);
+    } else if (name == u"month") {
+        const QString form = attr("form", QStringLiteral("long"));
+        if (p.month == 0) {
+            if (p.season == 0)
+                return CslSpan();
+            text = m_locale.term(QStringLiteral("season-%1").arg(p.season, 2, 10, QLatin1Char('0')));
+        } else if (form == u"numeric") {
+            text = QString::number(p.month);
+        } else if (form == u"numeric-leading-zeros") {
+            text = QStringLiteral("%1").arg(p.month, 2, 10, QLatin1Char('0'));
+        } else {
+            text = m_locale.term(QStringLiteral("month-%1").arg(p.month, 2, 10, QLatin1Char('0')), form);
+        }
+        if (attr("strip-periods") == u"true")
+            text.remove(u'.');
+    } else if (name == u"day") {
+        if (p.day == 0 || p.month == 0)
+            return CslSpan();
+        const QString form = attr("form", QStringLiteral("numeric"));
+        if (form == u"numeric-leading-zeros")
+            text = QStringLiteral("%1").arg(p.day, 2, 10, QLatin1Char('0'));
+        else if (form == u"ordinal" && (!m_locale.limitDayOrdinals() || p.day == 1))
+            text = m_locale.ordinal(
+                p.day, m_locale.termGender(QStringLiteral("month-%1").arg(p.month, 2, 10, QLatin1Char('0'))));
+        else
+            text = QString::number(p.day);
+    }
+    if (text.isEmpty())
+        return CslSpan();
+    CslSpan s = CslSpan::leaf(text);
+    const QString textCase = attr("text-case");
+    if (!textCase.isEmpty())
+        CslTextCase::apply(s, textCase, true);
+    CslSpan f;
+    f.format = part->format;
+    if (over) {
+        const CslFormat &o = over->format;
+        if (o.fontStyle)
+            f.format.fontStyle = o.fontStyle;
+        if (o.fontWeight)
+            f.format.fontWeight = o.fontWeight;
+        if (o.fontVariant)
+            f.format.fontVariant = o.fontVariant;
+        if (o.decoration)
+            f.format.decoration = o.decoration;
+        if (o.align)
+            f.format.align = o.align;
+    }
+    f.format.display = CslFormat::DisplayUnset;
+    f.kids.push_back(std::move(s));
+    return f;
+}
+
+CslSpan CslRenderer::renderDate(const CslNode *node)
+{
+    const QString var = node->attr(u"variable");
+    const CslDate *d = m_suppressed.contains(var) ? nullptr : m_item->date(var);
+    tallyVariable(d != nullptr);
+    if (!d)
+        return CslSpan();
+    if (!d->from.hasYear)
+        return finish(node, CslSpan::leaf(d->literal));
+    // the parts to show, with their attributes: the locale's format or the element's own
+    struct Part {
+        const CslNode *part;
+        const CslNode *over;
+    };
+    std::vector<Part> parts;
+    QString delimiter = node->attr(u"delimiter");
+    const QString form = node->attr(u"form");
+    if (!form.isEmpty()) {
+        const CslNode *fmt = m_locale.dateFormat(form);
+        if (!fmt)
+            return CslSpan();
+        const QString which = node->attr(u"date-parts", QStringLiteral("year-month-day"));
+        delimiter = fmt->attr(u"delimiter");
+        for (const CslNode *p : fmt->kids) {
+            if (p->tag != CslTag::DatePart)
+                continue;
+            const QString name = p->attr(u"name");
+            if (name == u"day" && which != u"year-month-day")
+                continue;
+            if (name == u"month" && which == u"year")
+                continue;
+            const CslNode *over = nullptr;
+            for (const CslNode *o : node->kids)
+                if (o->tag == CslTag::DatePart && o->attr(u"name") == name)
+                    over = o;
+            parts.push_back({p, over});
+        }
+    } else {
+        for (const CslNode *p : node->kids)
+            if (p->tag == CslTag::DatePart)
+                parts.push_back({p, nullptr});
+    }
+    auto renderParts = [&](size_t from, size_t to, const CslDate::Point &pt, bool dropFirstPrefix,
+                           bool dropLastSuffix) {
+        // the range's seam drops the affixes of the first and last parts that show
+        std::vector<size_t> shown;
+        std::vector<CslSpan> spans;
+        for (size_t i = from; i < to; ++i) {
+            CslSpan s = datePart(parts[i].part, parts[i].over, pt, false);
+            if (s.isEmpty())
+                continue;
+            if (parts[i].part->attr(u"name") == u"year" && !m_yearSuffixDone && !m_cite->yearSuffix.isEmpty() &&
+                !m_style.usesVariable(QStringLiteral("year-suffix"))) {
+                s.kids.push_back(CslSpan::leaf(m_cite->yearSuffix));
+                m_yearSuffixDone = true;
+            }
+            shown.push_back(i);
+            spans.push_back(std::move(s));
+        }
+        std::vector<CslSpan> out;
+        for (size_t k = 0; k < shown.size(); ++k) {
+            const size_t i = shown[k];
+            CslSpan w;
+            const QString &prefix = parts[i].part->prefix;
+            const QString &suffix = parts[i].part->suffix;
+            if (!(dropFirstPrefix && k == 0) && !prefix.isEmpty())
+                w.kids.push_back(CslSpan::leaf(prefix));
+            w.kids.push_back(std::move(spans[k]));
+            if (!(dropLastSuffix && k + 1 == shown.size()) && !suffix.isEmpty())
+                w.kids.push_back(CslSpan::leaf(suffix));
+            out.push_back(std::move(w));
+        }
+        return out;
+    };
+    std::vector<CslSpan> pieces;
+    const CslDate::Point &a = d->from;
+    const CslDate::Point &b = d->to;
+    const bool range = d->range && (a.year != b.year || a.month != b.month || a.day != b.day || a.season != b.season);
+    if (d->range && b.year == 0 && b.month == 0 && b.day == 0) {
+        // an open range: "1987–"
+        pieces = renderParts(0, parts.size(), a, false, false);
+        pieces.push_back(CslSpan::leaf(QStringLiteral("\u2013")));
+        CslSpan open;
+        for (CslSpan &p : pieces)
+            open.kids.push_back(std::move(p));
+        return finish(node, std::move(open));
+    }
+    if (!range) {
+        pieces = renderParts(0, parts.size(), a, false, false);
+    } else {
+        QString level = a.year != b.year                               ? QStringLiteral("year")
+                        : (a.month != b.month || a.season != b.season) ? QStringLiteral("month")
+                                                                       : QStringLiteral("day");
+        auto differs = [&](const QString &name) {
+            if (level == u"year")
+                return true;
+            if (level == u"month")
+                return name != u"year";
+            return name == u"day";
+        };
+        size_t first = parts.size(), last = 0;
+        QString rangeDelim = QStringLiteral("\u2013");
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const QString name = parts[i].part->attr(u"name");
+            if (differs(name)) {
+                first = std::min(first, i);
+                last = i + 1;
+            }
+            if (name == level) {
+                const CslNode *src =
+                    parts[i].over && parts[i].over->has(u"range-delimiter") ? parts[i].over : parts[i].part;
+                rangeDelim = src->attr(u"range-delimiter", rangeDelim);
+            }
+        }
+        if (first >= last) {
+            pieces = renderParts(0, parts.size(), a, false, false);
+        } else {
+            pieces = renderParts(0, first, a, false, false);
+            auto fromPart = renderParts(first, last, a, false, true);
+            auto toPart = renderParts(first, last, b, true, false);
+            CslSpan mid;
+            for (CslSpan &s : fromPart)
+                mid.kids.push_back(std::move(s));
+            mid.kids.push_back(CslSpan::leaf(rangeDelim));
+            for (CslSpan &s : toPart)
+                mid.kids.push_back(std::move(s));
+            pieces.push_back(std::move(mid));
+            for (CslSpan &s : renderParts(last, parts.size(), a, false, false))
+                pieces.push_back(std::move(s));
+        }
+    }
+    CslSpan body = joined(std::move(pieces), delimiter);
+    if (body.isEmpty())
+        return CslSpan();
+    return finish(node, std::move(body));
+}
+
+QString CslRenderer::nameOption(const CslNode *name, const QString &attr, const QString &fallback) const
+{
+    if (name && name->has(attr))
+        return name->attr(attr);
+    QString inherited = attr;
+    if (attr == u"form")
+        inherited = QStringLiteral("name-form");
+    else if (attr == u"delimiter")
+        inherited = QStringLiteral("name-delimiter");
+    if (m_context && m_context->has(inherited))
+        return m_context->attr(inherited);
+    if (m_style.root()->has(inherited))
+        return m_style.root()->attr(inherited);
+    return fallback;
+}
+
+QString CslRenderer::initialize(const QString &given, const QString &with, bool hyphen) const
+{
+    // "John Robert" -> "J. R.", "Jean-Paul" -> "J.-P."; lower-case words stay as they are
+    QString out;
+    static const QRegularExpression separators(QStringLiteral("[\\s.]+"));
+    const QStringList words = given.split(separators, Qt::SkipEmptyParts);
+    for (const QString &word : words) {
+        if (word.at(0).isLower() && word.size() > 1) {
+            if (!out.isEmpty() && !out.endsWith(u' '))
+                out += u' ';
+            out += word + u' ';
+            continue;
+        }
+        const QStringList pieces = word.split(u'-', Qt::SkipEmptyParts);
+        for (int i = 0; i < pieces.size(); ++i) {
+            if (i > 0) {
+                out = out.trimmed();
+                if (hyphen)
+                    out += u'-';
+            }
+            out += pieces.at(i).at(0).toUpper() + with;
+        }
+    }
+    return out.trimmed();
+}
+
+QString CslRenderer::normalizeInitials(const QString &given, const QString &with) const
+{
+    // initialize="false": only what is already an initial ("M.", "M", "Ph.") gets the text
+    QString out;
+    static const QRegularExpression token(QStringLiteral("([^\\s.]+)(\\.?)"));
+    auto it = token.globalMatch(given);
+    while (it.hasNext()) {
+        const auto m = it.next();
+        const QString w = m.captured(1);
+        const bool initial = (w.size() == 1 && w.at(0).isUpper()) || !m.captured(2).isEmpty();
+        if (initial)
+            out += w + with;
+        else {
+            if (!out.isEmpty() && !out.endsWith(u' '))
+                out += u' ';
+            out += w + u' ';
+        }
+    }
+    return out.trimmed();
+}
+
+CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverted, int givenLevel)
+{
+    const QString form =
+        m_sortMode ? QStringLiteral("long") : nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
+    if (!n.literal.isEmpty())
+        return CslMarkup::parse(n.literal);
+    const CslNode *givenPart = nullptr, *familyPart = nullptr;
+    if (name)
+        for (const CslNode *k : name->kids)
+            if (k->tag == CslTag::NamePart)
+                (k->is(u"name", u"given") ? givenPart : familyPart) = k;
+    QString given = n.given;
+    const QString initWith = nameOption(name, QStringLiteral("initialize-with"), QStringLiteral("\x01"));
+    const bool hasInitWith = initWith != u"\x01";
+    const bool doInitialize = nameOption(name, QStringLiteral("initialize"), QStringLiteral("true")) != u"false";
+    const bool hyphen = nameOption(name, QStringLiteral("initialize-with-hyphen"), QStringLiteral("true")) != u"false";
+    // givenLevel: 0 as styled, 1 the next fuller form, 2 the full given name
+    const bool useShort = form == u"short" && givenLevel == 0;
+    const bool initials = hasInitWith && !m_sortMode && givenLevel < (form == u"short" ? 2 : 1);
+    if (initials) {
+        if (doInitialize) {
+            given = initialize(given, initWith, hyphen);
+        } else {
+            given = normalizeInitials(given, initWith);
+        }
+    }
+    const QString demote = m_style.root()->attr(u"demote-non-dropping-particle", QStringLiteral("display-and-sort"));
+    const QString sortSep = nameOption(name, QStringLiteral("sort-separator"), QStringLiteral(", "));
+
+    // A name part: its words each in the part's formatting, the affixes around them all.
+    auto part = [&](const CslNode *np, const QStringList &words) {
+        CslSpan out;
+        QString previous;
+        for (const QString &w : words) {
+            if (w.isEmpty())
+                continue;
+            if (!previous.isEmpty() && !previous.endsWith(u'\'') && !previous.endsWith(u'\u2019') &&
+                !previous.endsWith(u'-'))
+                out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
+            previous = w;
+            CslSpan s = CslMarkup::parse(QString(w).replace(u'\'', u'\u2019'));
+            if (np) {
+                if (!np->textCase.isEmpty())
+                    CslTextCase::apply(s, np->textCase, englishItem());
+                CslSpan f;
+                f.format = np->format;
+                f.kids.push_back(std::move(s));
+                s = std::move(f);
+            }
+            out.kids.push_back(std::move(s));
+        }
+        if (out.kids.empty() || !np || (np->prefix.isEmpty() && np->suffix.isEmpty()))
+            return out;
+        CslSpan w;
+        if (!np->prefix.isEmpty())
+            w.kids.push_back(CslSpan::leaf(np->prefix));
+        w.kids.push_back(std::move(out));
+        if (!np->suffix.isEmpty())
+            w.kids.push_back(CslSpan::leaf(np->suffix));
+        return w;
+    };
+    const QString ndp = n.nonDroppingParticle;
+    const QString dp = n.droppingParticle;
+    if (n.family.isEmpty())
+        return part(givenPart, {n.given});
+    // names in CJK scripts: family then given, no space
+    if (isCjk(n.family) && (isCjk(n.given) || n.given.isEmpty())) {
+        CslSpan out;
+        out.append(part(familyPart, {n.family}));
+        if (!useShort)
+            out.append(part(givenPart, {n.given}));
+        return out;
+    }
+    if (useShort)
+        return part(familyPart, {ndp, n.family});
+    const bool romanesque = isRomanesque(n.family + n.given);
+    if (!romanesque || n.staticOrdering) {
+        CslSpan out;
+        out.append(part(familyPart, {n.family}));
+        if (!given.isEmpty()) {
+            out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
+            out.append(part(givenPart, {given}));
+        }
+        return out;
+    }
+    CslSpan out;
+    if (inverted) {
+        const bool demoted = demote == u"display-and-sort";
+        out.append(demoted ? part(familyPart, {n.family}) : part(familyPart, {ndp, n.family}));
+        CslSpan rest = demoted ? part(givenPart, {given, dp, ndp}) : part(givenPart, {given, dp});
+        if (!rest.isEmpty()) {
+            out.kids.push_back(CslSpan::leaf(sortSep));
+            out.append(std::move(rest));
+        }
+        if (!n.suffix.isEmpty()) {
+            out.kids.push_back(CslSpan::leaf(sortSep));
+            out.kids.push_back(CslSpan::leaf(n.suffix));
+        }
+        return out;
+    }
+    out.append(part(givenPart, {given, dp}));
+    const QString glue = ndp.isEmpty() ? dp : ndp;
+    if (!out.isEmpty() && !(glue.endsWith(u'\'') || glue.endsWith(u'\u2019') || glue.endsWith(u'-')))
+        out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
+    else if (!out.isEmpty() && glue == ndp && !dp.isEmpty())
+        out.kids.push_back(CslSpan::leaf(QStringLiteral(" ")));
+    out.append(part(familyPart, {ndp, n.family}));
+    if (!n.suffix.isEmpty()) {
+        out.kids.push_back(CslSpan::leaf(n.commaSuffix ? QStringLiteral(", ") : QStringLiteral(" ")));
+        out.kids.push_back(CslSpan::leaf(n.suffix));
+    }
+    return out;
+}
+
+CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const CslNode *etAl, const QString &,
+                             const std::vector<CslName> &list, bool first)
+{
+    const int count = int(list.size());
+    auto intOpt = [&](const QString &attr, int fallback) {
+        bool ok = false;
+        const int v = nameOption(name, attr).toInt(&ok);
+        return ok ? v : fallback;
+    };
+    int etAlMin = intOpt(QStringLiteral("et-al-min"), 0);
+    int useFirst = intOpt(QStringLiteral("et-al-use-first"), 0);
+    const bool useLast = nameOption(name, QStringLiteral("et-al-use-last")) == u"true";
+    if (m_cite->position != CslCiteState::First && !m_sortMode) {
+        etAlMin = intOpt(QStringLiteral("et-al-subsequent-min"), etAlMin);
+        useFirst = intOpt(QStringLiteral("et-al-subsequent-use-first"), useFirst);
+    }
+    if (m_sortMode && m_sortKey) {
+        bool ok = false;
+        int v = m_sortKey->attr(u"names-min").toInt(&ok);
+        if (ok)
+            etAlMin = v;
+        v = m_sortKey->attr(u"names-use-first").toInt(&ok);
+        if (ok)
+            useFirst = v;
+    }
+    bool truncated = etAlMin > 0 && count >= etAlMin && useFirst < count;
+    int shown = truncated ? useFirst : count;
+    if (first && !m_sortMode) {
+        m_namesAvailable = count;
+        if (m_cite->extraNames > 0 && truncated) {
+            shown = std::min(count, shown + m_cite->extraNames);
+            truncated = shown < count;
+        }
+    }
+    const QString form = nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
+    if (form == u"count" && !m_sortMode)
+        return CslSpan::leaf(QString::number(shown));
+    if (shown <= 0)
+        return CslSpan();
+    const QString asSort = m_sortMode ? QStringLiteral("all") : nameOption(name, QStringLiteral("name-as-sort-order"));
+    const QString delimiter = nameOption(name, QStringLiteral("delimiter"), QStringLiteral(", "));
+    const QString andMode = nameOption(name, QStringLiteral("and"));
+    QString andText;
+    if (andMode == u"text")
+        andText = m_locale.term(QStringLiteral("and"));
+    else if (andMode == u"symbol")
+        andText = QStringLiteral("&");
+    std::vector<CslSpan> rendered;
+    std::vector<bool> inverted;
+    for (int i = 0; i < shown; ++i) {
+        const bool inv = asSort == u"all" || (asSort == u"first" && i == 0);
+        int level = 0;
+        if (first && !m_sortMode) {
+            if (m_cite->givenAll)
+                level = 2;
+            if (size_t(i) < m_cite->givenLevels.size())
+                level = std::max(level, m_cite->givenLevels[size_t(i)]);
+        }
+        rendered.push_back(oneName(name, list[size_t(i)], inv, level));
+        inverted.push_back(inv);
+    }
+    auto precedes = [&](const QString &mode, int shownCount, bool prevInverted) {
+        if (mode == u"always")
+            return true;
+        if (mode == u"never")
+            return false;
+        if (mode == u"after-inverted-name")
+            return prevInverted;
+        return shownCount >= 3;
+    };
+    CslSpan out;
+    for (int i = 0; i < shown; ++i) {
+        if (i > 0) {
+            const bool last = i == shown - 1 && !truncated;
+            if (last && !andText.isEmpty()) {
+                const bool delim =
+                    precedes(nameOption(name, QStringLiteral("delimiter-precedes-last"), QStringLiteral("contextual")),
+                             shown, inverted[size_t(i - 1)]);
+                out.kids.push_back(CslSpan::leaf((delim ? delimiter : QStringLiteral(" ")) + andText + u' '));
+            } else {
+                out.kids.push_back(CslSpan::leaf(delimiter));
+            }
+        }
+        out.append(std::move(rendered[size_t(i)]));
+    }
+    if (truncated) {
+        if (useLast && count >= shown + 2) {
+            out.kids.push_back(CslSpan::leaf(delimiter + QStringLiteral("\u2026 ")));
+            out.append(oneName(name, list.back(), asSort == u"all", 0));
+        } else if (!m_sortMode) {
+            const QString termName = etAl ? etAl->attr(u"term", QStringLiteral("et-al")) : QStringLiteral("et-al");
+            const QString term = m_locale.term(termName);
+            if (!term.isEmpty()) {
+                const bool delim =
+                    precedes(nameOption(name, QStringLiteral("delimiter-precedes-et-al"), QStringLiteral("contextual")),
+                             shown + 1, inverted.back());
+                out.kids.push_back(CslSpan::leaf(delim ? delimiter : QStringLiteral(" ")));
+                CslSpan t = CslSpan::leaf(term);
+                if (etAl)
+                    t = finish(etAl, t);
+                out.append(std::move(t));
+            }
+        }
+    }
+    (void)names;
+    if (!name)
+        return out;
+    CslSpan f;
+    f.format = name->format;
+    f.format.display = CslFormat::DisplayUnset;
+    f.kids.push_back(std::move(out));
+    CslSpan w;
+    if (!name->prefix.isEmpty())
+        w.kids.push_back(CslSpan::leaf(name->prefix));
+    w.kids.push_back(std::move(f));
+    if (!name->suffix.isEmpty())
+        w.kids.push_back(CslSpan::leaf(name->suffix));
+    return w;
+}
+
+CslSpan CslRenderer::renderNames(const CslNode *node)
+{
+    const CslNode *name = nullptr, *etAl = nullptr, *label = nullptr, *substitute = nullptr;
+    bool labelBefore = false;
+    for (const CslNode *k : node->kids) {
+        if (k->tag == CslTag::Name)
+            name = k;
+        else if (k->tag == CslTag::EtAl)
+            etAl = k;
+        else if (k->tag == CslTag::Label) {
+            label = k;
+            labelBefore = name == nullptr;
+        } else if (k->tag == CslTag::Substitute)
+            substitute = k;
+    }
+    const bool first = !m_firstNamesDone && m_substituteDepth == 0;
+    QStringList vars = node->attr(u"variable").split(u' ', Qt::SkipEmptyParts);
+    struct Found {
+        QString var;
+        const std::vector<CslName> *list;
+    };
+    std::vector<Found> found;
+    for (const QString &v : vars) {
+        if (m_suppressed.contains(v))
+            continue;
+        if (const auto *l = m_item->names(v))
+            found.push_back({v, l});
+    }
+    // the same people as editor and translator are named once, as editor-translator
+    if (found.size() >= 2) {
+        auto ed = std::find_if(found.begin(), found.end(), [](const Found &f) { return f.var == u"editor"; });
+        auto tr = std::find_if(found.begin(), found.end(), [](const Found &f) { return f.var == u"translator"; });
+        if (ed != found.end() && tr != found.end()) {
+            bool same = ed->list->size() == tr->list->size();
+            for (size_t i = 0; same && i < ed->list->size(); ++i)
+                same = (*ed->list)[i].family == (*tr->list)[i].family && (*ed->list)[i].given == (*tr->list)[i].given &&
+                       (*ed->list)[i].literal == (*tr->list)[i].literal;
+            if (same) {
+                ed->var = QStringLiteral("editortranslator");
+                found.erase(tr);
+            }
+        }
+    }
+    if (found.empty()) {
+        tallyVariable(false);
+        if (!substitute)
+            return CslSpan();
+        for (const CslNode *s : substitute->kids) {
+            CslSpan r;
+            // a bare names element inside substitute takes the name, et-al and label of its parent
+            if (s->tag == CslTag::Names && s->kids.empty()) {
+                CslNode copy = *node;
+                copy.attrs = s->attrs;
+                copy.format = s->format;
+                copy.prefix = s->prefix;
+                copy.suffix = s->suffix;
+                copy.textCase = s->textCase;
+                copy.quotes = s->quotes;
+                copy.kids.erase(std::remove(copy.kids.begin(), copy.kids.end(), substitute), copy.kids.end());
+                Tally saved = m_tally.back();
+                r = renderNames(&copy);
+                m_tally.back() = saved;
+                for (const QString &v : s->attr(u"variable").split(u' ', Qt::SkipEmptyParts))
+                    if (!r.isEmpty())
+                        m_suppressed.insert(v);
+            } else {
+                m_tally.push_back(Tally());
+                ++m_substituteDepth;
+                r = render(s);
+                --m_substituteDepth;
+                m_tally.pop_back();
+                if (!r.isEmpty()) {
+                    // the variables that substituted are not shown again in this cite
+                    std::function<void(const CslNode *)> mark = [&](const CslNode *n) {
+                        if (n->has(u"variable") && n->tag != CslTag::Label)
+                            for (const QString &v : n->attr(u"variable").split(u' ', Qt::SkipEmptyParts))
+                                m_suppressed.insert(v);
+                        for (const CslNode *k : n->kids)
+                            mark(k);
+                        if (n->macro)
+                            mark(n->macro);
+                    };
+                    mark(s);
+                }
+            }
+            if (!r.isEmpty()) {
+                if (!m_tally.empty())
+                    ++m_tally.back().rendered, ++m_tally.back().called;
+                if (first && !m_firstNamesDone) {
+                    m_firstNamesDone = true;
+                    m_firstNamesText = r.plain();
+                    if (!m_sortMode && !m_cite->namesReplacement.isNull())
+                        r = CslMarkup::parse(m_cite->namesReplacement);
+                }
+                return finish(node, std::move(r));
+            }
+        }
+        return CslSpan();
+    }
+    tallyVariable(true);
+    if (m_substituteDepth > 0)
+        for (const Found &f : found)
+            m_suppressed.insert(f.var == u"editortranslator" ? QStringLiteral("editor") : f.var);
+    const QString form = nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
+    if (form == u"count" && !m_sortMode) {
+        int total = 0;
+        for (size_t i = 0; i < found.size(); ++i)
+            total += namesOf(node, name, etAl, found[i].var, *found[i].list, first && i == 0).plain().toInt();
+        if (total == 0)
+            return CslSpan();
+        return finish(node, CslSpan::leaf(QString::number(total)));
+    }
+    if (first && !m_sortMode && m_cite->suppressFirstNames) {
+        m_firstNamesDone = true;
+        return CslSpan();
+    }
+    std::vector<CslSpan> parts;
+    QStringList namesTexts;
+    const bool replacing = first && !m_sortMode && !m_cite->namesReplacement.isNull();
+    for (size_t i = 0; i < found.size(); ++i) {
+        CslSpan names = namesOf(node, name, etAl, found[i].var, *found[i].list, first && i == 0);
+        if (names.isEmpty())
+            continue;
+        namesTexts << names.plain();
+        if (replacing)
+            names = CslMarkup::parse(m_cite->namesReplacement);
+        CslSpan one;
+        if (label && !m_sortMode) {
+            const QString pl = label->attr(u"plural", QStringLiteral("contextual"));
+            const bool plural = pl == u"always" || (pl == u"contextual" && found[i].list->size() > 1);
+            QString termName = found[i].var;
+            const QString text = m_locale.term(termName, label->attr(u"form", QStringLiteral("long")), plural);
+            CslSpan l = finish(label, CslSpan::leaf(text));
+            if (labelBefore) {
+                one.append(std::move(l));
+                one.append(std::move(names));
+            } else {
+                one.append(std::move(names));
+                one.append(std::move(l));
+            }
+        } else {
+            one = std::move(names);
+        }
+        parts.push_back(std::move(one));
+    }
+    QString delimiter = node->attr(u"delimiter");
+    if (!node->has(u"delimiter"))
+        delimiter = nameOption(nullptr, QStringLiteral("names-delimiter"));
+    CslSpan body = joined(std::move(parts), delimiter);
+    if (first && !m_sortMode) {
+        m_firstNamesDone = true;
+        m_firstNamesText = namesTexts.join(u'\x1f');
+    }
+    return finish(node, std::move(body));
+}
+
+CslSpan CslRenderer::renderGroup(const CslNode *node)
+{
+    m_tally.push_back(Tally());
+    CslSpan body = renderKids(node, node->attr(u"delimiter"));
+    const Tally t = m_tally.back();
+    m_tally.pop_back();
+    if (t.called > 0 && t.rendered == 0)
+        return CslSpan();
+    if (body.isEmpty())
+        return CslSpan();
+    if (!m_tally.empty()) {
+        m_tally.back().called += t.called;
+        m_tally.back().rendered += t.rendered;
+    }
+    return finish(node, std::move(body));
+}
+
+bool CslRenderer::test(const CslNode *cond)
+{
+    const QString match = cond->attr(u"match", QStringLiteral("all"));
+    int trues = 0, total = 0;
+    auto add = [&](bool v) {
+        ++total;
+        if (v)
+            ++trues;
+    };
+    for (const auto &[key, value] : cond->attrs) {
+        if (key == u"match")
+            continue;
+        const QStringList values = value.split(u' ', Qt::SkipEmptyParts);
+        for (const QString &v : values) {
+            if (key == u"type") {
+                add(m_item->type() == v);
+            } else if (key == u"variable") {
+                if (v == u"locator")
+                    add(m_cite->input && !m_cite->input->locator.isEmpty());
+                else if (v == u"citation-number")
+                    add(m_cite->citationNumber > 0);
+                else if (v == u"year-suffix")
+                    add(!m_cite->yearSuffix.isEmpty());
+                else if (v == u"first-reference-note-number")
+                    add(m_cite->position != CslCiteState::First && m_cite->firstNote > 0);
+                else
+                    add(!m_suppressed.contains(v) && m_item->has(v));
+            } else if (key == u"is-numeric") {
+                const QString text =
+                    v == u"locator" ? (m_cite->input ? m_cite->input->locator : QString()) : m_item->value(v);
+                add(isNumeric(text));
+            } else if (key == u"is-uncertain-date") {
+                const CslDate *d = m_item->date(v);
+                add(d && d->circa);
+            } else if (key == u"locator") {
+                QString label = m_cite->input ? m_cite->input->label : QString();
+                if (m_cite->input && !m_cite->input->locator.isEmpty() && label.isEmpty())
+                    label = QStringLiteral("page");
+                if (label == u"sub verbo")
+                    label = QStringLiteral("sub-verbo");
+                add(m_cite->input && !m_cite->input->locator.isEmpty() && label == v);
+            } else if (key == u"position") {
+                const auto p = m_cite->position;
+                bool r = false;
+                if (m_context && m_context->tag == CslTag::Bibliography)
+                    r = false;
+                else if (v == u"first")
+                    r = p == CslCiteState::First;
+                else if (v == u"subsequent")
+                    r = p != CslCiteState::First;
+                else if (v == u"ibid")
+                    r = p == CslCiteState::Ibid || p == CslCiteState::IbidWithLocator;
+                else if (v == u"ibid-with-locator")
+                    r = p == CslCiteState::IbidWithLocator;
+                else if (v == u"near-note")
+                    r = p != CslCiteState::First && m_cite->nearNote;
+                add(r);
+            } else if (key == u"disambiguate") {
+                add(m_cite->disambiguate == (v == u"true"));
+            }
+        }
+    }
+    if (total == 0)
+        return false;
+    if (match == u"any")
+        return trues > 0;
+    if (match == u"none")
+        return trues == 0;
+    return trues == total;
+}
+
+CslSpan CslRenderer::renderChoose(const CslNode *node)
+{
+    for (const CslNode *branch : node->kids) {
+        if (branch->tag == CslTag::Else || test(branch))
+            return renderKids(branch, QString());
+    }
+    return CslSpan();
+}
+
+} // namespace zitavo

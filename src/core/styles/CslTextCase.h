@@ -1,0 +1,16 @@
+#pragma once
+
+#include "styles/CslSpan.h"
+
+namespace zitavo {
+
+// text-case over a tree of spans: words may cross span borders, spans marked nocase keep
+// their letters. Title case follows the English rules (minor words stay lower case).
+class CslTextCase {
+public:
+    static void apply(CslSpan &span, const QString &textCase, bool english);
+    static QString capitalizeFirst(const QString &word);
+    static bool isMinorWord(const QString &lowerWord);
+};
+
+} // namespace zitavo

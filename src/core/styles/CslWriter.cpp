@@ -1,0 +1,348 @@
+#include "styles/CslWriter.h"
+
+#include "styles/CslLocale.h"
+
+namespace zitavo {
+
+CslWriter::CslWriter(const CslLocale &locale, Format format) : m_format(format)
+{
+    m_open = locale.term(QStringLiteral("open-quote"));
+    m_close = locale.term(QStringLiteral("close-quote"));
+    m_openInner = locale.term(QStringLiteral("open-inner-quote"));
+    m_closeInner = locale.term(QStringLiteral("close-inner-quote"));
+    if (m_open.isEmpty())
+        m_open = QStringLiteral("\u201C"), m_close = QStringLiteral("\u201D");
+    if (m_openInner.isEmpty())
+        m_openInner = QStringLiteral("\u2018"), m_closeInner = QStringLiteral("\u2019");
+    m_punctuationInQuote = locale.punctuationInQuote();
+}
+
+void CslWriter::flatten(const CslSpan &span, std::vector<const CslSpan *> &path, int quoteDepth,
+                        std::vector<Piece> &out) const
+{
+    const bool formatted = !span.format.empty();
+    if (formatted)
+        path.push_back(&span);
+    if (span.quoted)
+        out.push_back({quoteDepth % 2 ? m_openInner : m_open, path, false});
+    if (span.kids.empty()) {
+        if (!span.text.isEmpty())
+            out.push_back({span.text, path, false});
+    } else {
+        for (const CslSpan &k : span.kids)
+            flatten(k, path, quoteDepth + (span.quoted ? 1 : 0), out);
+    }
+    if (span.quoted)
+        out.push_back({quoteDepth % 2 ? m_closeInner : m_close, path, !span.fixedQuote});
+    if (formatted)
+        path.pop_back();
+}
+
+namespace {
+
+QChar lastChar(const QString &s)
+{
+    return s.isEmpty() ? QChar() : s.back();
+}
+QChar superscriptBase(QChar c);
+
+} // namespace
+
+void CslWriter::fixPunctuation(std::vector<Piece> &pieces) const
+{
+    const QString closers = m_close + m_closeInner;
+    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
+        Piece &prev = pieces[i];
+        if (prev.text.isEmpty())
+            continue;
+        size_t j = i + 1;
+        while (j < pieces.size() && pieces[j].text.isEmpty())
+            ++j;
+        if (j >= pieces.size())
+            break;
+        Piece &next = pieces[j];
+        const QChar first = next.text.front();
+        if (prev.closeQuote && m_punctuationInQuote && (first == u'.' || first == u',')) {
+            // Move the mark inside the quotes, unless the quoted text already ends in one.
+            QChar inner;
+            for (size_t k = i; k-- > 0;) {
+                if (!pieces[k].text.isEmpty() && !pieces[k].closeQuote) {
+                    inner = lastChar(pieces[k].text);
+                    break;
+                }
+            }
+            next.text.remove(0, 1);
+            if (!(inner == u'.' || inner == u'!' || inner == u'?' || (inner == u',' && first == u',')))
+                prev.text.prepend(first);
+            --i;
+            continue;
+        }
+        QChar last = lastChar(prev.text);
+        if (prev.closeQuote && m_punctuationInQuote && prev.text.size() >= 2)
+            last = prev.text.at(prev.text.size() - 2);
+        if (first == u'.' && (last == u'.' || last == u'!' || last == u'?') && !prev.closeQuote)
+            next.text.remove(0, 1);
+        else if (first == u'.' && prev.closeQuote && (last == u'.' || last == u'!' || last == u'?'))
+            next.text.remove(0, 1);
+        else if (((first == u',' || first == u';' || first == u':') && last == first) ||
+                 ((first == u';' || first == u':') && (last == u';' || last == u':')))
+            next.text.remove(0, 1);
+        else if ((first == u'.' || first == u',' || first == u';' || first == u':') && (last == u'!' || last == u'?') &&
+                 !prev.closeQuote)
+            next.text.remove(0, 1);
+        else if (first == u' ' && last == u' ')
+            next.text.remove(0, 1);
+    }
+}
+
+QString CslWriter::escapeHtml(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'&':
+            out += QLatin1String("&#38;");
+            break;
+        case u'<':
+            out += QLatin1String("&#60;");
+            break;
+        case u'>':
+            out += QLatin1String("&#62;");
+            break;
+        default: {
+            const QChar base = superscriptBase(c);
+            if (!base.isNull())
+                out += QLatin1String("<sup>") + base + QLatin1String("</sup>");
+            else
+                out += c;
+        }
+        }
+    }
+    return out;
+}
+
+namespace {
+
+// Superscript letters and digits of the data written as <sup> in HTML, as word processors do.
+QChar superscriptBase(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x00AA:
+        return u'a';
+    case 0x00BA:
+        return u'o';
+    case 0x00B9:
+        return u'1';
+    case 0x00B2:
+        return u'2';
+    case 0x00B3:
+        return u'3';
+    case 0x02B3:
+        return u'r';
+    case 0x1D49:
+        return u'e';
+    case 0x02E2:
+        return u's';
+    case 0x1D57:
+        return u't';
+    case 0x02B0:
+        return u'h';
+    case 0x207F:
+        return u'n';
+    case 0x1D48:
+        return u'd';
+    case 0x1D52:
+        return u'o';
+    case 0x1D43:
+        return u'a';
+    case 0x02E1:
+        return u'l';
+    case 0x1D50:
+        return u'm';
+    case 0x2070:
+        return u'0';
+    case 0x2071:
+        return u'i';
+    default:
+        if (c.unicode() >= 0x2074 && c.unicode() <= 0x2079)
+            return QChar(u'4' + (c.unicode() - 0x2074));
+        return QChar();
+    }
+}
+
+} // namespace
+
+QString CslWriter::escapeRtf(const QString &text)
+{
+    QString out;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '\\' || u == '{' || u == '}')
+            out += u'\\', out += c;
+        else if (u == '\t')
+            out += QLatin1String("\\tab ");
+        else if (u == '\n')
+            out += QLatin1String("\\line ");
+        else if (u < 0x80)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1?").arg(short(u));
+    }
+    return out;
+}
+
+QString CslWriter::openTags(const CslSpan &span, bool italicAround) const
+{
+    const CslFormat &f = span.format;
+    QString out;
+    if (m_format == Html) {
+        switch (f.display) {
+        case CslFormat::Block:
+            out += QLatin1String("<div class=\"csl-block\">");
+            break;
+        case CslFormat::LeftMargin:
+            out += QLatin1String("<div class=\"csl-left-margin\">");
+            break;
+        case CslFormat::RightInline:
+            out += QLatin1String("<div class=\"csl-right-inline\">");
+            break;
+        case CslFormat::Indent:
+            out += QLatin1String("<div class=\"csl-indent\">");
+            break;
+        default:
+            break;
+        }
+        if (f.fontWeight == CslFormat::Bold)
+            out += QLatin1String("<b>");
+        else if (f.fontWeight == CslFormat::WeightNormal)
+            out += QLatin1String("<span style=\"font-weight:normal;\">");
+        else if (f.fontWeight == CslFormat::Light)
+            out += QLatin1String("<span style=\"font-weight:light;\">");
+        if (f.fontStyle == CslFormat::Italic)
+            out += (italicAround && span.fromMarkup) ? QLatin1String("<span style=\"font-style:normal;\">")
+                                                     : QLatin1String("<i>");
+        else if (f.fontStyle == CslFormat::StyleNormal)
+            out += QLatin1String("<span style=\"font-style:normal;\">");
+        else if (f.fontStyle == CslFormat::Oblique)
+            out += QLatin1String("<span style=\"font-style:oblique;\">");
+        if (f.fontVariant == CslFormat::SmallCaps)
+            out += QLatin1String("<span style=\"font-variant:small-caps;\">");
+        else if (f.fontVariant == CslFormat::VariantNormal)
+            out += QLatin1String("<span style=\"font-variant:normal;\">");
+        if (f.decoration == CslFormat::Underline)
+            out += QLatin1String("<span style=\"text-decoration:underline;\">");
+        else if (f.decoration == CslFormat::DecorationNone)
+            out += QLatin1String("<span style=\"text-decoration:none;\">");
+        if (f.align == CslFormat::Sup)
+            out += QLatin1String("<sup>");
+        else if (f.align == CslFormat::Sub)
+            out += QLatin1String("<sub>");
+        else if (f.align == CslFormat::Baseline)
+            out += QLatin1String("<span style=\"baseline\">");
+    } else if (m_format == Rtf) {
+        out += u'{';
+        if (f.fontStyle == CslFormat::Italic)
+            out += (italicAround && span.fromMarkup) ? QLatin1String("\\i0 ") : QLatin1String("\\i ");
+        else if (f.fontStyle == CslFormat::StyleNormal)
+            out += QLatin1String("\\i0 ");
+        if (f.fontVariant == CslFormat::SmallCaps)
+            out += QLatin1String("\\scaps ");
+        else if (f.fontVariant == CslFormat::VariantNormal)
+            out += QLatin1String("\\scaps0 ");
+        if (f.fontWeight == CslFormat::Bold)
+            out += QLatin1String("\\b ");
+        else if (f.fontWeight == CslFormat::WeightNormal)
+            out += QLatin1String("\\b0 ");
+        if (f.decoration == CslFormat::Underline)
+            out += QLatin1String("\\ul ");
+        else if (f.decoration == CslFormat::DecorationNone)
+            out += QLatin1String("\\ul0 ");
+        if (f.align == CslFormat::Sup)
+            out += QLatin1String("\\super ");
+        else if (f.align == CslFormat::Sub)
+            out += QLatin1String("\\sub ");
+        else if (f.align == CslFormat::Baseline)
+            out += QLatin1String("\\nosupersub ");
+    }
+    return out;
+}
+
+QString CslWriter::closeTags(const CslSpan &span, bool italicAround) const
+{
+    const CslFormat &f = span.format;
+    if (m_format == Rtf)
+        return QStringLiteral("}");
+    if (m_format != Html)
+        return QString();
+    QString out;
+    if (f.align == CslFormat::Sup)
+        out += QLatin1String("</sup>");
+    else if (f.align == CslFormat::Sub)
+        out += QLatin1String("</sub>");
+    else if (f.align == CslFormat::Baseline)
+        out += QLatin1String("</span>");
+    if (f.decoration)
+        out += QLatin1String("</span>");
+    if (f.fontVariant)
+        out += QLatin1String("</span>");
+    if (f.fontStyle == CslFormat::Italic && !(italicAround && span.fromMarkup))
+        out += QLatin1String("</i>");
+    else if (f.fontStyle)
+        out += QLatin1String("</span>");
+    if (f.fontWeight == CslFormat::Bold)
+        out += QLatin1String("</b>");
+    else if (f.fontWeight)
+        out += QLatin1String("</span>");
+    if (f.display)
+        out += QLatin1String("</div>");
+    return out;
+}
+
+QString CslWriter::write(const CslSpan &span) const
+{
+    std::vector<Piece> pieces;
+    std::vector<const CslSpan *> path;
+    flatten(span, path, 0, pieces);
+    fixPunctuation(pieces);
+    QString out;
+    std::vector<const CslSpan *> open;
+    std::vector<bool> italicBefore; // italic state around each open node
+    auto italicNow = [&]() {
+        bool it = false;
+        for (const CslSpan *s : open) {
+            if (s->format.fontStyle == CslFormat::Italic)
+                it = !(it && s->fromMarkup);
+            else if (s->format.fontStyle)
+                it = false;
+        }
+        return it;
+    };
+    for (const Piece &p : pieces) {
+        if (p.text.isEmpty())
+            continue;
+        size_t common = 0;
+        while (common < open.size() && common < p.path.size() && open[common] == p.path[common])
+            ++common;
+        while (open.size() > common) {
+            out += closeTags(*open.back(), italicBefore.back());
+            open.pop_back();
+            italicBefore.pop_back();
+        }
+        for (size_t k = common; k < p.path.size(); ++k) {
+            const bool around = italicNow();
+            out += openTags(*p.path[k], around);
+            open.push_back(p.path[k]);
+            italicBefore.push_back(around);
+        }
+        out += m_format == Html ? escapeHtml(p.text) : m_format == Rtf ? escapeRtf(p.text) : p.text;
+    }
+    while (!open.empty()) {
+        out += closeTags(*open.back(), italicBefore.back());
+        open.pop_back();
+        italicBefore.pop_back();
+    }
+    return out;
+}
+
+} // namespace zitavo

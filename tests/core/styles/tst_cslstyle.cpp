@@ -1,0 +1,110 @@
+// Reading journal styles: malformed or foreign files fail with a message naming the style and
+// the line, macros that call themselves are refused, and hostile data renders and ends.
+#include "styles/CslProcessor.h"
+#include "styles/CslWriter.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+using namespace zitavo;
+
+class TestCslStyle : public QObject {
+    Q_OBJECT
+private slots:
+    void badStyles_data();
+    void badStyles();
+    void rendersSimpleStyle();
+    void hostileItemEnds();
+};
+
+static QByteArray style(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\"?>\n<style xmlns=\"http://purl.org/net/xbiblio/csl\" class=\"in-text\" "
+           "version=\"1.0\">\n"
+           "<info><title>T</title><id>t</id></info>\n" +
+           body + "\n</style>\n";
+}
+
+void TestCslStyle::badStyles_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("malformed") << style("<citation><layout><text variable=\"title\"></layout></citation>")
+                               << QStringLiteral("s.csl, line 4: malformed XML");
+    QTest::newRow("unknown element") << style("<citation><layout><bogus/></layout></citation>")
+                                     << QStringLiteral("s.csl, line 4: unknown element <bogus>");
+    QTest::newRow("unknown attribute") << style("<citation><layout><text colour=\"red\"/></layout></citation>")
+                                       << QStringLiteral("s.csl, line 4: unknown attribute colour on <text>");
+    QTest::newRow("macro calls itself")
+        << style("<macro name=\"a\">\n<text macro=\"b\"/></macro><macro name=\"b\">\n<text macro=\"a\"/></macro>"
+                 "<citation><layout><text macro=\"a\"/></layout></citation>")
+        << QStringLiteral("s.csl, line ");
+    QTest::newRow("undefined macro") << style("<citation><layout><text macro=\"nope\"/></layout></citation>")
+                                     << QStringLiteral("s.csl, line 4: macro \"nope\" is not defined");
+    QTest::newRow("not CSL") << QByteArray("<html><body/></html>")
+                             << QStringLiteral("s.csl, line 1: <html> is not a CSL style");
+    QTest::newRow("no citation") << style("") << QStringLiteral("s.csl: the style has no <citation>");
+}
+
+void TestCslStyle::badStyles()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, message);
+    QString error;
+    QVERIFY(!CslStyle::fromXml(xml, QStringLiteral("s.csl"), &error));
+    QVERIFY2(error.startsWith(message), qPrintable(error));
+}
+
+void TestCslStyle::rendersSimpleStyle()
+{
+    QString error;
+    auto s = CslStyle::fromXml(
+        style("<citation><layout prefix=\"(\" suffix=\")\" delimiter=\"; \">"
+              "<group delimiter=\" \"><names variable=\"author\"><name form=\"short\" and=\"symbol\"/></names>"
+              "<date variable=\"issued\"><date-part name=\"year\"/></date></group></layout></citation>"
+              "<bibliography><layout><text variable=\"title\" font-style=\"italic\"/></layout></bibliography>"),
+        QStringLiteral("s.csl"), &error);
+    QVERIFY2(s, qPrintable(error));
+    auto locale = CslLocale::build(QString(), s->locales());
+    CslProcessor p(s, locale);
+    QJsonObject item{{"id", "1"},
+                     {"title", "A & B"},
+                     {"author", QJsonArray{QJsonObject{{"family", "Doe"}, {"given", "J."}},
+                                           QJsonObject{{"family", "Roe"}, {"given", "R."}}}},
+                     {"issued", QJsonObject{{"date-parts", QJsonArray{QJsonArray{2001}}}}}};
+    p.setItems({CslItem(item)});
+    CslProcessor::Citation c;
+    c.cites.push_back(CslCiteInput{QStringLiteral("1"), {}, {}, {}, {}, false, false});
+    const auto cites = p.citations({c});
+    QCOMPARE(CslWriter(*locale, CslWriter::Text).write(cites.at(0)), QStringLiteral("(Doe & Roe 2001)"));
+    const auto bib = p.bibliography();
+    QCOMPARE(CslWriter(*locale, CslWriter::Html).write(bib.at(0)), QStringLiteral("<i>A &#38; B</i>"));
+    QCOMPARE(CslWriter(*locale, CslWriter::Rtf).write(bib.at(0)), QStringLiteral("{\\i A & B}"));
+}
+
+void TestCslStyle::hostileItemEnds()
+{
+    // ten thousand authors and a title of 100 000 characters render, with et-al cutting the list
+    QString error;
+    auto s =
+        CslStyle::fromXml(style("<citation et-al-min=\"4\" et-al-use-first=\"1\"><layout><names variable=\"author\"/>"
+                                "<text variable=\"title\" text-case=\"title\"/></layout></citation>"),
+                          QStringLiteral("s.csl"), &error);
+    QVERIFY2(s, qPrintable(error));
+    QJsonArray authors;
+    for (int i = 0; i < 10000; ++i)
+        authors.append(QJsonObject{{"family", QStringLiteral("F%1").arg(i)}, {"given", "G"}});
+    QJsonObject item{{"id", "1"}, {"author", authors}, {"title", QString(100000, u'a')}};
+    auto locale = CslLocale::build(QString(), s->locales());
+    CslProcessor p(s, locale);
+    p.setItems({CslItem(item)});
+    CslProcessor::Citation c;
+    c.cites.push_back(CslCiteInput{QStringLiteral("1"), {}, {}, {}, {}, false, false});
+    const QString out = CslWriter(*locale, CslWriter::Text).write(p.citations({c}).at(0));
+    QVERIFY(out.startsWith(QStringLiteral("G F0 et al.A")));
+    QCOMPARE(out.size(), 100000 + 11);
+}
+
+QTEST_GUILESS_MAIN(TestCslStyle)
+#include "tst_cslstyle.moc"

@@ -1,6 +1,7 @@
 #include "base/WidgetPort.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
+#include "shell/ProgramSettings.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -36,6 +37,9 @@ int main(int argc, char *argv[])
     zitavo::MainWindow window(program);
     port.setParentWidget(&window);
     program.startUp();
+    // After start-up, which reads the formats that the remembered choice names.
+    zitavo::ProgramSettings settings;
+    window.useSettings(&settings);
     window.show();
     const QStringList args = QApplication::arguments();
     if (args.size() > 1 && QFileInfo(args.at(1)).isFile())

@@ -85,7 +85,7 @@ void TstAnalysisGui::menuEntriesNeedALibrary()
     QAction *statistics = m_window->action(QStringLiteral("MnuStatistic"));
     QVERIFY(check && statistics);
     QCOMPARE(check->text(), QStringLiteral("Check doublets"));
-    QCOMPARE(statistics->text(), QStringLiteral("Statistics"));
+    QCOMPARE(QString(statistics->text()).remove(u'&'), QStringLiteral("Statistics"));
     QVERIFY(!statistics->isEnabled());
     QVERIFY(!m_window->menu(QStringLiteral("MnuAnalyse"))->menuAction()->isEnabled());
     openLibrary({});
@@ -160,7 +160,7 @@ void TstAnalysisGui::statisticsReport()
     QCOMPARE(messages.at(0).text,
              QStringLiteral("File\t%1\r\nStatus\tNormal\r\nSize\t %2 bytes\r\nRecords\t 3 records\r\n\t %3 keywords\r\n"
                             "\t %4 sources\r\n\t 1 records found\r\n\t 0 'hit'-records\r\n")
-                 .arg(path.toUpper())
+                 .arg(path)
                  .arg(QFileInfo(path).size())
                  .arg(m_program->registers().keyRegister().size())
                  .arg(m_program->registers().sourceRegister().size()));

@@ -84,12 +84,12 @@ void TstMainWindow::menusHaveTheirCaptions()
 {
     QStringList top;
     for (QAction *a : m_window->menuBar()->actions())
-        top << a->text();
+        top << QString(a->text()).remove(u'&');
     QCOMPARE(top, (QStringList{"File", "Edit", "Statistics"}));
     QStringList file;
     for (QAction *a : m_window->menu("MnuDatei")->actions())
-        file << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(file, (QStringList{"Create Database", "Open Database", "-", "Import...", "Export...", "-",
+        file << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(u'&'));
+    QCOMPARE(file, (QStringList{"Create Database", "Open Database", "Recent Databases", "-", "Import...", "Export...", "-",
                                 "File Management", "-", "Printer Setup", "-", "Exit Program"}));
     QStringList import;
     for (QAction *a : m_window->menu("MnuImporting")->actions())

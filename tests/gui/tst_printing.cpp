@@ -199,7 +199,10 @@ void TstPrinting::pageBoxKeyRules()
     QCOMPARE(box(Left)->text(), QStringLiteral("3..75"));
     QCOMPARE(box(Left)->cursorPosition(), 2);
 
+    // A small row space stays as typed until the box is left.
     typeInto(RowSpace, QStringLiteral("0"));
+    QCOMPARE(box(RowSpace)->text(), QStringLiteral("0"));
+    m_program->printPanel().pageBoxLeft();
     QCOMPARE(box(RowSpace)->text(), QStringLiteral("0.5"));
     typeInto(RowSpace, QStringLiteral("2"));
     QCOMPARE(box(RowSpace)->text(), QStringLiteral("2"));

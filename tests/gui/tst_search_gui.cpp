@@ -95,7 +95,8 @@ void TstSearchGui::topLevelWindowAboveTheMainWindow()
     QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(m_form->windowFlags().testFlag(Qt::Tool));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Search for..."));
-    QCOMPARE(m_form->height(), m_form->twips(1176));
+    // At least the classic height, and high enough for the whole field list.
+    QVERIFY(m_form->height() >= m_form->twips(1176));
     QCOMPARE(m_form->minimumHeight(), m_form->maximumHeight());
     QCOMPARE(m_form->minimumWidth(), m_form->twips(3500));
     QStringList fields;
@@ -126,7 +127,8 @@ void TstSearchGui::resizeKeepsTheTextBoxesShortOfTheEdge()
         m_form->resize(width, m_form->height());
         QApplication::processEvents();
         QVERIFY(m_form->width() >= m_form->twips(3500));
-        QCOMPARE(m_form->height(), m_form->twips(1176));
+        QVERIFY(m_form->height() >= m_form->twips(1176));
+        QCOMPARE(m_form->height(), m_form->minimumHeight());
         const QRect combo = m_form->searchBox()->geometry();
         QVERIFY2(qAbs(m_form->width() - (combo.x() + combo.width()) - m_form->twips(100)) <= 1,
                  qPrintable(QString::number(width)));

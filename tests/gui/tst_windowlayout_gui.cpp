@@ -149,7 +149,8 @@ void TstWindowLayoutGui::resizeLaysOutBoxesAndRegisterPanel()
         QVERIFY(qAbs(box.right() + 1 - (form.width() - px(62))) <= 1);
     }
     // The Issue row: box, label 7, box, label 8, box, label 9, box, each touching the next.
-    const int cell = (form.width() - 4 * px(348)) / 4;
+    // The row ends where the wide boxes end: (R - 410 - 3 * 348) / 4 each.
+    const int cell = (form.width() - px(410) - 3 * px(348)) / 4;
     const QList<std::pair<Field, int>> row = {
         {Field::Issue, 7}, {Field::Year, 8}, {Field::Page, 9}, {Field::Storage, -1}};
     int left = px(348);
@@ -169,7 +170,9 @@ void TstWindowLayoutGui::resizeLaysOutBoxesAndRegisterPanel()
     // The info line and the Stop panel from 1584 to 120 before the right edge.
     const QRect info = widget("Panel3D10")->geometry();
     QCOMPARE(info.left(), px(1584));
-    QVERIFY(qAbs(info.right() + 1 - (m_window->frameGeometry().width() - px(120))) <= 1);
+    // (the window's width around the client area: a docked panel beside it does not count)
+    const int outer = client()->width() + m_window->frameGeometry().width() - m_window->width();
+    QVERIFY(qAbs(info.right() + 1 - (outer - px(120))) <= 1);
     QCOMPARE(widget("SSPanel3")->geometry(), info);
 }
 

@@ -61,7 +61,7 @@ QString Statistics::reportText(const Facts &facts)
     using namespace AnalysisMessages;
     const QString tab(u'\t');
     const QStringList lines{
-        fileLine + tab + facts.databasePath.toUpper(),
+        fileLine + tab + facts.databasePath,
         statusLine + tab + statusText(facts.attributes),
         sizeLine + tab + numberText(facts.size) + bytesSuffix,
         recordsLine + tab + numberText(facts.records) + recordsSuffix,

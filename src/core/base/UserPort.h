@@ -21,7 +21,8 @@ public:
 };
 
 struct FileDialogRequest {
-    enum class Mode { Open, Save };
+    // Create: a save dialog for a new file that the caller itself refuses when it exists.
+    enum class Mode { Open, Save, Create };
     QString title;
     // Filter in the classic form "All Files (*.*)|*.*|Library Files (*.mdb)|*.mdb".
     QString filter;
@@ -29,6 +30,8 @@ struct FileDialogRequest {
     int filterIndex = 1;
     QString fileName;
     Mode mode = Mode::Open;
+    // Appended (without its dot) by the dialog to a typed name that has no extension.
+    QString defaultSuffix;
 };
 
 class FileDialogPort {

@@ -76,10 +76,15 @@ bool LibraryCommands::createDatabaseFile(const QString &path, QString *error)
 void LibraryCommands::createDatabase()
 {
     call(m_hooks.saveRegisterSetsIfChanged);
-    const QString path = m_port.chooseFile(
-        databaseDialog(LibraryMessages::newDatabaseTitle, LibraryMessages::newDatabaseFilter, FileDialogRequest::Mode::Open));
+    FileDialogRequest request =
+        databaseDialog(LibraryMessages::newDatabaseTitle, LibraryMessages::newDatabaseFilter, FileDialogRequest::Mode::Create);
+    request.defaultSuffix = QStringLiteral("mdb");
+    QString path = m_port.chooseFile(request);
     if (path.isEmpty())
         return;
+    // A name typed without an extension gets the library extension (whatever dialog answered).
+    if (QFileInfo(path).suffix().isEmpty() && !QFileInfo(path).isDir())
+        path += QStringLiteral(".mdb");
     // An existing file is never altered: no table, no record, no register files.
     if (QFileInfo::exists(path)) {
         m_port.message(LibraryMessages::createExists, LibraryMessages::programName, Buttons::Ok);
@@ -120,6 +125,12 @@ void LibraryCommands::openDatabase()
         m_port.setBusy(false);
         return;
     }
+    openDatabaseFile(path);
+}
+
+void LibraryCommands::openRecentDatabase(const QString &path)
+{
+    call(m_hooks.saveRegisterSetsIfChanged);
     openDatabaseFile(path);
 }
 

@@ -37,6 +37,8 @@ public:
     void openDatabase();
     // The opening sequence once a path is chosen (also used to open a file given at start).
     void openDatabaseFile(const QString &path);
+    // A library chosen from the recent libraries: the register question, then the opening.
+    void openRecentDatabase(const QString &path);
     void closeDatabase();
     void compactDatabase();
     void renameDatabase();

@@ -3,6 +3,7 @@
 #include "DefaultFormatFile.h"
 #include "FormatFileLocation.h"
 #include "OutputMessages.h"
+#include "base/Collation.h"
 #include "base/UserPort.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ namespace zitavo {
 namespace {
 bool byName(const FormatEntry &a, const FormatEntry &b)
 {
-    return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    return Collation::lessThan(a.name, b.name);
 }
 } // namespace
 

@@ -11,13 +11,19 @@ namespace zitavo {
 int PageSettingsRules::keyReleased(PrinterSettings &settings, int box, int caret)
 {
     settings.pageTexts.resize(kPageSettingCount);
-    const int rowSpace = int(PageSetting::RowSpace);
-    if (settings.value(PageSetting::RowSpace) < 0.5)
-        settings.pageTexts[rowSpace] = QStringLiteral("0.5");
     if (box < 0 || box >= kPageSettingCount)
         return caret;
     settings.pageTexts[box].replace(u',', u'.');
     return int(std::clamp<qsizetype>(caret, 0, settings.pageTexts[box].size()));
+}
+
+bool PageSettingsRules::boxLeft(PrinterSettings &settings)
+{
+    settings.pageTexts.resize(kPageSettingCount);
+    if (settings.value(PageSetting::RowSpace) >= 0.5)
+        return false;
+    settings.pageTexts[int(PageSetting::RowSpace)] = QStringLiteral("0.5");
+    return true;
 }
 
 bool PageSettingsRules::checkMargins(PrinterSettings &settings, double printableWidth, double printableHeight,

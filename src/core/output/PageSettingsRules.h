@@ -14,9 +14,13 @@ class MessagePort;
 // lines of a page are laid out.
 class PageSettingsRules {
 public:
-    // A key was released in page box `box` whose caret stood at `caret`. RowSpace below 0.5
-    // becomes "0.5"; a comma in the box becomes a point. Returns the caret to restore.
+    // A key was released in page box `box` whose caret stood at `caret`: a comma in the box
+    // becomes a point. Returns the caret to restore. Nothing else happens while the user types,
+    // so that a cleared box stays empty and a selection can be typed over.
     static int keyReleased(PrinterSettings &settings, int box, int caret);
+    // The user left a page box (or printed): RowSpace below 0.5 becomes "0.5". True when a
+    // text changed.
+    static bool boxLeft(PrinterSettings &settings);
 
     // Before a preview: when the margins leave no room on the printable area (in cm), shows
     // "Margin out of space." and sets the offending pair (Top and Bottom first, else Left and

@@ -3,6 +3,7 @@
 #include "CitationOutput.h"
 #include "FormatLibrary.h"
 #include "PageSettingsRules.h"
+#include "base/Collation.h"
 #include "base/UserPort.h"
 
 #include <algorithm>
@@ -69,8 +70,7 @@ void PrintPanelState::printerSetup(PrinterPort &printer)
 void PrintPanelState::setFonts(const QStringList &families)
 {
     m_fonts = families;
-    std::sort(m_fonts.begin(), m_fonts.end(),
-              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    Collation::sort(m_fonts);
 }
 
 QString PrintPanelState::printerFontFamily() const
@@ -131,6 +131,15 @@ int PrintPanelState::pageBoxKeyReleased(int box, int caret)
     m_formats.setPrinterSettings(settings);
     requestRedraw();
     return newCaret;
+}
+
+void PrintPanelState::pageBoxLeft()
+{
+    PrinterSettings settings = m_formats.printerSettings();
+    if (!PageSettingsRules::boxLeft(settings))
+        return;
+    m_formats.setPrinterSettings(settings);
+    requestRedraw();
 }
 
 bool PrintPanelState::checkMargins(double printableWidth, double printableHeight, MessagePort &port)

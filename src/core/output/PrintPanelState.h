@@ -51,6 +51,8 @@ public:
     // A key released in page box `box` with the caret at `caret` while the panel is shown:
     // the key rules, then a redraw. Returns the caret to restore.
     int pageBoxKeyReleased(int box, int caret);
+    // A page box was left, or printing starts: RowSpace below 0.5 becomes "0.5".
+    void pageBoxLeft();
     // Before a preview on a printable area (cm): false after the margin message reset a pair.
     bool checkMargins(double printableWidth, double printableHeight, MessagePort &port);
 

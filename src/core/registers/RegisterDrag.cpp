@@ -59,6 +59,14 @@ void RegisterDrag::dropOnKeywords(RecordForm &form) const
     form.setText(Field::Keywords, keywordsAfterDrop(form.text(Field::Keywords), m_dragText));
 }
 
+void RegisterDrag::insertEntry(DragList list, const QString &entry, RecordForm &form)
+{
+    if (list == DragList::KeyRegister)
+        form.setText(Field::Keywords, keywordsAfterDrop(form.text(Field::Keywords), entry));
+    else if (list == DragList::SourceRegister)
+        form.setText(Field::Source, entry);
+}
+
 void RegisterDrag::dropOnSource(RecordForm &form) const
 {
     form.setText(Field::Source, m_dragText);

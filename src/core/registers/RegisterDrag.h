@@ -34,6 +34,9 @@ public:
     // Drops on the record form: edits of the record, saved later by the save rules.
     void dropOnKeywords(RecordForm &form) const;
     void dropOnSource(RecordForm &form) const;
+    // A double-click or Enter on an entry of the keyword or source register puts it into its
+    // field as a drop of that entry would; the other lists put nothing anywhere.
+    static void insertEntry(DragList list, const QString &entry, RecordForm &form);
 
 private:
     QString m_dragText;

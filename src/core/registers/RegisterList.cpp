@@ -1,5 +1,7 @@
 #include "RegisterList.h"
 
+#include "base/Collation.h"
+
 #include <algorithm>
 
 namespace zitavo {
@@ -7,34 +9,11 @@ namespace zitavo {
 namespace {
 // Merges shorter than this are shown as single insertions, which keeps the view's selection.
 constexpr qsizetype kInsertRowsLimit = 64;
-
-inline char32_t folded(char16_t c)
-{
-    if (c < 0x80)
-        return c >= u'A' && c <= u'Z' ? char32_t(c + (u'a' - u'A')) : char32_t(c);
-    return QChar::toCaseFolded(char32_t(c));
-}
 } // namespace
 
 bool RegisterList::lessThan(const QString &a, const QString &b)
 {
-    // Sorting a million entries calls this some twenty million times: fold inline, per unit.
-    const qsizetype n = std::min(a.size(), b.size());
-    const QChar *pa = a.constData();
-    const QChar *pb = b.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t ca = pa[i].unicode();
-        const char16_t cb = pb[i].unicode();
-        if (ca == cb)
-            continue;
-        const char32_t fa = folded(ca);
-        const char32_t fb = folded(cb);
-        if (fa != fb)
-            return fa < fb;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return a < b;
+    return Collation::lessThan(a, b);
 }
 
 int RegisterList::rowCount(const QModelIndex &parent) const
@@ -84,7 +63,7 @@ void RegisterList::clear()
 
 void RegisterList::setEntries(QStringList entries)
 {
-    std::sort(entries.begin(), entries.end(), lessThan);
+    Collation::sort(entries);
     m_pending.clear();
     beginResetModel();
     m_entries = std::move(entries);
@@ -107,7 +86,7 @@ void RegisterList::endBatch()
             insert(entry);
         return;
     }
-    std::sort(pending.begin(), pending.end(), lessThan);
+    Collation::sort(pending);
     QStringList merged;
     merged.reserve(m_entries.size() + pending.size());
     std::merge(m_entries.cbegin(), m_entries.cend(), pending.cbegin(), pending.cend(), std::back_inserter(merged),

@@ -30,7 +30,7 @@ public:
     void beginBatch();
     void endBatch();
 
-    // The list's order: alphabetical with letter case ignored, ties by exact text.
+    // The list's order: the user's locale collation with letter case ignored, ties by exact text.
     static bool lessThan(const QString &a, const QString &b);
 
 private:

@@ -1,5 +1,7 @@
 #include "ResultList.h"
 
+#include "base/Collation.h"
+
 #include "RegisterList.h"
 
 #include <algorithm>
@@ -101,7 +103,7 @@ void ResultList::endBatch()
         return;
     }
     // Stable on both sides: equal texts keep the order in which they came, behind the older ones.
-    std::stable_sort(pending.begin(), pending.end(), entryLess);
+    Collation::sort(pending, [](const Entry &e) -> const QString & { return e.text; });
     std::vector<Entry> merged;
     merged.reserve(m_entries.size() + pending.size());
     std::merge(std::make_move_iterator(m_entries.begin()), std::make_move_iterator(m_entries.end()),

@@ -37,7 +37,13 @@ QString SearchCriteriaBuilder::build(const QStringList &selectedFields, bool inc
         criteria += expression;
         criteria += QStringLiteral(" like '");
         criteria += wildcard;
-        criteria += x;
+        // Names such as O'Connor are common: the apostrophe is doubled so that it stays inside
+        // the quoted pattern. Brackets keep their meaning as pattern sets.
+        for (const QChar c : x) {
+            if (c == u'\'')
+                criteria += c;
+            criteria += c;
+        }
         criteria += wildcard;
         criteria += QLatin1Char('\'');
     };

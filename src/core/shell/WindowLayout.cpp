@@ -143,7 +143,9 @@ LayoutResult WindowLayout::layout(const LayoutInput &in)
         set(labelBox(index)->box).width = nonNegative(R - kWideBoxInset);
 
     // Issue, Year, Page and Storage side by side, each behind the label panel before it.
-    const int cell = nonNegative(roundTwips((R - 4.0 * labelWidth) / 4));
+    // The row ends where the wide boxes above it end, inside the record form.
+    // Cut down, never rounded up, so that the Storage box never passes that edge.
+    const int cell = nonNegative((R - kWideBoxInset - 3 * labelWidth) / 4);
     set("Issue_Text").width = cell;
     int left = in.issueBoxLeft + cell;
     for (int index : {7, 8, 9}) {
@@ -229,6 +231,14 @@ LabelClick WindowLayout::clickLabelPanel(int index, int labelHeight, int formHei
     click.box = ElementGeometry{
         QString::fromLatin1(lb->box), -1, {}, navBarHeight, {}, nonNegative(formHeight - kBoxHeightInset)};
     return click;
+}
+
+QStringList WindowLayout::fieldElementNames()
+{
+    QStringList names{QString::fromLatin1(kLabelPanel)};
+    for (const LabelBox &lb : kLabelBoxes)
+        names.append(QString::fromLatin1(lb.box));
+    return names;
 }
 
 std::vector<ElementGeometry> WindowLayout::design(int W, int H)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <optional>
 #include <vector>
@@ -102,6 +103,9 @@ public:
     // A click on label panel `index`: a maximized field (its label as high as the record form)
     // is normalized by the layout pass; the one-line fields do nothing; any other is maximized.
     static LabelClick clickLabelPanel(int index, int labelHeight, int formHeight, int navBarHeight);
+    // The label panels and field boxes of the record form: all but the maximized one are hidden
+    // while a field is maximized.
+    static QStringList fieldElementNames();
 };
 
 } // namespace zitavo

@@ -70,23 +70,36 @@ QStringList WidgetPort::nameFilters(const QString &classicFilter)
     return filters;
 }
 
-QString WidgetPort::chooseFile(const FileDialogRequest &request)
+void WidgetPort::prepareDialog(QFileDialog &dialog, const FileDialogRequest &request)
 {
-    QFileDialog dialog(m_parent, request.title);
+    dialog.setWindowTitle(request.title);
     const QStringList filters = nameFilters(request.filter);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(request.filterIndex - 1));
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
     if (request.mode == FileDialogRequest::Mode::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+    } else if (request.mode == FileDialogRequest::Mode::Create) {
+        // The caller reports an existing name itself; the dialog must not ask to replace it.
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Create"));
     } else {
-        // The open dialog also takes the name of a file that does not exist yet (new libraries).
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::AnyFile);
     }
+}
+
+QString WidgetPort::chooseFile(const FileDialogRequest &request)
+{
+    QFileDialog dialog(m_parent);
+    prepareDialog(dialog, request);
     const bool busy = QApplication::overrideCursor() != nullptr;
     if (busy)
         QApplication::setOverrideCursor(Qt::ArrowCursor);

@@ -2,6 +2,7 @@
 
 #include "base/UserPort.h"
 
+class QFileDialog;
 class QWidget;
 class QPrinter;
 
@@ -26,6 +27,8 @@ public:
 
     // "All Files (*.*)|*.*|Library Files (*.mdb)|*.mdb" as Qt name filters.
     static QStringList nameFilters(const QString &classicFilter);
+    // Title, filters, mode and buttons of a file dialog as the request asks for them.
+    static void prepareDialog(QFileDialog &dialog, const FileDialogRequest &request);
 
 private:
     QWidget *m_parent = nullptr;

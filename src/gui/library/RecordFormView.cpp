@@ -3,6 +3,7 @@
 #include "base/ClickLabel.h"
 #include "library/RecordForm.h"
 #include "library/RecordStore.h"
+#include "library/FieldTextBox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -116,8 +117,9 @@ RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
         pal.setColor(QPalette::Text, look.color);
         pal.setColor(QPalette::Base, Qt::white);
         if (look.multiLine) {
-            auto *edit = new QPlainTextEdit(this);
-            edit->setVerticalScrollBarPolicy(look.field == Field::Abstract ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            auto *edit = new FieldTextBox(this);
+            if (look.field == Field::Abstract)
+                edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             edit->setTabChangesFocus(true);
             const Field f = look.field;
             connect(edit, &QPlainTextEdit::textChanged, this, [this, f] { userEdited(f); });
@@ -204,9 +206,11 @@ void RecordFormView::showText(Field field, const QString &text)
         return;
     m_updating = true;
     QWidget *w = box(field);
-    if (auto *line = qobject_cast<QLineEdit *>(w))
+    if (auto *line = qobject_cast<QLineEdit *>(w)) {
         line->setText(text);
-    else
+        // A text longer than the box shows its start, as the multi-line boxes do.
+        line->setCursorPosition(0);
+    } else
         static_cast<QPlainTextEdit *>(w)->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     m_updating = false;
 }

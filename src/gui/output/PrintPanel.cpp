@@ -142,11 +142,18 @@ void PrintPanel::showSettings()
 
 bool PrintPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    auto *box = qobject_cast<QLineEdit *>(watched);
+    if (!box || box->objectName() != QLatin1String("Text11"))
+        return QGroupBox::eventFilter(watched, event);
     if (event->type() == QEvent::KeyRelease) {
-        if (auto *box = qobject_cast<QLineEdit *>(watched); box && box->objectName() == QLatin1String("Text11")) {
-            const int caret = m_state.pageBoxKeyReleased(box->property("index").toInt(), box->cursorPosition());
+        const QString before = box->text();
+        const int caret = m_state.pageBoxKeyReleased(box->property("index").toInt(), box->cursorPosition());
+        // The caret is put back only when the rules changed the text: a key that only moved or
+        // selected (Ctrl+A, Shift+arrows) keeps its selection.
+        if (box->text() != before)
             box->setCursorPosition(caret);
-        }
+    } else if (event->type() == QEvent::FocusOut) {
+        m_state.pageBoxLeft();
     }
     return QGroupBox::eventFilter(watched, event);
 }
@@ -183,6 +190,8 @@ void PrintPanel::drawPrintPreview()
 
 void PrintPanel::printCitationText()
 {
+    // A box still being edited is checked as if it were left.
+    m_state.pageBoxLeft();
     // Without a printer, Qt prints to a PDF file: the user names it.
     bool askedForFile = false;
     if (m_printer.outputFormat() == QPrinter::PdfFormat && m_printer.outputFileName().isEmpty()) {

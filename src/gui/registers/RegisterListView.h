@@ -23,6 +23,8 @@ signals:
     void deleteReleased(int row);
     void copyCitationRequested();
     void dragRequested();
+    // Return or the keypad's Enter on the current entry.
+    void enterPressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -406,6 +406,21 @@ void RegisterPanel::installFieldDrops(RecordForm &form, QWidget *keywordsBox, QW
     RegisterDrag &drag = m_parts.lists.drag();
     ListDropFilter::install(keywordsBox, [&drag, &form](DragList) { drag.dropOnKeywords(form); });
     ListDropFilter::install(sourceBox, [&drag, &form](DragList) { drag.dropOnSource(form); });
+    // A double-click or Enter on a keyword or source puts it into its field.
+    for (const DragList kind : {DragList::KeyRegister, DragList::SourceRegister}) {
+        RegisterListView *view = list(kind);
+        if (!view)
+            continue;
+        connect(view, &QAbstractItemView::doubleClicked, this, [kind, &form](const QModelIndex &index) {
+            if (index.isValid())
+                RegisterDrag::insertEntry(kind, index.data().toString(), form);
+        });
+        connect(view, &RegisterListView::enterPressed, this, [kind, &form, view] {
+            const QModelIndex index = view->currentIndex();
+            if (index.isValid())
+                RegisterDrag::insertEntry(kind, index.data().toString(), form);
+        });
+    }
 }
 
 void RegisterPanel::installTextDrop(QWidget *box, std::function<void(const QString &)> setText)

@@ -55,7 +55,10 @@ SearchForm::SearchForm(SearchController &search, RecordEditor &editor, QWidget *
     buildLayout();
     bindState();
 
-    setFixedHeight(twips(kHeight));
+    // High enough for all nine fields of the field list.
+    const int listHeight = m_list3->sizeHintForRow(0) * m_list3->count() + 2 * m_list3->frameWidth();
+    m_list3->setMinimumHeight(listHeight);
+    setFixedHeight(std::max(twips(kHeight), listHeight + 2 * twips(30)));
     setMinimumWidth(twips(kMinimumWidth));
     resize(twips(kStartWidth), twips(kHeight));
 }
@@ -88,8 +91,10 @@ QComboBox *SearchForm::makeTextBox(const char *name)
     // swap "v_" for an earlier "V_", and a case-sensitive replace would write the wrong text.
     box->completer()->setCaseSensitivity(Qt::CaseSensitive);
     box->setMinimumWidth(1);
-    // Enter and drops are handled here (see eventFilter).
+    // Enter and drops are handled here (see eventFilter). The box itself has the focus and
+    // hands keys to its line edit without passing them through the line edit's filters.
     box->lineEdit()->installEventFilter(this);
+    box->installEventFilter(this);
     return box;
 }
 
@@ -164,8 +169,12 @@ void SearchForm::bindState()
     connect(m_askBeforeSave, &QCheckBox::toggled, &m_editor, &RecordEditor::setAskBeforeSaving);
     connect(&m_editor, &RecordEditor::askBeforeSavingChanged, m_askBeforeSave, &QCheckBox::setChecked);
 
-    m_filter->setText(state.filterCaption());
-    connect(&state, &SearchWindowState::filterCaptionChanged, m_filter, &QPushButton::setText);
+    // The caption holds the user's search text: an "&" in it is shown, not taken as a mnemonic.
+    auto showFilterCaption = [this](const QString &caption) {
+        m_filter->setText(QString(caption).replace(u'&', QStringLiteral("&&")));
+    };
+    showFilterCaption(state.filterCaption());
+    connect(&state, &SearchWindowState::filterCaptionChanged, this, showFilterCaption);
     applyMode();
     connect(&state, &SearchWindowState::modeChanged, this, &SearchForm::applyMode);
 
@@ -213,8 +222,41 @@ void SearchForm::takeFieldSelection()
     m_search.window().setSelectedFields(selected);
 }
 
+void SearchForm::placeBesideMainWindow()
+{
+    const QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    const QScreen *s = main ? main->screen() : screen();
+    if (!main || !s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QRect beside = main->frameGeometry();
+    // Frame sizes are unknown before the first show; the window manager's frame is small.
+    const QSize size = frameGeometry().size().expandedTo(this->size());
+    const QPoint candidates[] = {
+        {beside.right() + 1, beside.top()},
+        {beside.left() - size.width(), beside.top()},
+        {beside.left(), beside.bottom() + 1},
+        {beside.left(), beside.top() - size.height()},
+    };
+    QPoint at(area.right() - size.width() + 1, area.bottom() - size.height() + 1);
+    for (const QPoint &c : candidates)
+        if (area.contains(QRect(c, size))) {
+            at = c;
+            break;
+        }
+    at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - size.width() + 1)));
+    at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() - size.height() + 1)));
+    move(at);
+}
+
 void SearchForm::showOnTop()
 {
+    // The first time beside the main window, where it covers neither its toolbar nor its
+    // register buttons; afterwards where the user left it.
+    if (!m_placed) {
+        placeBesideMainWindow();
+        m_placed = true;
+    }
     if (isMinimized())
         showNormal();
     else
@@ -233,12 +275,14 @@ void SearchForm::resizeEvent(QResizeEvent *event)
 
 bool SearchForm::eventFilter(QObject *watched, QEvent *event)
 {
-    QComboBox *box = watched == m_combo1->lineEdit() ? m_combo1 : watched == m_combo2->lineEdit() ? m_combo2 : nullptr;
+    QComboBox *box = watched == m_combo1->lineEdit() || watched == m_combo1 ? m_combo1
+                     : watched == m_combo2->lineEdit() || watched == m_combo2 ? m_combo2
+                                                                              : nullptr;
     if (!box)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress: {
-        // Taken here, once: the line edit passes Enter on to its combo box, which hands it back.
+        // Taken here, once, wherever it arrives first (Return and the keypad's Enter).
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;

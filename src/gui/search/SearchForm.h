@@ -30,6 +30,8 @@ public:
 
     // Shows the window (if hidden) and places it above all other windows.
     void showOnTop();
+    // Moves the window beside the main window, inside the screen.
+    void placeBesideMainWindow();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -60,6 +62,7 @@ private:
     QPushButton *m_replaceAll;  // Replace_All
     QPushButton *m_cancel;
     bool m_syncingFields = false;
+    bool m_placed = false;
 };
 
 } // namespace zitavo

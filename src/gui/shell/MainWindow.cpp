@@ -2,6 +2,8 @@
 
 #include "analysis/DoubletPanel.h"
 #include "base/ClickLabel.h"
+#include "base/KeyGuard.h"
+#include "base/MenuMnemonics.h"
 #include "base/UserPort.h"
 #include "library/LibraryCommands.h"
 #include "library/RecordEditor.h"
@@ -19,8 +21,10 @@
 #include "search/SearchForm.h"
 #include "search/SearchMessages.h"
 #include "shell/AppIcons.h"
+#include "shell/InfoLine.h"
 #include "shell/InfoLineTracker.h"
 #include "shell/Program.h"
+#include "shell/WindowComforts.h"
 #include "shell/WindowLayoutApplier.h"
 
 #include <QAction>
@@ -51,11 +55,12 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     font.setPointSizeF(7.8);
     font.setBold(true);
     setFont(font);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(192, 192, 192));
-    setPalette(pal);
-
     m_central = new QWidget(this);
+    // The client area is grey; the menu bar keeps the platform's look, whose disabled entries
+    // stay readable.
+    QPalette pal = m_central->palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    m_central->setPalette(pal);
     m_central->setObjectName(QStringLiteral("form1_client"));
     m_central->setAutoFillBackground(true);
     setCentralWidget(m_central);
@@ -132,6 +137,11 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
                                                  : searchForm->windowState() & ~Qt::WindowMinimized);
         });
     }
+
+    // Keys: mnemonics on every menu, no Alt+letter typed into a box, the page keys where they belong.
+    new KeyGuard(this);
+    m_comforts = new WindowComforts(*this);
+    MenuMnemonics::install(menuBar());
 
     resize(twips(7900), twips(6040));
     applyAllStates();
@@ -236,6 +246,7 @@ void MainWindow::buildMenus()
     connect(action("MnuPrinterSetup"), &QAction::triggered, this,
             [this] { m_program.printPanel().printerSetup(m_program.port()); });
     connect(action("MnuExit"), &QAction::triggered, this, [this] {
+        m_comforts->saveSettings();
         if (m_program.end())
             QApplication::quit();
     });
@@ -317,13 +328,7 @@ void MainWindow::buildStatusBar()
     connect(&form, &RecordForm::recordNumberChanged, this,
             [this, &form] { m_recordPanel->setText(form.recordPanelText()); });
     m_gotoDialog = new GotoDialog(m_program.editor(), this);
-    connect(m_recordPanel, &ClickLabel::clicked, this, [this] {
-        if (!m_recordForm->isVisible())
-            return;
-        m_gotoDialog->show();
-        m_gotoDialog->raise();
-        m_gotoDialog->activateWindow();
-    });
+    connect(m_recordPanel, &ClickLabel::clicked, this, &MainWindow::showGotoDialog);
 
     m_filterLabel = new QLabel(QStringLiteral("OFF"), m_helpPanel);
     m_filterLabel->setObjectName(QStringLiteral("Filter_Label"));
@@ -331,7 +336,7 @@ void MainWindow::buildStatusBar()
     red.setColor(QPalette::WindowText, Qt::red);
     m_filterLabel->setPalette(red);
 
-    m_infoLine = new QLabel(m_helpPanel);
+    m_infoLine = new InfoLine(m_helpPanel);
     m_infoLine->setObjectName(QStringLiteral("Panel3D10"));
     m_infoLine->setFrameShape(QFrame::Panel);
     m_infoLine->setFrameShadow(QFrame::Sunken);
@@ -351,6 +356,21 @@ void MainWindow::buildStatusBar()
     QPalette handle = m_splitter->palette();
     handle.setColor(QPalette::Window, QColor(128, 128, 128));
     m_splitter->setPalette(handle);
+    m_infoLine->setHandle(m_splitter);
+}
+
+void MainWindow::showGotoDialog()
+{
+    if (!m_recordForm->isVisible())
+        return;
+    m_gotoDialog->show();
+    m_gotoDialog->raise();
+    m_gotoDialog->activateWindow();
+}
+
+void MainWindow::useSettings(ProgramSettings *settings)
+{
+    m_comforts->useSettings(settings);
 }
 
 void MainWindow::buildOutputPanels()
@@ -399,6 +419,11 @@ void MainWindow::applyState(const QString &element, bool enabled, bool visible)
     }
     if (QMenu *m = m_menus.value(element)) {
         m->menuAction()->setEnabled(enabled);
+        // The entries follow their menu, so that their shortcuts do not reach past it.
+        const QStringList own = m_program.commands().elements();
+        for (QAction *a : m->actions())
+            if (!a->menu() && !a->isSeparator() && !own.contains(a->objectName()))
+                a->setEnabled(enabled);
         return;
     }
     if (element == QLatin1String("Combo2")) {
@@ -428,6 +453,8 @@ void MainWindow::applyAllStates()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     // The ending steps run once; only a Cancel at "Save changes ?" keeps the window open.
+    if (!m_program.hasEnded())
+        m_comforts->saveSettings();
     if (m_program.end())
         event->accept();
     else

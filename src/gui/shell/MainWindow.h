@@ -15,8 +15,11 @@ namespace zitavo {
 class ClickLabel;
 class FormatEditorPanel;
 class GotoDialog;
+class InfoLine;
 class InfoLineTracker;
 class PrintPanel;
+class ProgramSettings;
+class WindowComforts;
 class Program;
 class RecordFormView;
 class StopPanel;
@@ -50,6 +53,16 @@ public:
 
     // Adds a toolbar button after the existing ones (later subsystems use it).
     QToolButton *addToolButton(const QString &objectName, const QString &toolTip, const QString &iconName);
+    // Adds an entry to a menu, found later by action(name).
+    QAction *addMenuAction(QMenu *menu, const char *name, const QString &caption) { return addAction(menu, name, caption); }
+
+    // Shortcuts, record moves, recent libraries, record count, remembered window state.
+    WindowComforts *comforts() const { return m_comforts; }
+    // Remembers the window's state in these settings from now on (the program does; tests
+    // give a temporary file or none).
+    void useSettings(ProgramSettings *settings);
+    // The goto dialog, while the record form shows.
+    void showGotoDialog();
 
 signals:
     // After every layout pass.
@@ -79,7 +92,7 @@ private:
     QFrame *m_helpPanel = nullptr;
     ClickLabel *m_recordPanel = nullptr;
     QLabel *m_filterLabel = nullptr;
-    QLabel *m_infoLine = nullptr;
+    InfoLine *m_infoLine = nullptr;
     StopPanel *m_stopPanel = nullptr;
     QWidget *m_splitter = nullptr;
     QComboBox *m_formatChooser = nullptr;
@@ -92,6 +105,7 @@ private:
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QToolButton *> m_buttons;
     int m_toolbarEnd = 0;
+    WindowComforts *m_comforts = nullptr;
 };
 
 } // namespace zitavo

@@ -3,8 +3,10 @@
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
 
+#include <QDockWidget>
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -14,6 +16,7 @@ namespace zitavo {
 WindowLayoutApplier::WindowLayoutApplier(MainWindow &window) : QObject(&window), m_window(window)
 {
     m_window.installEventFilter(this);
+
     if (QWidget *handle = m_window.findChild<QWidget *>(QStringLiteral("Picture3"))) {
         m_handle = handle;
         handle->installEventFilter(this);
@@ -96,19 +99,39 @@ void WindowLayoutApplier::apply(const WidgetsByName &widgets, const ElementGeome
         place(w, e.appliedTo(twipsOf(w)));
 }
 
+int WindowLayoutApplier::dockedWidth() const
+{
+    for (const QDockWidget *dock : m_window.findChildren<QDockWidget *>())
+        if (dock->isVisible() && !dock->isFloating() && m_window.centralWidget())
+            return std::max(0, m_window.width() - m_window.centralWidget()->width());
+    return 0;
+}
+
 void WindowLayoutApplier::layoutWindow()
+{
+    layoutPass();
+}
+
+bool WindowLayoutApplier::layoutPass()
 {
     QWidget *client = m_window.centralWidget();
     if (!client)
-        return;
+        return false;
     const WidgetsByName widgets = widgetsByName();
     const QSize outer = m_window.frameGeometry().size();
+    // The pass normalizes a maximized field: the fields it covered show again.
+    for (const QPointer<QWidget> &w : std::as_const(m_hiddenByMaximize))
+        if (w)
+            w->show();
+    m_hiddenByMaximize.clear();
     const int clientHeight = toTwips(client->height());
 
     LayoutInput in;
     in.minimized = m_window.isMinimized();
     in.innerWidth = toTwips(client->width());
-    in.outerWidth = toTwips(outer.width());
+    // The window's own width around the client area: a docked panel beside it is not counted,
+    // so the status bar's info line ends inside the client area.
+    in.outerWidth = toTwips(outer.width() - dockedWidth());
     in.outerHeight = toTwips(outer.height());
     in.formHeight = clientHeight - WindowLayout::kToolbarHeight - WindowLayout::kStatusHeight;
     in.navBarHeight = WindowLayout::kNavBarHeight;
@@ -127,15 +150,16 @@ void WindowLayoutApplier::layoutWindow()
         emit minimizedChanged(m_minimized);
     }
     if (!result.laidOut)
-        return;
+        return false;
     m_window.program().setSplitRatio(result.splitRatio);
 
     // Raised to the minimum outer size: the pass already laid out the raised window.
     const int growWidth = result.outerWidth - in.outerWidth;
+    const int outerWidthPixels = outer.width() - dockedWidth();
     const int growHeight = result.outerHeight - in.outerHeight;
     if (growWidth > 0 || growHeight > 0) {
         const double k = pixelsPerTwip();
-        const int width = int(std::ceil(result.outerWidth * k)) - outer.width() + m_window.width();
+        const int width = int(std::ceil(result.outerWidth * k)) - outerWidthPixels + m_window.width();
         const int height = int(std::ceil(result.outerHeight * k)) - outer.height() + m_window.height();
         m_window.resize(std::max(width, m_window.width()), std::max(height, m_window.height()));
     }
@@ -146,6 +170,7 @@ void WindowLayoutApplier::layoutWindow()
     for (const ElementGeometry &e : result.elements)
         apply(widgets, e);
     emit laidOut();
+    return growWidth > 0 || growHeight > 0;
 }
 
 void WindowLayoutApplier::clickLabelPanel(int index)
@@ -165,13 +190,24 @@ void WindowLayoutApplier::clickLabelPanel(int index)
     case LabelClick::Action::Normalize:
         layoutWindow();
         break;
-    case LabelClick::Action::Maximize:
+    case LabelClick::Action::Maximize: {
+        // Only the maximized field and its label show; the others come back when it is normalized.
+        QList<QWidget *> keep;
         for (const ElementGeometry *e : {&click.label, &click.box}) {
             apply(widgets, *e);
-            for (QWidget *w : find(widgets, *e))
+            for (QWidget *w : find(widgets, *e)) {
                 w->raise();
+                keep.append(w);
+            }
         }
+        for (const QString &name : WindowLayout::fieldElementNames())
+            for (QWidget *w : widgets.value(name))
+                if (!keep.contains(w) && w->isVisibleTo(w->parentWidget())) {
+                    w->hide();
+                    m_hiddenByMaximize.append(w);
+                }
         break;
+    }
     }
 }
 
@@ -212,6 +248,7 @@ bool WindowLayoutApplier::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == &m_window && event->type() == QEvent::WindowStateChange)
         layoutWindow();
+
     else if (watched == m_handle)
         return handleSplitter(static_cast<QWidget *>(watched), event) || QObject::eventFilter(watched, event);
     return QObject::eventFilter(watched, event);

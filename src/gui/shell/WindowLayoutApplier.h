@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 
 class QWidget;
 
@@ -50,12 +51,19 @@ private:
     double pixelsPerTwip() const;
     int innerWidth() const;
     bool handleSplitter(QWidget *handle, QEvent *event);
+    // One pass; true when it had to make the window larger.
+    bool layoutPass();
+    // The width of the panels docked beside the client area, which the window's rules ignore.
+    int dockedWidth() const;
 
     MainWindow &m_window;
     QHash<const QWidget *, TwipsRect> m_placed;
     bool m_minimized = false;
     bool m_dragging = false;
+    bool m_laying = false;
+
     QObject *m_handle = nullptr;
+    QList<QPointer<QWidget>> m_hiddenByMaximize;
 };
 
 } // namespace zitavo

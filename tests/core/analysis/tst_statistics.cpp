@@ -49,7 +49,7 @@ void TstStatistics::reportText()
     facts.size = 102400;
     facts.records = 1234;
     facts.lists = {5678, 90, 0, 3};
-    QCOMPARE(Statistics::reportText(facts).toUtf8(), QByteArray("File\t/HOME/ANN/LITERATUR/ZELLBIOLOGIE.MDB\r\n"
+    QCOMPARE(Statistics::reportText(facts).toUtf8(), QByteArray("File\t/home/ann/Literatur/Zellbiologie.mdb\r\n"
                                                                 "Status\tNormal\r\n"
                                                                 "Size\t 102400 bytes\r\n"
                                                                 "Records\t 1234 records\r\n"
@@ -118,7 +118,7 @@ void TstStatistics::reportOfALibrary()
              QStringLiteral("File\t%1\r\nStatus\tNormal\r\nSize\t %2 bytes\r\nRecords\t 4 records\r\n"
                             "\t 12 keywords\r\n\t 3 sources\r\n\t 0 records found\r\n"
                             "\t 2 'hit'-records\r\n")
-                 .arg(path.toUpper())
+                 .arg(path)
                  .arg(QFileInfo(path).size()));
 }
 

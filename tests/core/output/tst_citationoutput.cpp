@@ -179,9 +179,9 @@ void TstCitationOutput::pageBoxKeyRules_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<int>("newCaret");
     QTest::newRow("comma in Left") << 2 << "2,5" << 2 << QStringList{"2", "2.5", "2.5", "2.5", "2.5", "1"} << 2;
-    QTest::newRow("RowSpace 0") << 5 << "0" << 1 << QStringList{"2", "2.5", "2.5", "2.5", "2.5", "0.5"} << 1;
-    // RowSpace is tested before the comma is replaced: "0,7" reads 0.
-    QTest::newRow("RowSpace 0,7") << 5 << "0,7" << 3 << QStringList{"2", "2.5", "2.5", "2.5", "2.5", "0.5"} << 3;
+    // RowSpace keeps what is typed until the box is left.
+    QTest::newRow("RowSpace 0") << 5 << "0" << 1 << QStringList{"2", "2.5", "2.5", "2.5", "2.5", "0"} << 1;
+    QTest::newRow("RowSpace 0,7") << 5 << "0,7" << 3 << QStringList{"2", "2.5", "2.5", "2.5", "2.5", "0.7"} << 3;
     QTest::newRow("text reads 0") << 1 << "abc" << 3 << QStringList{"2", "abc", "2.5", "2.5", "2.5", "1"} << 3;
 }
 

@@ -47,6 +47,8 @@ private slots:
     void leadingNumber();
     void keyRules_data();
     void keyRules();
+    void leaveRules_data();
+    void leaveRules();
     void marginCheck();
     void previewCaption();
 };
@@ -177,12 +179,13 @@ void TstPrintLayout::keyRules_data()
                                            << "1" << 2;
     QTest::newRow("caret kept in the middle") << top << "12,75" << 1 << "12.75"
                                               << "1" << 1;
-    QTest::newRow("zero row space") << rowSpace << "0" << 1 << "0.5"
-                                    << "0.5" << 1;
-    QTest::newRow("empty row space") << rowSpace << "" << 0 << "0.5"
-                                     << "0.5" << 0;
-    QTest::newRow("row space with comma reads as 0 first") << rowSpace << "0,7" << 3 << "0.5"
-                                                           << "0.5" << 3;
+    // While the user types, a small or empty row space stays as typed (checked when the box is left).
+    QTest::newRow("zero row space") << rowSpace << "0" << 1 << "0"
+                                    << "0" << 1;
+    QTest::newRow("empty row space") << rowSpace << "" << 0 << ""
+                                     << "" << 0;
+    QTest::newRow("row space 0,7") << rowSpace << "0,7" << 3 << "0.7"
+                                   << "0.7" << 3;
     QTest::newRow("row space 1,5") << rowSpace << "1,5" << 3 << "1.5"
                                    << "1.5" << 3;
     QTest::newRow("row space at the limit") << rowSpace << "0.5" << 3 << "0.5"
@@ -202,6 +205,33 @@ void TstPrintLayout::keyRules()
     QCOMPARE(PageSettingsRules::keyReleased(s, box, caret), caretAfter);
     QCOMPARE(s.pageTexts.at(box), boxAfter);
     QCOMPARE(s.text(PageSetting::RowSpace), rowSpaceAfter);
+}
+
+void TstPrintLayout::leaveRules_data()
+{
+    QTest::addColumn<QString>("rowSpace");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("zero") << "0" << "0.5" << true;
+    QTest::newRow("empty") << "" << "0.5" << true;
+    QTest::newRow("text") << "abc" << "0.5" << true;
+    QTest::newRow("0.49") << "0.49" << "0.5" << true;
+    QTest::newRow("at the limit") << "0.5" << "0.5" << false;
+    QTest::newRow("2.53") << "2.53" << "2.53" << false;
+}
+
+void TstPrintLayout::leaveRules()
+{
+    QFETCH(QString, rowSpace);
+    QFETCH(QString, after);
+    QFETCH(bool, changed);
+    PrinterSettings s;
+    s.pageTexts[int(PageSetting::RowSpace)] = rowSpace;
+    s.pageTexts[int(PageSetting::Top)] = QString();
+    QCOMPARE(PageSettingsRules::boxLeft(s), changed);
+    QCOMPARE(s.text(PageSetting::RowSpace), after);
+    // Only RowSpace has a lower limit: an empty margin stays empty (it reads 0).
+    QCOMPARE(s.text(PageSetting::Top), QString());
 }
 
 void TstPrintLayout::marginCheck()

@@ -235,7 +235,7 @@ void TstReplacer::rejectedTextFails()
     SearchFixture f;
     QVERIFY(f.open({record("it's"), record("calm")}));
     f.store.moveLast();
-    f.choose({"Title"}, "it's");
+    f.choose({"Title"}, "[it");
     f.search.window().setReplaceText("it is");
     QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Failed);
     const auto messages = f.port.messages();

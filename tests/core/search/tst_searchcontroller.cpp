@@ -193,9 +193,9 @@ void TstSearchController::failures_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("emptySet");
-    QTest::newRow("apostrophe") << "O'Brien" << false;
+    QTest::newRow("empty brackets") << "x[]" << false;
     QTest::newRow("open bracket") << "[abc" << false;
-    QTest::newRow("sql in the text") << "x') OR 1=1 --" << false;
+    QTest::newRow("sql in the text") << "[x') OR 1=1 --" << false;
     QTest::newRow("record set without records") << "apoptosis" << true;
 }
 
@@ -359,7 +359,7 @@ void TstSearchController::rejectedFilterLeavesTheTableBound()
     SearchFixture f;
     QVERIFY(f.open(library()));
     f.store.moveLast();
-    f.choose({"Title"}, "it's");
+    f.choose({"Title"}, "[it");
     f.search.ToggleFilter();
     const auto messages = f.port.messages();
     QCOMPARE(messages.size(), 1);

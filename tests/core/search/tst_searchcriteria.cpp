@@ -58,6 +58,8 @@ void TstSearchCriteria::build_data()
     row("only an operator", keywords, false, u" or "_qs, u"[Keywords] like '' or [Keywords] like ''"_qs);
     row("pattern characters kept", keywords, false, u"19## [ab]* ?x"_qs, u"[Keywords] like '19## [ab]* ?x'"_qs);
     row("blanks kept in segment", keywords, true, u" cell "_qs, u"[Keywords] like '* cell *'"_qs);
+    row("apostrophe doubled", QStringList{u"Author"_qs}, true, u"O'Connor or d'Arc"_qs,
+        u"[Author] like '*O''Connor*' or [Author] like '*d''Arc*'"_qs);
 }
 
 void TstSearchCriteria::build()
@@ -89,15 +91,17 @@ void TstSearchCriteria::hostileSearchText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
-    QTest::newRow("apostrophe") << u"o'brien"_qs << false;
+    // Apostrophes are quoted for the criteria language: names like O'Brien are searched as typed.
+    QTest::newRow("apostrophe") << u"o'brien"_qs << true;
     QTest::newRow("open bracket") << u"[abc"_qs << false;
     QTest::newRow("empty brackets") << u"x[]"_qs << false;
-    QTest::newRow("injection") << u"'; DROP TABLE Literature; --"_qs << false;
+    QTest::newRow("injection") << u"'; DROP TABLE Literature; --"_qs << true;
+    QTest::newRow("injection with a bracket") << u"['; DROP TABLE Literature; --"_qs << false;
     QTest::newRow("always true") << u"] or 1=1 or ["_qs << false;
     QTest::newRow("open brackets") << QString(10000, u'[') << false;
     // A set of '[' followed by literal ']': a valid pattern.
     QTest::newRow("nested brackets") << QString(10000, u'[') + QString(10000, u']') << true;
-    QTest::newRow("doubled apostrophe is one apostrophe") << u"o''brien"_qs << true;
+    QTest::newRow("doubled apostrophe") << u"o''brien"_qs << true;
     QTest::newRow("bracket set") << u"[ab]c"_qs << true;
     QTest::newRow("closing bracket alone") << u"a]"_qs << true;
     QTest::newRow("star") << u"*"_qs << true;

@@ -55,7 +55,8 @@ void TstWindowLayout::startLayout_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("geometry");
-    // x = 7800 / 1.5 = 5200, R = 5332; row height 4480 / 16 * 2 = 560; Issue row cells (5332 - 4*348) / 4 = 985.
+    // x = 7800 / 1.5 = 5200, R = 5332; row height 4480 / 16 * 2 = 560; Issue row cells
+    // (5332 - 410 - 3*348) / 4 = 969, so that the row ends inside the form, where the wide boxes end.
     const QList<std::tuple<const char *, int, const char *>> rows = {
         {"Picture3", -1, "5200,-,-,-"},
         {"fields_panel", -1, "-,-,5332,4480"},
@@ -73,13 +74,13 @@ void TstWindowLayout::startLayout_data()
         {"Panel3D1", 2, "-,1372,-,560"},
         {"source_Text", -1, "-,1372,4922,540"},
         {"Panel3D1", 4, "-,1932,-,322"},
-        {"Issue_Text", -1, "-,1932,985,302"},
-        {"Panel3D1", 7, "1333,1932,-,322"},
-        {"Year_text", -1, "1681,1932,985,302"},
-        {"Panel3D1", 8, "2666,1932,-,322"},
-        {"page_Text", -1, "3014,1932,985,302"},
-        {"Panel3D1", 9, "3999,1932,-,322"},
-        {"storage_text", -1, "4347,1932,985,302"},
+        {"Issue_Text", -1, "-,1932,969,302"},
+        {"Panel3D1", 7, "1317,1932,-,322"},
+        {"Year_text", -1, "1665,1932,969,302"},
+        {"Panel3D1", 8, "2634,1932,-,322"},
+        {"page_Text", -1, "2982,1932,969,302"},
+        {"Panel3D1", 9, "3951,1932,-,322"},
+        {"storage_text", -1, "4299,1932,969,302"},
         {"Panel3D1", 3, "-,2254,-,560"},
         {"keywords_Text", -1, "-,2254,4922,540"},
         // The abstract fills the rest: 4480 - 4 * 560 - 322 - 252 = 1666, ending at 4480.
@@ -128,9 +129,10 @@ void TstWindowLayout::issueRowAbuts()
             QCOMPARE(*r.find(box)->width, cell);
             end += in.labelPanelWidth + cell;
         }
-        // The row fills the record form when the cells divide evenly.
-        const int R = *r.find(u"fields_panel")->width;
-        QVERIFY(qAbs(end - (in.issueBoxLeft - in.labelPanelWidth + R)) <= 2);
+        // The row ends where the wide boxes end (never past them), inside the record form.
+        const int wideEnd = in.issueBoxLeft + *r.find(u"Title_text")->width;
+        const int rowEnd = end;
+        QVERIFY2(rowEnd <= wideEnd && rowEnd > wideEnd - 4, qPrintable(QString::number(rowEnd)));
     }
 }
 

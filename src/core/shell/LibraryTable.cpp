@@ -1,0 +1,183 @@
+#include "LibraryTable.h"
+
+#include "library/CriteriaCompiler.h"
+#include "library/RecordStore.h"
+#include "library/SqliteDatabase.h"
+#include "search/SearchCriteriaBuilder.h"
+
+#include <algorithm>
+
+namespace zitavo {
+
+namespace {
+constexpr size_t kCacheSize = 256;
+
+const char *columnName(LibraryTable::Column column)
+{
+    switch (column) {
+    case LibraryTable::Column::Number:
+        return "PNum";
+    case LibraryTable::Column::Author:
+        return "Author";
+    case LibraryTable::Column::Year:
+        return "Year";
+    case LibraryTable::Column::Title:
+        return "Title";
+    case LibraryTable::Column::Source:
+        return "Source";
+    }
+    return "PNum";
+}
+} // namespace
+
+QString LibraryTable::columnTitle(Column column)
+{
+    return QString::fromLatin1(column == Column::Number ? "Number" : columnName(column));
+}
+
+LibraryTable::LibraryTable(RecordStore &store, QObject *parent) : QObject(parent), m_store(store)
+{
+    connect(&m_store, &RecordStore::boundChanged, this, &LibraryTable::reload);
+    connect(&m_store, &RecordStore::filterChanged, this, &LibraryTable::reload);
+    connect(&m_store, &RecordStore::recordCountChanged, this, &LibraryTable::reload);
+    // A move leaves the record before it saved: its cells are read again.
+    connect(&m_store, &RecordStore::currentChanged, this, &LibraryTable::refreshCells);
+}
+
+void LibraryTable::refreshCells()
+{
+    if (m_cache.empty())
+        return;
+    m_cache.clear();
+    emit cellsChanged();
+}
+
+qsizetype LibraryTable::rowOf(qint32 pnum) const
+{
+    const auto it = std::find(m_rows.begin(), m_rows.end(), pnum);
+    return it == m_rows.end() ? -1 : qsizetype(it - m_rows.begin());
+}
+
+QString LibraryTable::text(qsizetype row, Column column)
+{
+    if (row < 0 || row >= rowCount())
+        return QString();
+    const qint32 pnum = m_rows[size_t(row)];
+    if (column == Column::Number)
+        return QString::number(pnum);
+    for (const CachedRow &cached : m_cache)
+        if (cached.pnum == pnum)
+            return cached.cells[int(column)];
+    CachedRow fresh;
+    fresh.pnum = pnum;
+    if (m_store.isBound()) {
+        SqliteStatement read =
+            m_store.database().prepare(QStringLiteral("SELECT Author, Year, Title, Source FROM Literature WHERE PNum = ?"));
+        read.bind(1, qint64(pnum));
+        if (read.step()) {
+            fresh.cells[int(Column::Author)] = read.columnText(0);
+            fresh.cells[int(Column::Year)] = read.columnText(1);
+            fresh.cells[int(Column::Title)] = read.columnText(2);
+            fresh.cells[int(Column::Source)] = read.columnText(3);
+        }
+    }
+    // Line breaks of the fields show as blanks in the one-line cells.
+    for (QString &cell : fresh.cells)
+        cell.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ');
+    if (m_cache.size() >= kCacheSize)
+        m_cache.erase(m_cache.begin());
+    m_cache.push_back(fresh);
+    return fresh.cells[int(column)];
+}
+
+void LibraryTable::sortBy(Column column, bool ascending)
+{
+    m_sortColumn = column;
+    m_ascending = ascending;
+    reload();
+}
+
+bool LibraryTable::setQuickFilter(const QString &text)
+{
+    const QString before = m_filter;
+    m_filter = text;
+    QString error;
+    if (!selectRows(&error)) {
+        m_filter = before;
+        selectRows(nullptr);
+        emit rowsReset();
+        return false;
+    }
+    emit rowsReset();
+    return true;
+}
+
+void LibraryTable::reload()
+{
+    if (!selectRows(nullptr)) {
+        // A filter that no longer applies is dropped rather than showing nothing.
+        m_filter.clear();
+        selectRows(nullptr);
+    }
+    emit rowsReset();
+}
+
+bool LibraryTable::selectRows(QString *error)
+{
+    m_cache.clear();
+    m_rows.clear();
+    if (!m_store.isBound())
+        return true;
+    const std::vector<qint32> &set = m_store.recordNumbers();
+    const bool natural = m_sortColumn == Column::Number && m_ascending;
+    if (natural && m_filter.isEmpty()) {
+        m_rows = set;
+        return true;
+    }
+    QString sql = QStringLiteral("SELECT PNum FROM Literature");
+    QVariantList binds;
+    if (!m_filter.isEmpty()) {
+        const QString criteria = SearchCriteriaBuilder::build(
+            {QStringLiteral("Author"), QStringLiteral("Title"), QStringLiteral("Source"), QStringLiteral("Keywords")},
+            true, m_filter);
+        CriteriaSql compiled;
+        if (!CriteriaCompiler::compile(criteria, compiled, error))
+            return false;
+        sql += QStringLiteral(" WHERE ") + compiled.where;
+        binds = compiled.binds;
+    }
+    const QString direction = m_ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    if (m_sortColumn == Column::Number)
+        sql += QStringLiteral(" ORDER BY PNum") + direction;
+    else
+        sql += QStringLiteral(" ORDER BY %1 COLLATE NOCASE%2, PNum").arg(QLatin1String(columnName(m_sortColumn)), direction);
+    SqliteStatement select = m_store.database().prepare(sql);
+    if (!select.isValid()) {
+        if (error)
+            *error = QStringLiteral("The table could not be read.");
+        return false;
+    }
+    select.bindAll(binds);
+    // Only records of the bound set (the whole table, or the filter's records) are rows.
+    const bool whole = !m_store.isFiltered();
+    std::vector<qint32> sortedSet;
+    if (!whole) {
+        sortedSet = set;
+        std::sort(sortedSet.begin(), sortedSet.end());
+    }
+    m_rows.reserve(set.size());
+    while (select.step()) {
+        const qint32 pnum = qint32(select.columnInt(0));
+        if (whole || std::binary_search(sortedSet.begin(), sortedSet.end(), pnum))
+            m_rows.push_back(pnum);
+    }
+    if (select.errorCode() != 0 && select.errorCode() != 101 /* SQLITE_DONE */) {
+        if (error)
+            *error = QStringLiteral("The table could not be read.");
+        m_rows.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace zitavo

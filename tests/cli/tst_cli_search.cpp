@@ -14,6 +14,7 @@ private slots:
     void criteria();
     void searchPrintsNumberAndCitation();
     void searchWithoutMatch();
+    void apostropheIsSearched();
     void replaceAllAndCount();
     void replaceFeedsExistingRegisters();
     void failures_data();
@@ -146,11 +147,9 @@ void TstCliSearch::failures_data()
     QTest::newRow("unknown field") << QStringList{"criteria", "--fields", "Colour", "x"} << 2
                                    << "zitavo-cli criteria: unknown field \"Colour\"\n"
                                       "usage: zitavo-cli criteria --fields F,... [--exact] TEXT\n";
-    QTest::newRow("apostrophe") << QStringList{"search", "search.mdb", "--fields", "Title", "it's"} << 1
-                                << searchFailed;
     QTest::newRow("bracket") << QStringList{"search", "search.mdb", "--fields", "Title", "[a"} << 1 << searchFailed;
     QTest::newRow("replace rejected")
-        << QStringList{"replace", "search.mdb", "--fields", "Title", "a'", "b"} << 1
+        << QStringList{"replace", "search.mdb", "--fields", "Title", "a[", "b"} << 1
         << "An error occured during the 'replace'-procedure. Do not use the following characters: ' [ ]\n";
     QTest::newRow("empty text to replace")
         << QStringList{"replace", "search.mdb", "--fields", "Title", "", "b"} << 1
@@ -165,6 +164,16 @@ void TstCliSearch::failures_data()
                                          << "zitavo-cli replace: missing argument\n"
                                             "usage: zitavo-cli replace LIB --fields F,... [--exact] "
                                             "[--case-sensitive] TEXT REPLACEMENT\n";
+}
+
+void TstCliSearch::apostropheIsSearched()
+{
+    // Names with an apostrophe are ordinary search texts.
+    QCOMPARE(run({"add", m_lib}, "{\"Author\":\"O'Connor, B.\",\"Title\":\"Letters\"}\n").out, QByteArray("5\n"));
+    const Result r = run({"search", m_lib, "--fields", "Author", "--template", "[Title]", "O'Connor"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.err.isEmpty());
+    QCOMPARE(r.out, QByteArray("5\tLetters\n"));
 }
 
 void TstCliSearch::failures()

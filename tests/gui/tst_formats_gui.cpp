@@ -131,6 +131,8 @@ void TstFormatsGui::chooserIsSortedWithSlots()
 
 void TstFormatsGui::editorShowsAndHides()
 {
+    // The Edit menu, and with it "Create/Change Formats", is there once a library is open.
+    openLibrary();
     QVERIFY(!editor()->isVisible());
     QCOMPARE(editor()->title(), QStringLiteral("Formats:"));
     m_window->toolButton("formats_button")->click();

@@ -291,7 +291,7 @@ void TstNothingLost::undoMenuNamesTheStep()
     m_port->queueAnswer(Answer::Yes);
     QVERIFY(m_program->store().moveFirst());
     emit m_window->menu("MnuAnalyse")->aboutToShow();
-    QCOMPARE(undo->text(), QStringLiteral("Undo Edit (record 3)"));
+    QCOMPARE(undo->text().remove(QLatin1Char('&')), QStringLiteral("Undo Edit (record 3)"));
     // Ctrl+Z outside a text box: the step is taken back and its record shown.
     m_window->toolbar()->setFocus();
     undo->trigger();
@@ -299,7 +299,7 @@ void TstNothingLost::undoMenuNamesTheStep()
     QCOMPARE(m_program->store().currentPNum(), 3);
     QCOMPARE(m_window->recordForm()->boxText(Field::Title), QStringLiteral("three"));
     QCOMPARE(m_port->messageTexts().constLast(), QStringLiteral("You should refresh the keyword- and source-register."));
-    QCOMPARE(redo->text(), QStringLiteral("Redo Edit (record 3)"));
+    QCOMPARE(redo->text().remove(QLatin1Char('&')), QStringLiteral("Redo Edit (record 3)"));
     redo->trigger();
     QCOMPARE(storedTitle(3), QStringLiteral("three changed"));
 }

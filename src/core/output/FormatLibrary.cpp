@@ -3,7 +3,6 @@
 #include "DefaultFormatFile.h"
 #include "FormatFileLocation.h"
 #include "OutputMessages.h"
-#include "base/Collation.h"
 #include "base/UserPort.h"
 
 #include <QDir>
@@ -17,7 +16,7 @@ namespace zitavo {
 namespace {
 bool byName(const FormatEntry &a, const FormatEntry &b)
 {
-    return Collation::lessThan(a.name, b.name);
+    return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
 }
 } // namespace
 

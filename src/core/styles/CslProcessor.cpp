@@ -636,15 +636,7 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
     if (body.isEmpty())
         return CslSpan();
     // the layout's formatting holds its affixes too
-    CslSpan out;
-    out.format = layout->format;
-    out.format.display = CslFormat::DisplayUnset;
-    if (!layout->prefix.isEmpty())
-        out.kids.push_back(CslSpan::leaf(layout->prefix));
-    out.kids.push_back(std::move(body));
-    if (!layout->suffix.isEmpty())
-        out.kids.push_back(CslSpan::leaf(layout->suffix));
-    return out;
+    return CslRenderer::wrapInLayout(layout, std::move(body));
 }
 
 std::vector<CslSpan> CslProcessor::citations(const std::vector<Citation> &citations)

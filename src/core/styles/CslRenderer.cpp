@@ -124,18 +124,22 @@ CslSpan CslRenderer::renderLayout(const CslNode *context, const CslCiteState &ci
         return CslSpan();
     // the layout's affixes and delimiter belong to the whole citation, not to one cite
     CslSpan body = renderKids(layout, QString());
-    if (context->tag == CslTag::Bibliography) {
-        CslSpan out;
-        out.format = layout->format;
-        out.format.display = CslFormat::DisplayUnset;
-        if (!layout->prefix.isEmpty())
-            out.kids.push_back(CslSpan::leaf(layout->prefix));
-        out.kids.push_back(std::move(body));
-        if (!layout->suffix.isEmpty())
-            out.kids.push_back(CslSpan::leaf(layout->suffix));
-        return out;
-    }
+    if (context->tag == CslTag::Bibliography)
+        return wrapInLayout(layout, std::move(body));
     return body;
+}
+
+CslSpan CslRenderer::wrapInLayout(const CslNode *layout, CslSpan body)
+{
+    CslSpan out;
+    out.format = layout->format;
+    out.format.display = CslFormat::DisplayUnset;
+    if (!layout->prefix.isEmpty())
+        out.kids.push_back(CslSpan::leaf(layout->prefix));
+    out.kids.push_back(std::move(body));
+    if (!layout->suffix.isEmpty())
+        out.kids.push_back(CslSpan::leaf(layout->suffix));
+    return out;
 }
 
 QString CslRenderer::sortKey(const CslNode *context, const CslNode *key, const CslCiteState &cite)

@@ -48,6 +48,8 @@ public:
 
     // The layout of context (the citation or bibliography element) for one cite.
     CslSpan renderLayout(const CslNode *context, const CslCiteState &cite);
+    // Wraps what a layout rendered in the layout's own formatting and affixes.
+    static CslSpan wrapInLayout(const CslNode *layout, CslSpan body);
     // The text of the first names the last render produced (for author grouping).
     const QString &firstNamesText() const { return m_firstNamesText; }
     int namesShownMax() const { return m_namesAvailable; }

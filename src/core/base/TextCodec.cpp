@@ -101,8 +101,37 @@ TextCodec::Encoding TextCodec::detect(QByteArrayView bytes)
     return (v.finish() && v.sawNonAscii()) ? Encoding::Utf8 : Encoding::Windows1252;
 }
 
+const char *TextCodec::utf16Name(QByteArrayView head, qsizetype *markSize)
+{
+    *markSize = 0;
+    if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
+        *markSize = 2;
+        return head.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
+    }
+    // Without a mark, text in Latin letters, digits and punctuation shows a zero high byte
+    // in every other place.
+    const qsizetype pairs = qMin<qsizetype>(head.size() / 2, 256);
+    if (pairs < 2)
+        return nullptr;
+    qsizetype evenZeros = 0, oddZeros = 0;
+    for (qsizetype i = 0; i < pairs; ++i) {
+        evenZeros += head[2 * i] == 0;
+        oddZeros += head[2 * i + 1] == 0;
+    }
+    if (oddZeros * 10 >= pairs * 7 && evenZeros * 10 <= pairs)
+        return "UTF-16LE";
+    if (evenZeros * 10 >= pairs * 7 && oddZeros * 10 <= pairs)
+        return "UTF-16BE";
+    return nullptr;
+}
+
 QString TextCodec::decode(QByteArrayView bytes)
 {
+    qsizetype mark = 0;
+    if (const char *name = utf16Name(bytes.first(qMin<qsizetype>(bytes.size(), 512)), &mark)) {
+        QStringDecoder decoder(name, QStringDecoder::Flag::Default);
+        return decoder.decode(bytes.sliced(mark));
+    }
     return decode(bytes, detect(bytes));
 }
 

@@ -9,13 +9,17 @@ namespace zitavo {
 
 // The encoding rules of every text file: read as UTF-8 when the bytes start with a UTF-8
 // byte-order mark or are strictly valid UTF-8 with non-ASCII bytes, otherwise as
-// Windows-1252; written as Windows-1252 when every character fits and the bytes would not
+// Windows-1252 (UTF-16 is recognised first, by its byte-order mark or by the zero bytes in
+// every other place); written as Windows-1252 when every character fits and the bytes would not
 // read back as UTF-8, otherwise as UTF-8 with a byte-order mark.
 class TextCodec {
 public:
     enum class Encoding { Windows1252, Utf8, Utf8Bom };
 
     static Encoding detect(QByteArrayView bytes);
+    // "UTF-16LE" or "UTF-16BE" when the start of a text shows UTF-16 (markSize is then the
+    // length of its byte-order mark, or 0), nullptr otherwise.
+    static const char *utf16Name(QByteArrayView head, qsizetype *markSize);
     static QString decode(QByteArrayView bytes);
     static QString decode(QByteArrayView bytes, Encoding encoding);
     static QString decodeWindows1252(QByteArrayView bytes);

@@ -53,26 +53,6 @@ bool namesWindows1252(const QString &name)
             return true;
     return false;
 }
-
-// UTF-16 without a byte-order mark shows itself by zero bytes in every other place (text in
-// Latin letters, digits and punctuation has a zero high byte). The name of the encoding, or
-// nothing when the bytes do not look like it.
-const char *utf16ByZeros(QByteArrayView head)
-{
-    const qsizetype pairs = qMin<qsizetype>(head.size() / 2, 256);
-    if (pairs < 2)
-        return nullptr;
-    qsizetype evenZeros = 0, oddZeros = 0;
-    for (qsizetype i = 0; i < pairs; ++i) {
-        evenZeros += head[2 * i] == 0;
-        oddZeros += head[2 * i + 1] == 0;
-    }
-    if (oddZeros * 10 >= pairs * 7 && evenZeros * 10 <= pairs)
-        return "UTF-16LE";
-    if (evenZeros * 10 >= pairs * 7 && oddZeros * 10 <= pairs)
-        return "UTF-16BE";
-    return nullptr;
-}
 } // namespace
 
 bool TextLineReader::knowsEncoding(const QString &name)
@@ -103,11 +83,8 @@ bool TextLineReader::open(const QString &path, const QString &encodingName)
     qsizetype markSize = 0;
     if (!encodingName.isEmpty() && !namesUtf8(encodingName) && !namesWindows1252(encodingName)) {
         decoderName = nullptr;
-    } else if (encodingName.isEmpty() && (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF"))) {
-        decoderName = head.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
-        markSize = 2;
     } else if (encodingName.isEmpty()) {
-        decoderName = utf16ByZeros(head);
+        decoderName = TextCodec::utf16Name(head, &markSize);
     }
     if (decoderName || (!encodingName.isEmpty() && !namesUtf8(encodingName) && !namesWindows1252(encodingName))) {
         const QByteArray name = decoderName ? QByteArray(decoderName) : encodingName.toLatin1();

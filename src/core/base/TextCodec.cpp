@@ -104,6 +104,9 @@ TextCodec::Encoding TextCodec::detect(QByteArrayView bytes)
 const char *TextCodec::utf16Name(QByteArrayView head, qsizetype *markSize)
 {
     *markSize = 0;
+    // A UTF-8 byte-order mark says what the text is, whatever zero bytes follow.
+    if (head.startsWith("\xEF\xBB\xBF"))
+        return nullptr;
     if (head.startsWith("\xFF\xFE") || head.startsWith("\xFE\xFF")) {
         *markSize = 2;
         return head.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
@@ -125,12 +128,29 @@ const char *TextCodec::utf16Name(QByteArrayView head, qsizetype *markSize)
     return nullptr;
 }
 
+void TextCodec::replaceLoneSurrogates(QString &text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (!c.isSurrogate())
+            continue;
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        text[i] = QChar::ReplacementCharacter;
+    }
+}
+
 QString TextCodec::decode(QByteArrayView bytes)
 {
     qsizetype mark = 0;
     if (const char *name = utf16Name(bytes.first(qMin<qsizetype>(bytes.size(), 512)), &mark)) {
         QStringDecoder decoder(name, QStringDecoder::Flag::Default);
-        return decoder.decode(bytes.sliced(mark));
+        QString text = decoder.decode(bytes.sliced(mark));
+        replaceLoneSurrogates(text);
+        return text;
     }
     return decode(bytes, detect(bytes));
 }
@@ -192,9 +212,11 @@ QByteArray TextCodec::encode(QStringView text)
 {
     if (fitsWindows1252(text)) {
         QByteArray bytes = encodeWindows1252(text);
-        // Windows-1252 bytes that also read as UTF-8 (or begin like its byte-order mark) would
-        // come back as other text.
-        if (detect(bytes) == Encoding::Windows1252)
+        // Windows-1252 bytes that also read as UTF-8 (or begin like its byte-order mark) or as
+        // UTF-16 would come back as other text.
+        qsizetype mark = 0;
+        if (detect(bytes) == Encoding::Windows1252 &&
+            !utf16Name(QByteArrayView(bytes).first(qMin<qsizetype>(bytes.size(), 512)), &mark))
             return bytes;
     }
     return QByteArray("\xEF\xBB\xBF") + text.toUtf8();

@@ -22,6 +22,9 @@ public:
     static const char *utf16Name(QByteArrayView head, qsizetype *markSize);
     static QString decode(QByteArrayView bytes);
     static QString decode(QByteArrayView bytes, Encoding encoding);
+    // A surrogate without its partner (from broken UTF-16) becomes U+FFFD, as a broken UTF-8
+    // sequence does, so that the text can be written and read back.
+    static void replaceLoneSurrogates(QString &text);
     static QString decodeWindows1252(QByteArrayView bytes);
     // UTF-8 bytes as text. Unlike QString::fromUtf8, which drops a byte-order mark at the start,
     // every character stays, U+FEFF at the start included (a file's own mark is cut off before).

@@ -187,6 +187,7 @@ bool TextLineReader::readDecodedLine(QString &line)
             ++i;
         if (i < n && !(m_text.at(i) == u'\r' && i + 1 >= n && !m_eof)) {
             line = m_text.mid(m_textPos, i - m_textPos);
+            TextCodec::replaceLoneSurrogates(line);
             m_textPos = (m_text.at(i) == u'\r' && i + 1 < n && m_text.at(i + 1) == u'\n') ? i + 2 : i + 1;
             ++m_lineNumber;
             return true;
@@ -197,6 +198,7 @@ bool TextLineReader::readDecodedLine(QString &line)
                 line = m_text.mid(m_textPos);
                 if (line.endsWith(u'\r'))
                     line.chop(1);
+                TextCodec::replaceLoneSurrogates(line);
                 m_textPos = m_text.size();
                 ++m_lineNumber;
                 return true;
@@ -349,8 +351,9 @@ void TextFileWriter::write(QStringView text)
     bytes = m_utf8 ? text.toUtf8() : TextCodec::encodeWindows1252(text);
     if (!m_utf8) {
         m_asUtf8.feed(bytes);
-        if (m_head.size() < 3)
-            m_head += bytes.left(3 - m_head.size());
+        // The start shows whether a reader would take the bytes for UTF-8 or UTF-16.
+        if (m_head.size() < 512)
+            m_head += bytes.left(512 - m_head.size());
     }
     if (m_file->write(bytes) != bytes.size())
         fail(describe(m_path, m_file->errorString()));
@@ -366,9 +369,12 @@ bool TextFileWriter::commit()
 {
     if (m_failed || !m_file)
         return false;
-    // Bytes that a reader would take for UTF-8 are converted, or the text would not come back.
+    // Bytes that a reader would take for UTF-8 or UTF-16 are converted, or the text would not
+    // come back.
+    qsizetype mark = 0;
     const bool readsAsUtf8 = m_head.startsWith("\xEF\xBB\xBF") || (m_asUtf8.finish() && m_asUtf8.sawNonAscii());
-    if (!m_utf8 && readsAsUtf8 && !switchToUtf8())
+    const bool readsAsUtf16 = TextCodec::utf16Name(m_head, &mark) != nullptr;
+    if (!m_utf8 && (readsAsUtf8 || readsAsUtf16) && !switchToUtf8())
         return false;
     if (!m_file->flush()) {
         fail(describe(m_path, m_file->errorString()));

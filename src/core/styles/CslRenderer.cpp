@@ -412,6 +412,9 @@ CslSpan CslRenderer::renderText(const CslNode *node)
     }
     if (const QString *term = node->find(u"term")) {
         const QString text = m_locale.term(*term, node->attr(u"form"), node->is(u"plural", u"true"));
+        // "n.d." stands in for the missing date: a group holding it is not empty
+        if (*term == u"no date" && !text.isEmpty())
+            tallyVariable(true);
         return finish(node, CslMarkup::parse(text));
     }
     if (const QString *value = node->find(u"value"))

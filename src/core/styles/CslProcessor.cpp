@@ -565,6 +565,9 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
                     pieces.back().delimiterAfter = suffixDelim;
                     pieces.push_back({CslSpan::leaf(s.yearSuffix), groupDelim, true});
                 } else {
+                    // a run of year suffixes ends as a collapsed group does
+                    if (pieces.back().isSuffixOnly)
+                        pieces.back().delimiterAfter = afterCollapse;
                     pieces.push_back({wrapCite(s, m_renderer.renderLayout(cit, s)), groupDelim});
                 }
                 previousRest = rest;
@@ -588,6 +591,8 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
                         ++b;
                     if (b - a >= 2) {
                         Piece p = std::move(group[a]);
+                        if (p.span.isLeaf())
+                            p.span.kids.push_back(CslSpan::leaf(std::exchange(p.span.text, QString())));
                         p.span.kids.push_back(CslSpan::leaf(QStringLiteral("\u2013") + letterOf(b)));
                         p.delimiterAfter = group[b].delimiterAfter;
                         merged.push_back(std::move(p));

@@ -473,9 +473,13 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
         if (body.isEmpty())
             return body;
         // in notes a cite that opens a sentence with "ibid" starts with a capital
-        const QString prefix = s.input->prefix.trimmed();
+        QString prefix = s.input->prefix.trimmed();
+        // a sentence may end inside closing quotes: He said "Please work."
+        while (!prefix.isEmpty() && QStringView(u"\"'\u201D\u2019").contains(prefix.back()))
+            prefix.chop(1);
         if (m_style->isNoteStyle() && !ibid.isEmpty() &&
-            ((prefix.isEmpty() && pieces.empty()) || prefix.endsWith(u'.')))
+            ((prefix.isEmpty() && pieces.empty() && s.input->prefix.trimmed().isEmpty()) || prefix.endsWith(u'.') ||
+             prefix.endsWith(u'?') || prefix.endsWith(u'!')))
             capitalizeLeading(body, ibid);
         CslSpan out;
         if (!s.input->prefix.isEmpty())

@@ -358,7 +358,7 @@ QString CslRenderer::variableText(const QString &var, const QString &form)
     if (m_suppressed.contains(var))
         return QString();
     if (var == u"locator")
-        return m_cite->input ? m_cite->input->locator : QString();
+        return m_cite->input ? m_cite->input->locator.trimmed() : QString();
     if (var == u"citation-number")
         return m_cite->citationNumber > 0 ? QString::number(m_cite->citationNumber) : QString();
     if (var == u"year-suffix")

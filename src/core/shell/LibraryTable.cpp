@@ -128,12 +128,15 @@ bool LibraryTable::selectRows(QString *error)
     m_rows.clear();
     if (!m_store.isBound())
         return true;
-    const std::vector<qint32> &set = m_store.recordNumbers();
     const bool natural = m_sortColumn == Column::Number && m_ascending;
     if (natural && m_filter.isEmpty()) {
-        m_rows = set;
+        // Asking for every number would hold up the opening of a large library until all are
+        // read; the store reports its count when they are in, and the rows come then.
+        if (m_store.numbersComplete())
+            m_rows = m_store.recordNumbers();
         return true;
     }
+    const std::vector<qint32> &set = m_store.recordNumbers();
     QString sql = QStringLiteral("SELECT PNum FROM Literature");
     QVariantList binds;
     if (!m_filter.isEmpty()) {

@@ -11,6 +11,7 @@
 // Every command ends by closing the window as the user does; "end" is the time from the close
 // to the end of the process's own clean-up.
 #include "base/QuietPort.h"
+#include "library/RecordStore.h"
 #include "registers/RegisterDrag.h"
 #include "registers/Registers.h"
 #include "shell/MainWindow.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 using namespace zitavo;
@@ -32,10 +34,21 @@ public:
     qsizetype m_clipboard = 0;
 };
 
+// Wall and processor time of each step: on a busy machine only the second says what it cost.
 void report(const char *step, QElapsedTimer &clock, const QString &detail = QString())
 {
-    std::fprintf(stderr, "%s %lld ms%s%s\n", step, qint64(clock.restart()), detail.isEmpty() ? "" : ", ",
-                 qPrintable(detail));
+    static std::clock_t cpu = 0;
+    const std::clock_t now = std::clock();
+    std::fprintf(stderr, "%s %lld ms (%lld ms CPU)%s%s\n", step, qint64(clock.restart()),
+                 qint64((now - cpu) * 1000 / CLOCKS_PER_SEC), detail.isEmpty() ? "" : ", ", qPrintable(detail));
+    cpu = now;
+}
+
+// Asking for the count would read the rest of the numbers: it is shown when they are in.
+QString recordsText(const RecordStore &store)
+{
+    return store.numbersComplete() ? QStringLiteral("%1 records").arg(store.recordCount())
+                                   : QStringLiteral("the numbers still loading");
 }
 
 } // namespace
@@ -58,6 +71,7 @@ int main(int argc, char *argv[])
     window->show();
     QElapsedTimer clock;
     clock.start();
+    report("start", clock);
     program->library().openDatabaseFile(args.at(2));
     QCoreApplication::processEvents();
     report("open", clock);
@@ -68,10 +82,10 @@ int main(int argc, char *argv[])
     if (command == QLatin1String("filter")) {
         search.ToggleFilter();
         QCoreApplication::processEvents();
-        report("filter on", clock, QStringLiteral("%1 records").arg(program->store().recordCount()));
+        report("filter on", clock, recordsText(program->store()));
         search.ToggleFilter();
         QCoreApplication::processEvents();
-        report("filter off", clock, QStringLiteral("%1 records").arg(program->store().recordCount()));
+        report("filter off", clock, recordsText(program->store()));
     } else {
         search.RunSearch();
         QCoreApplication::processEvents();

@@ -4,6 +4,10 @@
 #include "library/LibraryFile.h"
 #include "library/RecordStore.h"
 #include "library/SqliteDatabase.h"
+#include "base/ClickLabel.h"
+#include "registers/RegisterPanel.h"
+#include "registers/Registers.h"
+#include "search/SearchController.h"
 #include "shell/InfoLine.h"
 #include "shell/LibraryTable.h"
 #include "shell/MainWindow.h"
@@ -27,6 +31,7 @@ private slots:
     void cleanup();
     void opensWithoutThePrimaryKeyIndex();
     void countAndTableFollowWhenTheNumbersAreIn();
+    void longListOntoTheHiddenOutTab();
 
 private:
     QString title() const;
@@ -139,6 +144,44 @@ void TstLargeLibraryGui::countAndTableFollowWhenTheNumbersAreIn()
     QCOMPARE(countText(), QStringLiteral("1 of 37"));
     QCOMPARE(m_window->comforts()->table().rowCount(), qsizetype(37));
     QCOMPARE(title(), QStringLiteral("Record 1"));
+}
+
+// A found list of many entries dropped on the Out tab while another tab shows: every citation
+// comes once, in list order, and the text box shows them when its tab is chosen, with the busy
+// pointer while it fills.
+void TstLargeLibraryGui::longListOntoTheHiddenOutTab()
+{
+    m_program->formats().setActiveTemplate(QStringLiteral("[Title]\r\n"));
+    ResultList &found = m_program->search().foundList();
+    constexpr int kRounds = 30;
+    found.beginBatch();
+    for (int round = 0; round < kRounds; ++round)
+        for (qint32 pnum : {1, 2, 40})
+            found.add(QStringLiteral("Record %1").arg(pnum), pnum);
+    found.endBatch();
+    QCOMPARE(found.size(), qsizetype(3 * kRounds));
+    auto *panel = m_window->findChild<RegisterPanel *>();
+    QVERIFY(panel);
+    m_program->registers().setActiveRegister(Registers::HitsTab);
+    QVERIFY(dropList(panel->tab(Registers::OutTab), DragList::FoundRegister));
+    QString expected;
+    for (qsizetype row = 0; row < found.size(); ++row)
+        expected += found.text(row) + QStringLiteral("\r\n");
+    QCOMPARE(m_program->resultLists().outText(), expected);
+    // Sorted by text: "Record 1" thirty times, then "Record 2", then "Record 40".
+    QVERIFY(expected.startsWith(QStringLiteral("Record 1\r\nRecord 1\r\n")));
+    QVERIFY(expected.endsWith(QStringLiteral("Record 40\r\n")));
+    QVERIFY(panel->outText()->isHidden());
+
+    m_port->clear();
+    m_program->registers().setActiveRegister(Registers::OutTab);
+    QVERIFY(panel->outText()->isVisible());
+    QCOMPARE(panel->outText()->toPlainText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QList<bool> busy;
+    for (const ScriptedPort::Call &call : m_port->calls())
+        if (call.kind == ScriptedPort::Call::Kind::Busy)
+            busy.append(call.busy);
+    QCOMPARE(busy, (QList<bool>{true, false}));
 }
 
 QTEST_MAIN(TstLargeLibraryGui)

@@ -148,7 +148,15 @@ void WindowComforts::showRecordCount()
     if (!info)
         return;
     const RecordStore &store = m_window.program().store();
-    info->setCountText(store.isBound() ? recordCountText(store.position(), store.recordCount()) : QString());
+    if (!store.isBound()) {
+        info->setCountText(QString());
+        return;
+    }
+    // Asking for the count would read every record number of a large library before its
+    // first record shows: until the numbers are in, the line shows the place alone, and the
+    // store reports the count when the last number has come.
+    info->setCountText(store.numbersComplete() ? recordCountText(store.position(), store.recordCount())
+                                               : recordPlaceText(store.position()));
 }
 
 void WindowComforts::fitToScreen()

@@ -1005,7 +1005,7 @@ void RecordStore::endBatch()
 UndoHistory::Outcome RecordStore::undo(int steps)
 {
     endReadTransaction();
-    const UndoHistory::Outcome outcome = m_history.undo(steps);
+    UndoHistory::Outcome outcome = m_history.undo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }
@@ -1013,7 +1013,7 @@ UndoHistory::Outcome RecordStore::undo(int steps)
 UndoHistory::Outcome RecordStore::redo(int steps)
 {
     endReadTransaction();
-    const UndoHistory::Outcome outcome = m_history.redo(steps);
+    UndoHistory::Outcome outcome = m_history.redo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }

@@ -707,7 +707,7 @@ void RecordStore::endBatch()
 UndoHistory::Outcome RecordStore::undo(int steps)
 {
     m_table.endReadTransaction();
-    const UndoHistory::Outcome outcome = history().undo(steps);
+    UndoHistory::Outcome outcome = history().undo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }
@@ -715,7 +715,7 @@ UndoHistory::Outcome RecordStore::undo(int steps)
 UndoHistory::Outcome RecordStore::redo(int steps)
 {
     m_table.endReadTransaction();
-    const UndoHistory::Outcome outcome = history().redo(steps);
+    UndoHistory::Outcome outcome = history().redo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }

@@ -125,8 +125,8 @@ void SearchController::ToggleFilter()
     m_window.setFilterCaption(SearchMessages::filterOnPrefix + m_criteria);
     if (!valid)
         return;
-    QString error;
-    if (!m_store.applyFilter(SearchMessages::filterQueryPrefix + m_criteria, &error)) {
+    const std::optional<Criteria> criteria = Criteria::parse(m_criteria);
+    if (!criteria || !m_store.applyFilter(*criteria)) {
         // The rejected query leaves the whole table bound: the button says so.
         m_port.message(SearchMessages::searchFailed, SearchMessages::programName, Buttons::Ok);
         m_window.setFilterCaption(SearchMessages::filterOff);

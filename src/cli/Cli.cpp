@@ -160,7 +160,8 @@ bool openLibrary(RecordStore &store, const QString &path, const CliArgs &args)
     if (!args.has(QStringLiteral("--where")))
         return true;
     QString error;
-    if (store.applyFilter(SearchMessages::filterQueryPrefix + args.value(QStringLiteral("--where")), &error))
+    const std::optional<Criteria> criteria = Criteria::parse(args.value(QStringLiteral("--where")), &error);
+    if (criteria && store.applyFilter(*criteria, &error))
         return true;
     fail(QStringLiteral("--where: %1").arg(error));
     return false;

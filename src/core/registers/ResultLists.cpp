@@ -92,7 +92,7 @@ void ResultLists::addCurrentRecordToOutput()
 
 bool ResultLists::makeRecordCurrent(qint32 pnum)
 {
-    return m_store.isBound() && m_store.findFirst(QStringLiteral("PNum =") + numberText(pnum));
+    return m_store.isBound() && m_store.findNumber(pnum);
 }
 
 void ResultLists::copyCurrentCitation()

@@ -68,8 +68,8 @@ public:
     void addCurrentRecordToHits();
     // `out_button`: the citation appended behind the output text, with nothing in between.
     void addCurrentRecordToOutput();
-    // A click on an entry: finds "PNum =" and the number with its leading blank. False (the
-    // form stays where it was) when the record is not in the record set.
+    // A click on an entry: makes the entry's record current. False (the form stays where it
+    // was) when the record is not in the record set.
     bool makeRecordCurrent(qint32 pnum);
     // Ctrl+Insert in the hit or found list: the current record's citation to the clipboard.
     void copyCurrentCitation();

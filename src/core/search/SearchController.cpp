@@ -128,12 +128,13 @@ void SearchController::ToggleFilter()
     QString error;
     bool stopped = false;
     bool applied = false;
-    {
+    const std::optional<Criteria> criteria = Criteria::parse(m_criteria);
+    if (criteria) {
         // Reading a large library's records for the filter takes a while: the Stop panel shows
         // how far it got and ends it, and nothing else starts meanwhile.
         const RunScope running(m_running);
         BusyLoop loop(m_status, m_port);
-        applied = m_store.applyFilter(SearchMessages::filterQueryPrefix + m_criteria, &error, [&](int percent) {
+        applied = m_store.applyFilter(*criteria, &error, [&](int percent) {
             stopped = !loop.step(percent);
             return !stopped;
         });

@@ -30,18 +30,25 @@ bool readRecords(benchmark::State &state, std::vector<LiteratureRecord> &records
     return true;
 }
 
+// The installed APA style; null with the benchmark skipped when it is missing.
+std::unique_ptr<JournalStyle> loadApa(benchmark::State &state)
+{
+    QString error;
+    auto style = JournalStyle::load(QStringLiteral("apa"), QString(), &error);
+    if (!style)
+        state.SkipWithError(qPrintable(error));
+    return style;
+}
+
 // The whole bibliography as plain text: mapping, sorting, disambiguation, rendering, writing.
 void BM_ApaBibliography(benchmark::State &state)
 {
     std::vector<LiteratureRecord> records;
     if (!readRecords(state, records))
         return;
-    QString error;
-    const auto style = JournalStyle::load(QStringLiteral("apa"), QString(), &error);
-    if (!style) {
-        state.SkipWithError(qPrintable(error));
+    const auto style = loadApa(state);
+    if (!style)
         return;
-    }
     for (auto _ : state)
         benchmark::DoNotOptimize(style->bibliography(records, CslWriter::Text).size());
     state.counters["refs/s"] =
@@ -73,12 +80,9 @@ void BM_ApaCitationOne(benchmark::State &state)
     std::vector<LiteratureRecord> records;
     if (!readRecords(state, records) || records.empty())
         return;
-    QString error;
-    const auto style = JournalStyle::load(QStringLiteral("apa"), QString(), &error);
-    if (!style) {
-        state.SkipWithError(qPrintable(error));
+    const auto style = loadApa(state);
+    if (!style)
         return;
-    }
     const std::vector<LiteratureRecord> one{records.front()};
     for (auto _ : state)
         benchmark::DoNotOptimize(style->citations(one, CslWriter::Html).size());

@@ -13,10 +13,18 @@ CslJsonReader::CslJsonReader(RecordSink &sink, MessagePort &messages) : ImportRe
 
 void CslJsonReader::addLine(const QString &line)
 {
-    ++m_lineNumber;
-    if (m_itemDepth >= 0)
-        m_item += u'\n';
-    follow(line);
+    addPiece(line, true);
+}
+
+void CslJsonReader::addPiece(const QString &piece, bool endsLine)
+{
+    if (m_lineStarts) {
+        ++m_lineNumber;
+        if (m_itemDepth >= 0)
+            m_item += u'\n';
+    }
+    m_lineStarts = endsLine;
+    follow(piece);
 }
 
 void CslJsonReader::follow(QStringView text)

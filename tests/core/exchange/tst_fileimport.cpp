@@ -25,6 +25,8 @@ private slots:
     void badInput_data();
     void badInput();
     void asciiPreview();
+    void oneLineFiles_data();
+    void oneLineFiles();
 };
 
 namespace {
@@ -255,4 +257,56 @@ void TstFileImport::asciiPreview()
 }
 
 QTEST_GUILESS_MAIN(TstFileImport)
+void TstFileImport::oneLineFiles_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("records");
+    // Thousands of records on one line, so that many are cut between the pieces the line is read
+    // in; a character of several bytes in every record, and a broken record in the middle.
+    constexpr int count = 4000;
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><xml><records>";
+    QByteArray json = "[";
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        xml += "<record><contributors><authors><author><style face=\"normal\">M\xc3\xbcller, Anna</style></author>"
+               "</authors></contributors><titles><title><style face=\"normal\">Title " +
+               n + " \xe2\x82\xac</style></title></titles><dates><year>2019</year></dates></record>";
+        json += (i > 1 ? "," : "") + QByteArray("{\"title\":\"Title ") + n +
+                " \xe2\x82\xac\",\"author\":[{\"family\":\"M\xc3\xbcller\",\"given\":\"Anna\"}],"
+                "\"issued\":{\"date-parts\":[[2019]]}}";
+        if (i == count / 2) {
+            xml += "<record><titles><title>broken</titles></record>";
+            json += ",{\"title\": broken}";
+        }
+    }
+    xml += "</records></xml>";
+    json += "]";
+    QTest::newRow("endnote") << int(ImportFormat::EndNoteXml) << xml << count;
+    QTest::newRow("csljson") << int(ImportFormat::CslJson) << json << count;
+}
+
+// A file written on one line is read in pieces: every record comes out whole and in order, and the
+// broken one is named by its line.
+void TstFileImport::oneLineFiles()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, records);
+    QVERIFY(!bytes.contains('\n'));
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "one-line.txt", bytes);
+    Transcript t;
+    QCOMPARE(FileImport::run(ImportFormat(format), path, ImportOptions(), t, t, t), FileImport::Result::Done);
+    QCOMPARE(t.stored.size(), records);
+    for (int i = 0; i < records; ++i) {
+        QCOMPARE(t.stored[i][Field::Title], QStringLiteral("Title %1 \u20ac").arg(i + 1));
+        QCOMPARE(t.stored[i][Field::Author], QString::fromUtf8("Müller, A."));
+        QCOMPARE(t.stored[i][Field::Year], QStringLiteral("2019"));
+    }
+    const QStringList broken = t.messageTexts().filter(QStringLiteral("is broken"));
+    QCOMPARE(broken.size(), 1);
+    QVERIFY(broken.constFirst().endsWith(QStringLiteral(" in line 1 is broken and was skipped.")));
+}
+
 #include "tst_fileimport.moc"

@@ -22,7 +22,7 @@ public:
 
 private:
     void follow(QStringView text);
-    void closeItem();
+    void closeItem(QStringView json);
 
     MessagePort &m_messages;
     qint64 m_lineNumber = 0;

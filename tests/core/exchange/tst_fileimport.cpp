@@ -27,6 +27,8 @@ private slots:
     void asciiPreview();
     void oneLineFiles_data();
     void oneLineFiles();
+    void endNoteWrittenAnyWay_data();
+    void endNoteWrittenAnyWay();
 };
 
 namespace {
@@ -307,6 +309,46 @@ void TstFileImport::oneLineFiles()
     const QStringList broken = t.messageTexts().filter(QStringLiteral("is broken"));
     QCOMPARE(broken.size(), 1);
     QVERIFY(broken.constFirst().endsWith(QStringLiteral(" in line 1 is broken and was skipped.")));
+}
+
+void TstFileImport::endNoteWrittenAnyWay_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("other");
+    const QByteArray plain =
+        "<record><contributors><authors><author><style face=\"normal\" size=\"100%\">Caf\xc3\xa9, Ana</style></author>"
+        "<author>Smith, J. A.</author></authors></contributors><titles><title><style face='normal'>A &amp; B &lt;C&gt;"
+        "</style> <style face=\"italic\">in vivo</style></title><secondary-title>J Biol</secondary-title></titles>"
+        "<keywords><keyword>one\ntwo</keyword></keywords><dates><year>2019</year></dates><empty/>"
+        "<volume>3</volume><number>4</number><pages>5-9</pages><notes>n &quot;q&quot; &apos;a&apos;</notes></record>";
+    const auto variant = [&plain](const char *from, const char *to) {
+        QByteArray v = plain;
+        return v.replace(from, to);
+    };
+    QTest::newRow("comment") << plain << variant("</titles>", "</titles><!-- a comment -->");
+    QTest::newRow("character reference") << plain << variant("Caf\xc3\xa9", "Caf&#233;");
+    QTest::newRow("cdata") << plain << variant("in vivo", "<![CDATA[in vivo]]>");
+    QTest::newRow("cr lf") << plain << variant("one\ntwo", "one\r\ntwo");
+    QTest::newRow("bracket") << variant("J Biol", "J Biol [x]") << variant("J Biol", "J Biol <![CDATA[[x]]]>");
+    QTest::newRow("prefix") << plain << variant("<empty/>", "<x:empty xmlns:x=\"urn:x\"/>");
+    QTest::newRow("blanks in tags") << plain << variant("<volume>3</volume>", "<volume >3</volume\n>");
+}
+
+// Records written plainly and the same records written with other means of XML read the same.
+void TstFileImport::endNoteWrittenAnyWay()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, other);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "records.xml", "<xml><records>" + plain + "\n" + other + "</records></xml>");
+    Transcript t;
+    QCOMPARE(FileImport::run(ImportFormat::EndNoteXml, path, ImportOptions(), t, t, t), FileImport::Result::Done);
+    QCOMPARE(t.stored.size(), 2);
+    for (int f = 0; f < kFieldCount; ++f)
+        QCOMPARE(t.stored[1][Field(f)], t.stored[0][Field(f)]);
+    QCOMPARE(t.stored[0][Field::Author], QString::fromUtf8("Café, A., Smith, J.A."));
+    QVERIFY(t.stored[0][Field::Title].startsWith(QStringLiteral("A & B <C> in vivo")));
+    QVERIFY(t.stored[0][Field::Keywords].contains(QStringLiteral("two")));
 }
 
 #include "tst_fileimport.moc"

@@ -103,11 +103,12 @@ void RecordStore::setDatabaseName(const QString &name)
     m_path = name;
 }
 
-bool RecordStore::loadSet(const QString &where, const QVariantList &binds, QString *error)
+bool RecordStore::loadSet(const QString &where, const QVariantList &binds, QString *error,
+                          const LiteratureTable::NumberStep &step, bool everyRow)
 {
     m_cursor.reset();
     std::vector<qint32> numbers;
-    if (!m_table.readNumbers(where, binds, numbers, &m_lastError)) {
+    if (!m_table.readNumbers(where, binds, numbers, &m_lastError, step, everyRow)) {
         if (error)
             *error = m_lastError;
         return false;
@@ -182,7 +183,7 @@ bool RecordStore::refresh()
     return ok;
 }
 
-bool RecordStore::applyFilter(const QString &query, QString *error)
+bool RecordStore::applyFilter(const QString &query, QString *error, const LiteratureTable::NumberStep &step)
 {
     static const QRegularExpression re(QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+Literature\\s+WHERE\\s(.*)$"),
                                        QRegularExpression::CaseInsensitiveOption |
@@ -201,9 +202,18 @@ bool RecordStore::applyFilter(const QString &query, QString *error)
         return false;
     if (!leaveCurrent(LeaveReason::Requery))
         return false;
-    if (!loadSet(where, binds, error)) {
+    bool stopped = false;
+    LiteratureTable::NumberStep stepOrStop;
+    if (step)
+        stepOrStop = [&](int percent) {
+            stopped = !step(percent);
+            return !stopped;
+        };
+    // A scan tests every record in turn so that its progress shows; the index's candidates are few.
+    if (!loadSet(where, binds, error, stepOrStop, !indexed)) {
         // An index that another program removed: the scan gives the same answers.
-        if (!indexed || !compile(criteria, where, binds, error, false) || !loadSet(where, binds, error))
+        if (stopped || !indexed || !compile(criteria, where, binds, error, false) ||
+            !loadSet(where, binds, error, stepOrStop, true))
             return false;
     }
     m_filtered = true;
@@ -697,7 +707,7 @@ void RecordStore::endBatch()
 UndoHistory::Outcome RecordStore::undo(int steps)
 {
     m_table.endReadTransaction();
-    const UndoHistory::Outcome outcome = history().undo(steps);
+    UndoHistory::Outcome outcome = history().undo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }
@@ -705,7 +715,7 @@ UndoHistory::Outcome RecordStore::undo(int steps)
 UndoHistory::Outcome RecordStore::redo(int steps)
 {
     m_table.endReadTransaction();
-    const UndoHistory::Outcome outcome = history().redo(steps);
+    UndoHistory::Outcome outcome = history().redo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }

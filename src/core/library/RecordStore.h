@@ -52,8 +52,10 @@ public:
     void setDatabaseName(const QString &name);
     // Binds again to the whole table (drops a filter); first record current.
     bool refresh();
-    // Binds the filter query "SELECT * FROM Literature  WHERE " + criteria as the set.
-    bool applyFilter(const QString &query, QString *error = nullptr);
+    // Binds the filter query "SELECT * FROM Literature  WHERE " + criteria as the set. step
+    // (optional) is asked between the records read, with the share done; false from it ends the
+    // filter (false, no error) and leaves the set as it was.
+    bool applyFilter(const QString &query, QString *error = nullptr, const LiteratureTable::NumberStep &step = {});
     bool isFiltered() const { return m_filtered; }
     QString filterCriteria() const { return m_filterCriteria; }
 
@@ -173,7 +175,8 @@ signals:
 
 private:
     // Reads the set again: the whole table without a condition, else the records it holds for.
-    bool loadSet(const QString &where, const QVariantList &binds, QString *error);
+    bool loadSet(const QString &where, const QVariantList &binds, QString *error,
+                 const LiteratureTable::NumberStep &step = {}, bool everyRow = false);
     // The whole table's numbers: the first chunk now, the rest on demand or while idle.
     bool startNumbers(QString *error);
     // One chunk while the program is idle, then again until the list is complete.

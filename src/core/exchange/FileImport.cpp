@@ -110,8 +110,13 @@ FileImport::Result FileImport::run(ImportFormat format, const QString &path, con
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     QString line;
-    while (lines.readLine(line)) {
-        reader->addLine(line);
+    const qsizetype pieceLength = reader->pieceLength();
+    bool lineEnded = true;
+    while (lines.readPiece(line, pieceLength, lineEnded)) {
+        if (pieceLength > 0)
+            reader->addPiece(line, lineEnded);
+        else
+            reader->addLine(line);
         if (sinceEvents.elapsed() >= kEventInterval) {
             feedback.processEvents();
             sinceEvents.restart();

@@ -4,6 +4,7 @@
 #include "ExchangeMessages.h"
 #include "FileExport.h"
 #include "FileImport.h"
+#include "ImportEncodings.h"
 #include "StoreImportSink.h"
 #include "base/UserPort.h"
 #include "library/RecordStore.h"
@@ -24,6 +25,7 @@ qint64 ImportCommands::run(ImportFormat format)
     ImportOptions options;
     options.mapping = m_mapping;
     options.tags = m_tags;
+    options.encoding = m_encoding;
     FileImport::run(format, m_workPath, options, sink, m_port, m_port);
     // The last record stored is shown, and the info line says how many were stored.
     if (sink.storedCount() > 0) {
@@ -78,7 +80,7 @@ void ImportCommands::openAsciiPanel()
         return;
     m_port.processEvents();
     emit recordFormVisibleRequested(false);
-    m_preview = AsciiPreview::text(m_workPath);
+    m_preview = AsciiPreview::text(m_workPath, m_encoding);
     m_choices = LineMapping::initialChoices();
     m_mapping.clear();
     emit asciiPanelChanged();
@@ -157,6 +159,20 @@ void ImportCommands::cancelFieldsPanel()
 {
     emit recordFormVisibleRequested(true);
     setFieldsVisible(false);
+}
+
+void ImportCommands::setEncoding(const QString &name)
+{
+    // Only the names offered are taken: an import never starts in an encoding it cannot read.
+    if (name == m_encoding || !ImportEncodings::names().contains(name))
+        return;
+    m_encoding = name;
+    // The preview of an open panel shows the file as the import will read it.
+    if (m_asciiVisible) {
+        m_preview = AsciiPreview::text(m_workPath, m_encoding);
+        emit asciiPanelChanged();
+    }
+    emit encodingChanged(name);
 }
 
 void ImportCommands::setAsciiVisible(bool visible)

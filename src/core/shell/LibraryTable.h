@@ -60,6 +60,8 @@ private:
         QString cells[kColumnCount];
     };
     bool selectRows(QString *error);
+    // The index that sorting by this column reads, made when the library has none yet.
+    void ensureSortIndex(Column column);
 
     RecordStore &m_store;
     std::vector<qint32> m_rows;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Retakes the screenshots of the desktop program with a small library open, inside a virtual
 # X server: docs/screenshot.png at 100% and docs/screenshot-200.png at 200% scale, and the
-# statistics chart of a larger library: docs/chart.png and docs/chart-200.png.
+# statistics chart of a larger library: docs/chart.png and docs/chart-200.png, each with its
+# sources tab beside it (docs/chart-sources.png, docs/chart-200-sources.png).
 # ZITAVO_BUILD_DIR chooses the build folder (default: build); ZITAVO_SCREENSHOT_NO_BUILD=1 uses
 # the program already built there as it is.
 set -euo pipefail
@@ -83,13 +84,21 @@ shoot() { # scale, output file, library, with the chart (1) or the main window (
         chart=$(xdotool search --sync --onlyvisible --name "^Statistics Chart$" | head -1)
         sleep 1.5
         import -window "$chart" "$3"
+        # The sources tab beside it (Alt+S).
+        xdotool windowfocus --sync "$chart" key alt+s
+        sleep 1
+        import -window "$chart" "${3%.png}-sources.png"
       else
         import -window root "$3"
       fi
       kill "$pid"
     ' shoot "$app" "$library" "$root/$out" "$chart"
-  convert "$root/$out" -bordercolor black -border 1 -trim +repage "$root/$out"
-  echo "wrote $out ($(identify -format "%wx%h" "$root/$out"))"
+  local file
+  for file in "$out" "${out%.png}-sources.png"; do
+    [ -f "$root/$file" ] || continue
+    convert "$root/$file" -bordercolor black -border 1 -trim +repage "$root/$file"
+    echo "wrote $file ($(identify -format "%wx%h" "$root/$file"))"
+  done
 }
 shoot 1 docs/screenshot.png "$lib" 0
 shoot 2 docs/screenshot-200.png "$lib" 0

@@ -33,8 +33,9 @@ using Kind = StatisticsChart::Kind;
 using Entry = StatisticsChart::Entry;
 
 constexpr std::array<Kind, 3> kKinds{Kind::Years, Kind::Sources, Kind::Keywords};
-// Long names keep their start and end: a journal is known by both.
-constexpr qreal kLongestLabel = 300;
+// Long names keep their start and end (a journal is known by both), in at most this share of
+// the chart's width, so that the bars keep the rest.
+constexpr qreal kLabelShare = 0.3;
 const QColor kBarColour(0x2f, 0x6f, 0xb0);
 
 QString tabTitle(Kind kind)
@@ -58,6 +59,7 @@ QValueAxis *countAxis(qint64 highest)
     axis->applyNiceNumbers();
     axis->setLabelFormat(QStringLiteral("%d"));
     axis->setMinorTickCount(0);
+    axis->setTitleText(QStringLiteral("Records"));
     return axis;
 }
 
@@ -102,7 +104,7 @@ void addYears(QChart &chart, const QList<Entry> &years)
 }
 
 // The most frequent first, from the top down, each bar with its count at its end.
-void addRanking(QChart &chart, const QList<Entry> &entries)
+void addRanking(QChart &chart, const QList<Entry> &entries, qreal width)
 {
     auto *series = new QHorizontalBarSeries;
     auto *set = new QBarSet(QStringLiteral("Records"));
@@ -111,7 +113,7 @@ void addRanking(QChart &chart, const QList<Entry> &entries)
     const QFontMetricsF metrics(names->labelsFont());
     QSet<QString> used;
     for (qsizetype i = entries.size() - 1; i >= 0; --i) {
-        QString label = metrics.elidedText(entries.at(i).label, Qt::ElideMiddle, kLongestLabel);
+        QString label = metrics.elidedText(entries.at(i).label, Qt::ElideMiddle, width * kLabelShare);
         // The axis needs distinct names; two long ones may shorten alike.
         while (used.contains(label))
             label += u' ';
@@ -120,11 +122,15 @@ void addRanking(QChart &chart, const QList<Entry> &entries)
         names->append(label);
     }
     series->append(set);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
     series->setBarWidth(0.7);
     chart.addSeries(series);
+    // Set once the series is in the chart (which would otherwise reset them): each bar's count
+    // behind its end, black on the white behind the bar.
+    set->setLabelColor(Qt::black);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    series->setLabelsVisible(true);
+    // Shortened above to fit: the axis would cut them down to nothing in a small window.
     names->setTruncateLabels(false);
     names->setGridLineVisible(false);
     chart.addAxis(names, Qt::AlignLeft);
@@ -194,12 +200,12 @@ void StatisticsChartWindow::showCounts()
     for (Kind kind : kKinds) {
         QChartView *view = m_views.at(size_t(kind));
         QChart *old = view->chart();
-        view->setChart(makeChart(kind, m_chart.counts()));
+        view->setChart(makeChart(kind, m_chart.counts(), width()));
         delete old;
     }
 }
 
-QChart *StatisticsChartWindow::makeChart(StatisticsChart::Kind kind, const StatisticsChart::Counts &counts)
+QChart *StatisticsChartWindow::makeChart(StatisticsChart::Kind kind, const StatisticsChart::Counts &counts, qreal width)
 {
     auto *chart = new QChart;
     QString title = StatisticsChart::kindTitle(kind);
@@ -217,10 +223,10 @@ QChart *StatisticsChartWindow::makeChart(StatisticsChart::Kind kind, const Stati
         addYears(*chart, counts.years);
         break;
     case Kind::Sources:
-        addRanking(*chart, counts.sources);
+        addRanking(*chart, counts.sources, width);
         break;
     case Kind::Keywords:
-        addRanking(*chart, counts.keywords);
+        addRanking(*chart, counts.keywords, width);
         break;
     }
     return chart;
@@ -231,7 +237,7 @@ bool StatisticsChartWindow::writeChart(StatisticsChart::Kind kind, const Statist
 {
     // Drawn afresh at the export size, so the file does not depend on the window's size.
     QGraphicsScene scene;
-    QChart *chart = makeChart(kind, counts);
+    QChart *chart = makeChart(kind, counts, kExportSize.width());
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(kExportSize)));
     const QRectF area(QPointF(0, 0), QSizeF(kExportSize));

@@ -30,8 +30,8 @@ public:
     QPushButton *exportButton(StatisticsChart::ImageFormat format) const;
     StatisticsChart::Kind currentKind() const;
 
-    // A chart of these counts, drawn as the window and the export show it.
-    static QChart *makeChart(StatisticsChart::Kind kind, const StatisticsChart::Counts &counts);
+    // A chart of these counts, drawn as the window and the export show it, for a width in pixels.
+    static QChart *makeChart(StatisticsChart::Kind kind, const StatisticsChart::Counts &counts, qreal width);
     // Writes the chart of this kind to the file; false when it cannot be written.
     static bool writeChart(StatisticsChart::Kind kind, const StatisticsChart::Counts &counts,
                            StatisticsChart::ImageFormat format, const QString &path);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace zitavo {
@@ -60,8 +61,12 @@ private:
         QString cells[kColumnCount];
     };
     bool selectRows(QString *error);
+<<<<<<< HEAD
     // The index that sorting by this column reads, made when the library has none yet.
     void ensureSortIndex(Column column);
+=======
+    bool readRows(QString *error);
+>>>>>>> main
 
     RecordStore &m_store;
     std::vector<qint32> m_rows;
@@ -69,6 +74,10 @@ private:
     bool m_ascending = true;
     QString m_filter;
     std::vector<CachedRow> m_cache;
+    // The rows by record number, for rowOf on a sorted table: made at the first look-up after
+    // the rows changed. (Rows in ascending numbers are searched directly.)
+    mutable std::vector<std::pair<qint32, qsizetype>> m_rowByNumber;
+    bool m_rowsAscending = true;
 };
 
 } // namespace zitavo

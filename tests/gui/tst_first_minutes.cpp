@@ -206,7 +206,7 @@ void TstFirstMinutes::everyMenuHasUniqueMnemonics()
     QStringList top;
     for (QAction *a : m_window->menuBar()->actions())
         top << a->text();
-    QCOMPARE(top, (QStringList{"&File", "&Edit", "&Statistics"}));
+    QCOMPARE(top, (QStringList{"&File", "&Edit", "&Statistics", "&Chart"}));
     check(m_window->menuBar()->actions(), QStringLiteral("menu bar"));
     for (const char *name : {"MnuDatei", "MnuImporting", "MnuExporting", "MnuFileMangement", "MnuAnalyse"}) {
         QMenu *menu = m_window->menu(QString::fromLatin1(name));

@@ -85,7 +85,7 @@ void TstMainWindow::menusHaveTheirCaptions()
     QStringList top;
     for (QAction *a : m_window->menuBar()->actions())
         top << QString(a->text()).remove(u'&');
-    QCOMPARE(top, (QStringList{"File", "Edit", "Statistics"}));
+    QCOMPARE(top, (QStringList{"File", "Edit", "Statistics", "Chart"}));
     QStringList file;
     for (QAction *a : m_window->menu("MnuDatei")->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(u'&'));

@@ -45,6 +45,7 @@ void CommandStates::disableDatabaseCommands()
     setVisible(QStringLiteral("clipboard_button1"), false);
     setVisible(QStringLiteral("fields_panel"), false);
     setEnabled(QStringLiteral("MnuStatistic"), false);
+    setEnabled(QStringLiteral("MnuChart"), false);
     setEnabled(QStringLiteral("MnuAnalyse"), false);
     setEnabled(QStringLiteral("MnuCloseDatabase"), false);
     setVisible(QStringLiteral("register_panel"), false);
@@ -67,6 +68,7 @@ void CommandStates::enableDatabaseCommands()
     setVisible(QStringLiteral("clipboard_button1"), true);
     setVisible(QStringLiteral("fields_panel"), true);
     setEnabled(QStringLiteral("MnuStatistic"), true);
+    setEnabled(QStringLiteral("MnuChart"), true);
     setEnabled(QStringLiteral("MnuAnalyse"), true);
     setEnabled(QStringLiteral("MnuCloseDatabase"), true);
     setVisible(QStringLiteral("register_panel"), true);

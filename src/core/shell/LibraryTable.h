@@ -61,7 +61,12 @@ private:
         QString cells[kColumnCount];
     };
     bool selectRows(QString *error);
+<<<<<<< HEAD
+    // The index that sorting by this column reads, made when the library has none yet.
+    void ensureSortIndex(Column column);
+=======
     bool readRows(QString *error);
+>>>>>>> main
 
     RecordStore &m_store;
     std::vector<qint32> m_rows;

@@ -3,6 +3,7 @@
 #include "CommandStates.h"
 #include "analysis/DoubletCheck.h"
 #include "analysis/Statistics.h"
+#include "analysis/StatisticsChart.h"
 #include "base/StatusModel.h"
 #include "exchange/ImportCommands.h"
 #include "library/LibraryCommands.h"
@@ -49,6 +50,7 @@ public:
     ResultLists &resultLists() { return m_resultLists; }
     DoubletCheck &doublets() { return m_doublets; }
     Statistics &statistics() { return m_statistics; }
+    StatisticsChart &statisticsChart() { return m_statisticsChart; }
     // The library whose registers the register files hold: empty while none is open.
     QString openLibraryPath() const;
 
@@ -93,6 +95,7 @@ private:
     ResultLists m_resultLists;
     DoubletCheck m_doublets{m_store, m_search.foundList(), m_status, m_port};
     Statistics m_statistics{m_store, m_port};
+    StatisticsChart m_statisticsChart{m_store, m_status, m_port};
     double m_splitRatio = 1.5;
     bool m_ended = false;
     std::vector<std::function<void()>> m_endingSteps;

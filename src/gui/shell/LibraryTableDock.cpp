@@ -86,17 +86,19 @@ LibraryTableDock::LibraryTableDock(MainWindow &window, LibraryTable &table)
     // Fixed row heights: the view never measures a million rows.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // Every column shows in the panel's width: the title takes what the others leave.
+    m_view->horizontalHeader()->setStretchLastSection(false);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->horizontalHeader()->setSectionResizeMode(int(LibraryTable::Column::Title), QHeaderView::Stretch);
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(0, Qt::AscendingOrder);
     const int digit = m_view->fontMetrics().horizontalAdvance(u'0');
     const QFontMetrics header(m_view->horizontalHeader()->font());
     m_view->setColumnWidth(int(LibraryTable::Column::Number),
                            std::max(digit * 8, header.horizontalAdvance(LibraryTable::columnTitle(LibraryTable::Column::Number)) + 4 * digit));
-    m_view->setColumnWidth(int(LibraryTable::Column::Author), digit * 18);
+    m_view->setColumnWidth(int(LibraryTable::Column::Author), digit * 16);
     m_view->setColumnWidth(int(LibraryTable::Column::Year), digit * 6);
-    m_view->setColumnWidth(int(LibraryTable::Column::Title), digit * 30);
+    m_view->setColumnWidth(int(LibraryTable::Column::Source), digit * 14);
     // The highlight stays visible when the focus is in the record form.
     QPalette pal = m_view->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));

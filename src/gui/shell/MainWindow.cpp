@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "analysis/DoubletPanel.h"
+#include "analysis/StatisticsChartWindow.h"
 #include "base/ClickLabel.h"
 #include "base/KeyGuard.h"
 #include "base/MenuMnemonics.h"
@@ -83,6 +84,13 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     new DoubletPanel(program.doublets(), m_central);
     connect(action("MnuSort"), &QAction::triggered, &program.doublets(), &DoubletCheck::showPanel);
     connect(action("MnuStatistic"), &QAction::triggered, &program.statistics(), &Statistics::showStatistics);
+    auto *chartWindow = new StatisticsChartWindow(program.statisticsChart(), this);
+    connect(action("MnuChart"), &QAction::triggered, &program.statisticsChart(), &StatisticsChart::showChart);
+    // The chart belongs to the library it counted.
+    connect(&program.store(), &RecordStore::boundChanged, chartWindow, [chartWindow](bool bound) {
+        if (!bound)
+            chartWindow->close();
+    });
     ExchangeMenus::install(*this);
     UndoActions::install(*this);
 
@@ -235,6 +243,10 @@ void MainWindow::buildMenus()
     auto *statistics = bar->addAction(QStringLiteral("Statistics"));
     statistics->setObjectName(QStringLiteral("MnuStatistic"));
     m_actions.insert(statistics->objectName(), statistics);
+    // The same statistics as a picture, beside the report.
+    auto *chart = bar->addAction(QStringLiteral("Chart"));
+    chart->setObjectName(QStringLiteral("MnuChart"));
+    m_actions.insert(chart->objectName(), chart);
 
     LibraryCommands &library = m_program.library();
     connect(action("MnuCreate"), &QAction::triggered, &library, &LibraryCommands::createDatabase);

@@ -32,6 +32,7 @@ void TstProgram::commandStateTable_data()
     QTest::newRow("Picture3") << "Picture3" << true << false << true << true;
     QTest::newRow("fields_panel") << "fields_panel" << true << false << true << true;
     QTest::newRow("MnuStatistic") << "MnuStatistic" << false << true << true << true;
+    QTest::newRow("MnuChart") << "MnuChart" << false << true << true << true;
     QTest::newRow("register_panel") << "register_panel" << true << false << true << true;
     QTest::newRow("always: MnuOpen") << "MnuOpen" << true << true << true << true;
     QTest::newRow("always: Combo2") << "Combo2" << true << true << true << true;

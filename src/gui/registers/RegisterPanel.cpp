@@ -349,8 +349,12 @@ void RegisterPanel::applyTab(int index)
         break;
     case Registers::OutTab:
         m_outText->setVisible(true);
-        if (m_outStale)
+        if (m_outStale) {
+            // A long output text takes a moment to lay out: the pointer says so.
+            m_parts.port.setBusy(true);
             showOutText(m_parts.lists.outText());
+            m_parts.port.setBusy(false);
+        }
         m_buttons.value(QStringLiteral("print_register_button"))->setVisible(true);
         break;
     }

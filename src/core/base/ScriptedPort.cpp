@@ -48,6 +48,15 @@ void ScriptedPort::setClipboard(const QString &plainText, const QByteArray &rtf)
     m_calls.append(Call{Call::Kind::Clipboard, plainText, QString()});
     m_clipboardText = plainText;
     m_clipboardRtf = rtf;
+    m_clipboardHtml.clear();
+}
+
+void ScriptedPort::setRichClipboard(const ClipboardContent &content)
+{
+    m_calls.append(Call{Call::Kind::Clipboard, content.plainText, QString()});
+    m_clipboardText = content.plainText;
+    m_clipboardRtf = content.rtf;
+    m_clipboardHtml = content.html;
 }
 
 QString ScriptedPort::clipboardText()

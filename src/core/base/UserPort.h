@@ -41,11 +41,22 @@ public:
     virtual QString chooseFile(const FileDialogRequest &request) = 0;
 };
 
+// One content for the clipboard in three forms: what a plain editor, a web page editor and a
+// word processor each paste.
+struct ClipboardContent {
+    QString plainText;
+    QString html;
+    QByteArray rtf;
+};
+
 class ClipboardPort {
 public:
     virtual ~ClipboardPort() = default;
     // Puts the plain text under text/plain and the RTF document under the rich-text formats.
     virtual void setClipboard(const QString &plainText, const QByteArray &rtf) = 0;
+    // Puts formatted text on the clipboard: the plain text, the HTML under text/html and the
+    // RTF document under the rich-text formats. A port without HTML keeps plain text and RTF.
+    virtual void setRichClipboard(const ClipboardContent &content) { setClipboard(content.plainText, content.rtf); }
     virtual QString clipboardText() = 0;
 };
 

@@ -14,6 +14,8 @@ PrintPanelState::PrintPanelState(FormatLibrary &formats, CitationOutput &citatio
     : QObject(parent), m_formats(formats), m_citations(citations)
 {
     connect(&m_formats, &FormatLibrary::currentIndexChanged, this, &PrintPanelState::formatChosen);
+    // A journal style chosen or left while the panel shows is a format chosen.
+    connect(&m_citations, &CitationOutput::journalStyleChanged, this, [this] { formatChosen(0); });
 }
 
 void PrintPanelState::formatChosen(int index)

@@ -109,6 +109,7 @@ signals:
 private:
     QString chooseListFile();
     void appendOutText(const QString &text);
+    void appendOutEntry(const QString &text);
     void runAction(CopyAction action);
 
     Registers &m_registers;

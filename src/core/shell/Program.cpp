@@ -3,6 +3,7 @@
 #include "base/UserPort.h"
 #include "exchange/ExchangeMessages.h"
 #include "library/LibraryMessages.h"
+#include "output/OutputMessages.h"
 
 namespace zitavo {
 
@@ -28,6 +29,7 @@ Program::Program(UserPort &port, QObject *parent)
             return;
         m_status.setInfoText(m_store.isReadOnly() ? LibraryMessages::readOnlyLibrary : LibraryMessages::noRecordToEdit);
     });
+    connect(&m_styleChooser, &JournalStyleChooser::chosenChanged, this, &Program::useJournalStyle);
     m_search.setCitationSource([this] {
         m_citations.FormatCurrentRecord();
         return m_citations.citationText();
@@ -61,6 +63,23 @@ Program::Program(UserPort &port, QObject *parent)
 }
 
 Program::~Program() = default;
+
+void Program::useJournalStyle(const QString &id)
+{
+    if (id.isEmpty()) {
+        m_citations.setJournalStyle(nullptr);
+        return;
+    }
+    QString error;
+    std::shared_ptr<const JournalStyle> style = JournalStyle::load(id, QString(), &error);
+    if (!style) {
+        m_port.message(OutputMessages::journalStyleUnreadable.arg(error), OutputMessages::programTitle, Buttons::Ok);
+        // re-enters with the empty ID and takes the style away
+        m_styleChooser.useCitationFormats();
+        return;
+    }
+    m_citations.setJournalStyle(std::move(style));
+}
 
 QString Program::openLibraryPath() const
 {

@@ -11,6 +11,7 @@
 #include "library/RecordStore.h"
 #include "output/CitationOutput.h"
 #include "output/FormatLibrary.h"
+#include "output/JournalStyleChooser.h"
 #include "output/PrintPanelState.h"
 #include "registers/Registers.h"
 #include "registers/ResultLists.h"
@@ -42,6 +43,8 @@ public:
     CommandStates &commands() { return m_commands; }
     FormatLibrary &formats() { return m_formats; }
     CitationOutput &citations() { return m_citations; }
+    // The journal style chooser; choosing a style makes every citation come from it.
+    JournalStyleChooser &styleChooser() { return m_styleChooser; }
     PrintPanelState &printPanel() { return m_printPanel; }
     SearchController &search() { return m_search; }
     SearchIndexCommand &searchIndex() { return m_searchIndex; }
@@ -79,6 +82,8 @@ signals:
     void showRecordFormRequested();
 
 private:
+    void useJournalStyle(const QString &id);
+
     UserPort &m_port;
     StatusModel m_status;
     RecordStore m_store;
@@ -87,6 +92,7 @@ private:
     CommandStates m_commands;
     FormatLibrary m_formats;
     CitationOutput m_citations;
+    JournalStyleChooser m_styleChooser;
     PrintPanelState m_printPanel;
     SearchController m_search;
     SearchIndexCommand m_searchIndex{m_store, m_status, m_port};

@@ -111,7 +111,9 @@ QString WidgetPort::chooseFile(const FileDialogRequest &request)
     return dialog.selectedFiles().constFirst();
 }
 
-void WidgetPort::setClipboard(const QString &plainText, const QByteArray &rtf)
+namespace {
+
+QMimeData *clipboardData(const QString &plainText, const QByteArray &rtf)
 {
     auto *data = new QMimeData;
     data->setText(plainText);
@@ -120,6 +122,21 @@ void WidgetPort::setClipboard(const QString &plainText, const QByteArray &rtf)
         data->setData(QStringLiteral("text/richtext"), rtf);
         data->setData(QStringLiteral("application/rtf"), rtf);
     }
+    return data;
+}
+
+} // namespace
+
+void WidgetPort::setClipboard(const QString &plainText, const QByteArray &rtf)
+{
+    QGuiApplication::clipboard()->setMimeData(clipboardData(plainText, rtf));
+}
+
+void WidgetPort::setRichClipboard(const ClipboardContent &content)
+{
+    QMimeData *data = clipboardData(content.plainText, content.rtf);
+    if (!content.html.isEmpty())
+        data->setHtml(content.html);
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

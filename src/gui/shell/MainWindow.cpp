@@ -16,6 +16,8 @@
 #include "output/ClipboardButtonHandler.h"
 #include "output/FormatChooserBinding.h"
 #include "output/FormatEditorPanel.h"
+#include "output/JournalStyleDialog.h"
+#include "output/OutputMessages.h"
 #include "output/PrintPanel.h"
 #include "registers/RegisterPanel.h"
 #include "search/SearchController.h"
@@ -27,6 +29,7 @@
 #include "shell/Program.h"
 #include "shell/WindowComforts.h"
 #include "shell/WindowLayoutApplier.h"
+#include "styles/CslStyleCatalog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -237,6 +240,7 @@ void MainWindow::buildMenus()
     addAction(edit, "MnuSpeedUpSearch", SearchMessages::speedUpSearchMenu);
     edit->addSeparator();
     addAction(edit, "MnuFormats", QStringLiteral("Create/Change Formats"));
+    addAction(edit, "MnuJournalStyle", OutputMessages::journalStyleMenu);
     edit->addSeparator();
     addAction(edit, "MnuSort", QStringLiteral("Check doublets"));
 
@@ -311,6 +315,11 @@ void MainWindow::buildToolbar()
     chooserFont.setBold(true);
     m_formatChooser->setFont(chooserFont);
     m_formatChooser->setGeometry(twips(2670), twips(30), twips(3576), twips(300));
+    // The chosen journal style's title, beside the format chooser that it stands in for.
+    m_styleLabel = new QLabel(m_toolbar);
+    m_styleLabel->setObjectName(QStringLiteral("journal_style_label"));
+    m_styleLabel->setFont(chooserFont);
+    m_styleLabel->setGeometry(twips(2670 + 3576 + 90), twips(30), twips(5000), twips(300));
     QToolButton *replace =
         addToolButton(QStringLiteral("SSCommand1"), QStringLiteral("Replace"), QStringLiteral("edit-find-replace"));
     replace->hide();
@@ -402,6 +411,13 @@ void MainWindow::buildOutputPanels()
 
     connect(toolButton("formats_button"), &QToolButton::clicked, m_formatEditor, &FormatEditorPanel::showEditor);
     connect(action("MnuFormats"), &QAction::triggered, m_formatEditor, &FormatEditorPanel::showEditor);
+    JournalStyleChooser &styles = m_program.styleChooser();
+    m_styleDialog = new JournalStyleDialog(styles, port, this);
+    connect(action("MnuJournalStyle"), &QAction::triggered, m_styleDialog, &JournalStyleDialog::showChooser);
+    // A format picked in the chooser brings the citation formats back.
+    connect(m_formatChooser, &QComboBox::activated, &styles, &JournalStyleChooser::useCitationFormats);
+    connect(&m_program.citations(), &CitationOutput::journalStyleChanged, this, &MainWindow::showJournalStyle);
+    showJournalStyle();
     CitationOutput &citations = m_program.citations();
     ClipboardButtonHandler::attach(toolButton("clipboard_button0"), citations);
     connect(action("MnuCopy"), &QAction::triggered, &citations, &CitationOutput::copyCitationToClipboard);
@@ -409,6 +425,21 @@ void MainWindow::buildOutputPanels()
     PrintPanelState &print = m_program.printPanel();
     connect(toolButton("cmdPrint"), &QToolButton::clicked, &print, &PrintPanelState::showForCurrentRecord);
     connect(action("MnuPrintRecord"), &QAction::triggered, &print, &PrintPanelState::showForCurrentRecord);
+}
+
+void MainWindow::showJournalStyle()
+{
+    const CitationOutput &citations = m_program.citations();
+    const QString id = m_program.styleChooser().chosen();
+    if (!citations.hasJournalStyle() || id.isEmpty()) {
+        m_styleLabel->clear();
+        m_styleLabel->setToolTip(QString());
+        return;
+    }
+    const QString path = CslStyleCatalog::findStyle(id);
+    const QString title = path.isEmpty() ? QString() : CslStyleCatalog::titleOf(path);
+    m_styleLabel->setText(title.isEmpty() ? id : title);
+    m_styleLabel->setToolTip(path);
 }
 
 void MainWindow::applyState(const QString &element, bool enabled, bool visible)

@@ -17,6 +17,7 @@ class FormatEditorPanel;
 class GotoDialog;
 class InfoLine;
 class InfoLineTracker;
+class JournalStyleDialog;
 class PrintPanel;
 class ProgramSettings;
 class WindowComforts;
@@ -45,6 +46,8 @@ public:
     GotoDialog *gotoDialog() const { return m_gotoDialog; }
     FormatEditorPanel *formatEditor() const { return m_formatEditor; }
     PrintPanel *printPanel() const { return m_printPanel; }
+    JournalStyleDialog *journalStyleDialog() const { return m_styleDialog; }
+    QLabel *journalStyleLabel() const { return m_styleLabel; }
     // The layout pass; the search window tracks its controls with the info line tracker.
     WindowLayoutApplier *layoutApplier() const { return m_layout; }
     InfoLineTracker *infoLineTracker() const { return m_infoLineTracker; }
@@ -80,6 +83,7 @@ private:
     void buildStatusBar();
     void buildOutputPanels();
     void applyState(const QString &element, bool enabled, bool visible);
+    void showJournalStyle();
     void applyAllStates();
     void layoutWindow();
     QAction *addAction(QMenu *menu, const char *name, const QString &caption);
@@ -99,6 +103,8 @@ private:
     GotoDialog *m_gotoDialog = nullptr;
     FormatEditorPanel *m_formatEditor = nullptr;
     PrintPanel *m_printPanel = nullptr;
+    JournalStyleDialog *m_styleDialog = nullptr;
+    QLabel *m_styleLabel = nullptr;
     WindowLayoutApplier *m_layout = nullptr;
     InfoLineTracker *m_infoLineTracker = nullptr;
     QHash<QString, QAction *> m_actions;

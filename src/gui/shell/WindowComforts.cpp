@@ -185,6 +185,7 @@ void WindowComforts::useSettings(ProgramSettings *settings)
     const int format = formats.indexOfName(m_settings->formatName());
     if (format >= 0)
         formats.setCurrentIndex(format);
+    m_window.program().styleChooser().restore(m_settings->journalStyle(), m_settings->recentStyles());
     fillRecentMenu();
 }
 
@@ -198,6 +199,9 @@ void WindowComforts::saveSettings()
     const int current = formats.currentIndex();
     if (current >= 0 && current < formats.count())
         m_settings->setFormatName(formats.entries().at(current).name);
+    const JournalStyleChooser &styles = m_window.program().styleChooser();
+    m_settings->setJournalStyle(styles.chosen());
+    m_settings->setRecentStyles(styles.recent());
     m_settings->sync();
 }
 

@@ -58,7 +58,7 @@ signals:
     void sourceModeChanged(zitavo::SourceMode mode);
 
 private:
-    // Runs the import of the file in WorkPath; the number of records stored.
+    // Runs the import of the file last chosen (workPath()); the number of records stored.
     qint64 run(ImportFormat format);
     void setAsciiVisible(bool visible);
     void setFieldsVisible(bool visible);

@@ -11,7 +11,7 @@ class RecordStore;
 class StatusModel;
 class UserPort;
 
-// CitationText, the one output text of the program, and the commands that fill it from the
+// The citation text, the one output text of the program, and the commands that fill it from the
 // record the form shows: formatting with the active template and the clipboard copies.
 class CitationOutput : public QObject {
     Q_OBJECT
@@ -23,10 +23,10 @@ public:
     // The output list's print button puts the whole list here.
     void setCitationText(const QString &text);
 
-    // CitationText becomes the active template applied to the record form, edits included.
+    // The citation text becomes the active template applied to the record form, edits included.
     void FormatCurrentRecord();
     // Makes the record with this number current and formats it; false when it is not in the
-    // record set (CitationText is then left alone).
+    // record set (the citation text is then left alone).
     bool citationOf(qint32 pnum, QString &citation);
 
     // "Copy to Clipboard": the current record's citation replaces the clipboard.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandStates.h"
+#include "RecordFormVisibility.h"
 #include "analysis/DoubletCheck.h"
 #include "analysis/Statistics.h"
 #include "base/StatusModel.h"
@@ -39,6 +40,8 @@ public:
     RecordEditor &editor() { return m_editor; }
     LibraryCommands &library() { return m_library; }
     CommandStates &commands() { return m_commands; }
+    // Whether the record form shows; the window's form follows it.
+    RecordFormVisibility &formVisibility() { return m_formVisibility; }
     FormatLibrary &formats() { return m_formats; }
     CitationOutput &citations() { return m_citations; }
     PrintPanelState &printPanel() { return m_printPanel; }
@@ -73,8 +76,6 @@ public:
 
 signals:
     void ended();
-    // After a break was confirmed: the record form is shown again.
-    void showRecordFormRequested();
 
 private:
     UserPort &m_port;
@@ -83,6 +84,7 @@ private:
     RecordEditor m_editor;
     LibraryCommands m_library;
     CommandStates m_commands;
+    RecordFormVisibility m_formVisibility{m_commands};
     FormatLibrary m_formats;
     CitationOutput m_citations;
     PrintPanelState m_printPanel;

@@ -19,27 +19,27 @@ private slots:
 
 void TstProgram::commandStateTable_data()
 {
-    QTest::addColumn<QString>("element");
+    QTest::addColumn<WindowElement>("element");
     QTest::addColumn<bool>("enabledClosed");
     QTest::addColumn<bool>("visibleClosed");
     QTest::addColumn<bool>("enabledOpen");
     QTest::addColumn<bool>("visibleOpen");
-    QTest::newRow("search_button") << "search_button" << false << false << true << true;
-    QTest::newRow("SSCommand1") << "SSCommand1" << false << true << true << true;
-    QTest::newRow("MnuImporting") << "MnuImporting" << false << true << true << true;
-    QTest::newRow("MnuCompact") << "MnuCompact" << false << true << true << true;
-    QTest::newRow("cmdAdd") << "cmdAdd" << true << false << true << true;
-    QTest::newRow("Picture3") << "Picture3" << true << false << true << true;
-    QTest::newRow("fields_panel") << "fields_panel" << true << false << true << true;
-    QTest::newRow("MnuStatistic") << "MnuStatistic" << false << true << true << true;
-    QTest::newRow("register_panel") << "register_panel" << true << false << true << true;
-    QTest::newRow("always: MnuOpen") << "MnuOpen" << true << true << true << true;
-    QTest::newRow("always: Combo2") << "Combo2" << true << true << true << true;
+    QTest::newRow("SearchButton") << WindowElement::SearchButton << false << false << true << true;
+    QTest::newRow("ReplaceButton") << WindowElement::ReplaceButton << false << true << true << true;
+    QTest::newRow("ImportMenu") << WindowElement::ImportMenu << false << true << true << true;
+    QTest::newRow("CompactMenu") << WindowElement::CompactMenu << false << true << true << true;
+    QTest::newRow("AddButton") << WindowElement::AddButton << true << false << true << true;
+    QTest::newRow("SplitHandle") << WindowElement::SplitHandle << true << false << true << true;
+    QTest::newRow("RecordForm") << WindowElement::RecordForm << true << false << true << true;
+    QTest::newRow("StatisticsMenu") << WindowElement::StatisticsMenu << false << true << true << true;
+    QTest::newRow("RegisterPanel") << WindowElement::RegisterPanel << true << false << true << true;
+    QTest::newRow("always: OpenMenu") << WindowElement::OpenMenu << true << true << true << true;
+    QTest::newRow("always: FormatChooser") << WindowElement::FormatChooser << true << true << true << true;
 }
 
 void TstProgram::commandStateTable()
 {
-    QFETCH(QString, element);
+    QFETCH(WindowElement, element);
     QFETCH(bool, enabledClosed);
     QFETCH(bool, visibleClosed);
     QFETCH(bool, enabledOpen);

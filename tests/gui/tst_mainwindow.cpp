@@ -119,7 +119,7 @@ void TstMainWindow::menusHaveTheirCaptions()
     QStringList import;
     for (QAction *a : m_window->menu("MnuImporting")->actions())
         import << a->objectName();
-    // The classic formats first, in their order; the newer exchange formats follow them.
+    // The first six import formats in their order; the newer exchange formats follow them.
     QCOMPARE(import.mid(0, 6), (QStringList{"MnuImport", "MnuMedline", "MnuImport_BA", "MnuMEDLARS", "MnuHTM",
                                             "MnuImportFieldFormat"}));
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <utility>
+
 namespace zitavo {
 
 // Records, formats and list texts keep CR LF line ends, as the files they come from and go to;

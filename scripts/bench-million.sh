@@ -10,6 +10,12 @@
 #   open+pk   the same on the library with its PrimaryKey index
 #   index     "zitavo-cli index" building the search index vs  export medline (ours)     goal 3x
 #   indexed   "apoptosis" in Title, Keywords with the index (on the copy with PrimaryKey)    goal 0.1 s
+# With ZITAVO_BENCH_GUI=1, the desktop program (zitavo-guibench, the real window offscreen):
+#   guisearch the search "apoptosis" into the found list   vs  zitavo-cli search          goal 1.3x
+#   guicopy   the same, the found list on the clipboard    vs  zitavo-cli cite of them    goal 1.5x
+#   guiout    the same, the found list on Out, Out shown   vs  zitavo-cli cite of them    goal 1.5x
+#   guifilter the filter "apoptosis" on and off            vs  zitavo-cli search          goal 1.3x
+# (each step's wall and processor time is on standard error of zitavo-guibench)
 # The walks run on a copy of each library without the PrimaryKey index, as a library copied
 # from another tool may be. The last column compares 1 000 000 with 100 000 records (goal 11x).
 # Builds in Release; the libraries are generated once into $ZITAVO_BENCH_DIR (default
@@ -102,8 +108,12 @@ for size in $sizes; do
   if [ "${ZITAVO_BENCH_GUI:-0}" = 1 ]; then
     measure "guisearch-$size" "QT_QPA_PLATFORM=offscreen '$guibench' search '$nopk' apoptosis" \
       "'$cli' search '$nopk' --fields Title,Keywords apoptosis >/dev/null"
-    measure "guicopy-$size" "QT_QPA_PLATFORM=offscreen '$guibench' copy '$nopk' apoptosis" \
-      "'$cli' cite '$nopk' --where \"Title LIKE '*apoptosis*' OR Keywords LIKE '*apoptosis*'\" >/dev/null"
+    # The window's citations use the first format of the default format file.
+    cite="'$cli' cite '$nopk' --format 'Journal (Au1, Au2 & Au3)' --where \"Title LIKE '*apoptosis*' OR Keywords LIKE '*apoptosis*'\" >/dev/null"
+    measure "guicopy-$size" "QT_QPA_PLATFORM=offscreen '$guibench' copy '$nopk' apoptosis" "$cite"
+    measure "guiout-$size" "QT_QPA_PLATFORM=offscreen '$guibench' out '$nopk' apoptosis" "$cite"
+    measure "guifilter-$size" "QT_QPA_PLATFORM=offscreen '$guibench' filter '$nopk' apoptosis" \
+      "'$cli' search '$nopk' --fields Title,Keywords apoptosis >/dev/null"
   fi
 done
 
@@ -144,6 +154,8 @@ fi
 if [ "${ZITAVO_BENCH_GUI:-0}" = 1 ]; then
   row guisearch 1.3x
   row guicopy 1.5x
+  row guiout 1.5x
+  row guifilter 1.3x
 fi
 echo "(ratio: zitavo / sqlite3 wall time, cpu_rat: the same of user + system time; for index: / our export"
 echo " medline; growth: wall time at this size / at the size before)"

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6svg6 libgl-dev
           libsqlite3-dev sqlite3 libbenchmark-dev poppler-utils xvfb xauth fontconfig fonts-dejavu-core
-          fonts-liberation clang libclang-rt-14-dev hyperfine ccache
+          fonts-liberation clang libclang-rt-14-dev lld mold clang-format clang-tidy hyperfine ccache
           citation-style-language-styles citation-style-language-locales)
 missing=()
 for p in "${packages[@]}"; do

@@ -500,7 +500,7 @@ void TstFirstMinutes::recordCountShowsPlaceAndSize()
     QCOMPARE(info->countText(), QString());
     QVERIFY(!openLibrary({record("A"), record("B"), record("C")}).isEmpty());
     QCOMPARE(info->countText(), QStringLiteral("1 of 3"));
-    m_program->store().navigateLast();
+    m_program->store().moveLast(RecordStore::AtEnds::Stop);
     QCOMPARE(info->countText(), QStringLiteral("3 of 3"));
     // The message text stops before the count.
     m_program->status().setInfoText(QString(200, u'x'));
@@ -600,7 +600,7 @@ void TstFirstMinutes::tableShowsTheLibraryAndFollowsTheRecord()
     QCOMPARE(m_program->store().currentPNum(), 3);
     QCOMPARE(qobject_cast<QPlainTextEdit *>(widget("Title_text"))->toPlainText(), QStringLiteral("Cell cycle"));
     // The highlight follows the record when it moves by other means.
-    m_program->store().navigateFirst();
+    m_program->store().moveFirst(RecordStore::AtEnds::Stop);
     QCOMPARE(view->currentIndex().row(), 2);
     QVERIFY(view->selectionModel()->isRowSelected(2, QModelIndex()));
 

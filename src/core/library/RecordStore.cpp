@@ -1,26 +1,21 @@
 #include "RecordStore.h"
 
-#include "CriteriaCompiler.h"
-#include "LibraryFile.h"
-#include "TrigramQuery.h"
+#include "CriteriaParser.h"
 
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
-#include <iterator>
-#include <sqlite3.h>
 
 namespace zitavo {
 
 namespace {
 
-QString columnList()
-{
-    return fieldNames().join(QStringLiteral(", "));
-}
+// A filtered set up to this size is scanned record by record, each read by its number; a larger
+// one by one pass over the whole table merged with the set. A read by number costs more than the
+// next row of a pass, but the pass reads every record of the library, wanted or not.
+constexpr size_t kScanByNumberLimit = 50000;
 
 // "PNum=17", "PNum = 17", "[PNum] = 17": a find by number needs no query.
 bool parseNumberCriteria(const QString &criteria, qint64 &number)
@@ -48,9 +43,15 @@ struct RecordStore::FindCursor {
 
 RecordStore::RecordStore(QObject *parent) : QObject(parent)
 {
+    m_set.setCompletionHandler([this](int count) { emit recordCountChanged(count); });
 }
 
-RecordStore::~RecordStore() = default;
+RecordStore::~RecordStore()
+{
+    // The set's reader holds a statement of the table: it goes first.
+    m_cursor.reset();
+    m_set.clear();
+}
 
 bool RecordStore::bind(const QString &path, QString *error, bool readOnly)
 {
@@ -58,31 +59,16 @@ bool RecordStore::bind(const QString &path, QString *error, bool readOnly)
         unbind();
     m_path = path;
     auto fail = [&](const QString &why) {
-        m_db.close();
-        m_readStmt.reset();
+        m_set.clear();
+        m_table.close();
         m_lastError = why;
         if (error)
             *error = why;
         return false;
     };
-    const QFileInfo info(path);
-    if (!info.exists())
-        return fail(QStringLiteral("The file does not exist."));
-    if (!info.isFile())
-        return fail(QStringLiteral("This is not a file."));
-    // A file without the database header is never handed to SQLite, so it stays untouched.
-    if (!LibraryFile::hasDatabaseHeader(path))
-        return fail(QStringLiteral("The file is not a database."));
-    const bool writable = info.isWritable() && !readOnly;
-    if (!m_db.open(path, writable ? SqliteDatabase::Mode::ReadWrite : SqliteDatabase::Mode::ReadOnly))
-        return fail(m_db.errorMessage());
-    if (!LibraryFile::hasLiteratureTable(m_db))
-        return fail(QStringLiteral("The database holds no table Literature of this program."));
-    registerCriteriaFunctions(m_db.handle());
-    m_indexReady = SearchIndex::isReady(m_db);
-    m_history.attach();
-    m_readStmt = std::make_unique<SqliteStatement>(
-        m_db.prepare(QStringLiteral("SELECT %1 FROM Literature WHERE PNum = ?").arg(columnList())));
+    QString why;
+    if (!m_table.open(path, readOnly, &why))
+        return fail(why);
     m_filtered = false;
     m_filterCriteria.clear();
     if (!startNumbers(error))
@@ -98,22 +84,12 @@ void RecordStore::unbind()
     if (isBound())
         leaveCurrent(LeaveReason::Unbind);
     m_cursor.reset();
-    endReadTransaction();
-    m_readStmt.reset();
-    m_insertStmt.reset();
-    m_updateStmt.reset();
-    m_chunkStmt.reset();
-    m_indexReady = false;
-    m_history.detach();
-    m_db.close();
     m_set.clear();
-    m_setComplete = true;
-    m_pos = -1;
+    m_table.close();
     m_adding = false;
     m_currentDeleted = false;
     m_filtered = false;
     m_filterCriteria.clear();
-    m_batchDepth = 0;
     m_form.clear();
     emit currentChanged();
     emit recordCountChanged(0);
@@ -130,31 +106,13 @@ void RecordStore::setDatabaseName(const QString &name)
 bool RecordStore::loadSet(const QString &where, const QVariantList &binds, QString *error)
 {
     m_cursor.reset();
-    // The PrimaryKey index holds only the numbers: reading it is far cheaper than the table.
-    QString sql = where.isEmpty() ? QStringLiteral("SELECT PNum FROM Literature INDEXED BY PrimaryKey ORDER BY PNum")
-                                  : QStringLiteral("SELECT PNum FROM Literature WHERE (%1) ORDER BY PNum").arg(where);
-    SqliteStatement st = m_db.prepare(sql);
-    if (!st.isValid() && where.isEmpty())
-        st = m_db.prepare(QStringLiteral("SELECT PNum FROM Literature ORDER BY PNum"));
-    if (!st.isValid()) {
-        m_lastError = st.errorMessage();
+    std::vector<qint32> numbers;
+    if (!m_table.readNumbers(where, binds, numbers, &m_lastError)) {
         if (error)
             *error = m_lastError;
         return false;
     }
-    st.bindAll(binds);
-    std::vector<qint32> set;
-    while (st.step())
-        set.push_back(qint32(st.columnInt(0)));
-    if (st.errorCode() != SQLITE_DONE) {
-        m_lastError = st.errorMessage();
-        if (error)
-            *error = m_lastError;
-        return false;
-    }
-    m_set.swap(set);
-    m_setComplete = true;
-    m_chunkStmt.reset();
+    m_set.assign(std::move(numbers));
     m_adding = false;
     m_currentDeleted = false;
     emit recordCountChanged(recordCount());
@@ -165,81 +123,26 @@ bool RecordStore::startNumbers(QString *error)
 {
     m_cursor.reset();
     m_set.clear();
-    m_setComplete = false;
     m_adding = false;
     m_currentDeleted = false;
-    // Through the PrimaryKey index when the library has it: it holds only the numbers, where
-    // the table holds whole records. A library without it is read in row order all the same.
-    m_chunkStmt = std::make_unique<SqliteStatement>(m_db.prepare(
-        QStringLiteral("SELECT PNum FROM Literature INDEXED BY PrimaryKey WHERE PNum > ? ORDER BY PNum LIMIT ?")));
-    if (!m_chunkStmt->isValid())
-        m_chunkStmt = std::make_unique<SqliteStatement>(
-            m_db.prepare(QStringLiteral("SELECT PNum FROM Literature WHERE PNum > ? ORDER BY PNum LIMIT ?")));
-    SqliteStatement last = m_db.prepare(QStringLiteral("SELECT max(PNum) FROM Literature"));
-    if (!m_chunkStmt->isValid() || !last.step()) {
-        m_lastError = m_chunkStmt->isValid() ? last.errorMessage() : m_chunkStmt->errorMessage();
+    qint32 last = 0;
+    RecordSet::ChunkReader reader = m_table.numberReader(last, &m_lastError);
+    if (!reader) {
         if (error)
             *error = m_lastError;
-        m_chunkStmt.reset();
-        m_setComplete = true;
         return false;
     }
-    m_lastPNum = qint32(last.columnInt(0));
-    loadChunk();
-    m_firstPNum = m_set.empty() ? 0 : m_set.front();
-    if (m_setComplete)
-        emit recordCountChanged(int(m_set.size()));
+    m_set.startChunked(std::move(reader), last);
+    if (m_set.isComplete())
+        emit recordCountChanged(int(m_set.loadedCount()));
     else
         loadWhileIdle();
     return true;
 }
 
-bool RecordStore::loadChunk() const
-{
-    if (m_setComplete)
-        return false;
-    SqliteStatement &st = *m_chunkStmt;
-    st.reset();
-    st.bind(1, qint64(loadedThrough()));
-    st.bind(2, qint64(m_numberChunk));
-    int read = 0;
-    while (st.step()) {
-        m_set.push_back(qint32(st.columnInt(0)));
-        ++read;
-    }
-    // A failed read ends the list where it is, as the whole-table read did.
-    const bool failed = st.errorCode() != SQLITE_DONE;
-    st.reset();
-    if (failed || read < m_numberChunk) {
-        m_setComplete = true;
-        m_chunkStmt.reset();
-        emit const_cast<RecordStore *>(this)->recordCountChanged(int(m_set.size()));
-    }
-    return true;
-}
-
-bool RecordStore::haveIndex(qsizetype index) const
-{
-    while (index >= qsizetype(m_set.size()) && loadChunk()) {
-    }
-    return index >= 0 && index < qsizetype(m_set.size());
-}
-
-void RecordStore::loadThrough(qint32 pnum) const
-{
-    while (loadedThrough() < pnum && loadChunk()) {
-    }
-}
-
-void RecordStore::completeNumbers() const
-{
-    while (loadChunk()) {
-    }
-}
-
 void RecordStore::loadWhileIdle()
 {
-    if (m_idleLoadQueued || m_setComplete)
+    if (m_idleLoadQueued || m_set.isComplete())
         return;
     m_idleLoadQueued = true;
     QTimer::singleShot(0, this, [this] {
@@ -247,50 +150,20 @@ void RecordStore::loadWhileIdle()
         QElapsedTimer clock;
         clock.start();
         // A few milliseconds at a time keep the window answering.
-        while (!m_setComplete && clock.elapsed() < 8)
-            loadChunk();
+        while (!m_set.isComplete() && clock.elapsed() < 8)
+            m_set.loadChunk();
         loadWhileIdle();
     });
 }
 
-void RecordStore::noteTableNumber(qint32 previous, qint32 pnum) const
-{
-    // The walk passed every number from previous on: pnum is the table's next after the list.
-    if (!m_setComplete && !m_filtered && previous <= loadedThrough() && pnum > loadedThrough())
-        m_set.push_back(pnum);
-}
-
-void RecordStore::finishTableWalk(qint32 last) const
-{
-    // The walk ended at the table's end, having passed the last number of the list.
-    if (!m_setComplete && !m_filtered && last >= loadedThrough()) {
-        m_setComplete = true;
-        m_chunkStmt.reset();
-        emit const_cast<RecordStore *>(this)->recordCountChanged(int(m_set.size()));
-    }
-}
-
 int RecordStore::recordCount() const
 {
-    completeNumbers();
-    return int(m_set.size());
+    return int(m_set.all().size());
 }
 
 const std::vector<qint32> &RecordStore::recordNumbers() const
 {
-    completeNumbers();
-    return m_set;
-}
-
-int RecordStore::progressAt(qsizetype index, qint32 pnum) const
-{
-    if (index < 0)
-        return 0;
-    if (m_setComplete)
-        return m_set.empty() ? 0 : int(std::min<qint64>(100, qint64(index) * 100 / qint64(m_set.size())));
-    if (m_lastPNum <= m_firstPNum)
-        return 0;
-    return int(std::clamp<qint64>((qint64(pnum) - m_firstPNum) * 100 / (qint64(m_lastPNum) - m_firstPNum + 1), 0, 99));
+    return m_set.all();
 }
 
 bool RecordStore::refresh()
@@ -345,67 +218,29 @@ bool RecordStore::applyFilter(const QString &query, QString *error)
 bool RecordStore::compile(const QString &criteria, QString &where, QVariantList &binds, QString *error,
                           bool useIndex, bool *indexed) const
 {
-    CriteriaSql sql;
-    if (!CriteriaCompiler::compile(criteria, sql, error))
+    const std::unique_ptr<CriteriaNode> condition = CriteriaParser::parse(criteria, error);
+    if (!condition)
         return false;
-    where = sql.where;
-    binds = sql.binds;
-    // Another program may have removed the index since: asked again at each new find or filter.
-    if (useIndex && m_indexReady)
-        m_indexReady = SearchIndex::isReady(m_db);
-    const QString candidates = useIndex && m_indexReady ? TrigramQuery::forCriteria(criteria) : QString();
-    if (indexed)
-        *indexed = !candidates.isEmpty();
-    if (!candidates.isEmpty()) {
-        // Every record the condition holds for is a candidate; the condition still decides.
-        where = QStringLiteral("PNum IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND (%2)")
-                    .arg(QLatin1String(SearchIndex::kTable), where);
-        binds.prepend(candidates);
-    }
+    m_table.compile(*condition, where, binds, useIndex, indexed);
     return true;
 }
 
 SearchIndex::Result RecordStore::buildSearchIndex(const std::function<bool(int percent)> &step, QString *error)
 {
-    if (!isBound() || isReadOnly()) {
-        if (error)
-            *error = isBound() ? QStringLiteral("The library is read-only.") : QStringLiteral("No library is open.");
-        return SearchIndex::Result::Failed;
-    }
     m_cursor.reset();
-    m_indexReady = false;
-    SearchIndex::Result result;
-    {
-        const Batch batch(*this);
-        result = SearchIndex::build(m_db, step, error);
-    }
-    m_indexReady = isBound() && SearchIndex::isReady(m_db);
-    return result;
+    return m_table.buildSearchIndex(step, error);
 }
 
 bool RecordStore::dropSearchIndex(QString *error)
 {
-    if (!isBound()) {
-        if (error)
-            *error = QStringLiteral("No library is open.");
-        return false;
-    }
     // An open find may read the index: it starts again from where it stood, by the scan.
     m_cursor.reset();
-    m_indexReady = false;
-    bool ok;
-    {
-        const Batch batch(*this);
-        ok = SearchIndex::drop(m_db, error);
-    }
-    m_indexReady = SearchIndex::isReady(m_db);
-    return ok;
+    return m_table.dropSearchIndex(error);
 }
 
 void RecordStore::setPosition(qsizetype pos)
 {
-    haveIndex(pos);
-    m_pos = std::clamp<qsizetype>(pos, -1, qsizetype(m_set.size()));
+    m_set.moveTo(pos);
     m_currentDeleted = false;
     m_adding = false;
     loadCurrent();
@@ -427,67 +262,29 @@ void RecordStore::loadCurrent()
     }
 }
 
-void RecordStore::ensureReadTransaction() const
-{
-    if (m_readTransaction || m_batchDepth > 0 || !m_db.isOpen() || !sqlite3_get_autocommit(m_db.handle()))
-        return;
-    if (sqlite3_exec(m_db.handle(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
-        return;
-    m_readTransaction = true;
-    QMetaObject::invokeMethod(const_cast<RecordStore *>(this), [this] { endReadTransaction(); }, Qt::QueuedConnection);
-}
-
-void RecordStore::endReadTransaction() const
-{
-    if (!m_readTransaction)
-        return;
-    m_readTransaction = false;
-    if (m_db.isOpen() && !sqlite3_get_autocommit(m_db.handle()))
-        sqlite3_exec(m_db.handle(), "COMMIT", nullptr, nullptr, nullptr);
-}
-
-bool RecordStore::readRecord(qint32 pnum, LiteratureRecord &record) const
-{
-    if (!m_readStmt || !m_readStmt->isValid())
-        return false;
-    ensureReadTransaction();
-    m_readStmt->reset();
-    m_readStmt->bind(1, qint64(pnum));
-    if (!m_readStmt->step()) {
-        m_readStmt->reset();
-        return false;
-    }
-    record.pnum = pnum;
-    for (int i = 0; i < kFieldCount; ++i)
-        record.fields[size_t(i)] = m_readStmt->columnText(i);
-    m_readStmt->reset();
-    return true;
-}
-
 bool RecordStore::isEof() const
 {
-    return isEmpty() || !haveIndex(m_pos < 0 ? 0 : m_pos);
+    return m_set.isEof();
 }
 
 bool RecordStore::isBof() const
 {
-    return isEmpty() || m_pos < 0;
+    return m_set.isBof();
 }
 
 bool RecordStore::hasCurrent() const
 {
-    return !m_adding && !m_currentDeleted && m_pos >= 0 && m_pos < qsizetype(m_set.size());
+    return !m_adding && !m_currentDeleted && m_set.atRecord();
 }
 
 qint32 RecordStore::currentPNum() const
 {
-    return hasCurrent() ? m_set[size_t(m_pos)] : 0;
+    return hasCurrent() ? m_set.at(m_set.position()) : 0;
 }
 
 bool RecordStore::contains(qint32 pnum) const
 {
-    loadThrough(pnum);
-    return std::binary_search(m_set.begin(), m_set.end(), pnum);
+    return m_set.contains(pnum);
 }
 
 bool RecordStore::leaveCurrent(LeaveReason reason)
@@ -509,7 +306,7 @@ bool RecordStore::leaveCurrent(LeaveReason reason)
             cancelEdits();
         else if (m_adding) {
             m_adding = false;
-            m_pos = m_posBeforeAdd;
+            m_set.restorePosition(m_posBeforeAdd);
         }
     } else if (m_form.isChanged() || m_adding) {
         cancelEdits();
@@ -569,7 +366,7 @@ void RecordStore::addNew()
 {
     if (!isBound() || !leaveCurrent(LeaveReason::AddNew))
         return;
-    m_posBeforeAdd = m_pos;
+    m_posBeforeAdd = m_set.position();
     m_currentDeleted = false;
     m_adding = true;
     m_form.clear();
@@ -585,135 +382,105 @@ bool RecordStore::deleteCurrent()
     if (!hasCurrent())
         return false;
     const qint32 pnum = currentPNum();
-    endReadTransaction();
-    UndoHistory::WriteScope recorded(m_history, UndoHistory::Write::Delete);
-    m_history.recordDeleting(pnum);
-    SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM Literature WHERE PNum = ?"));
-    st.bind(1, qint64(pnum));
-    if (!st.exec()) {
-        recorded.fail();
-        raiseError(kSaveFailed, st.errorMessage());
+    QString error;
+    if (!m_table.deleteRecord(pnum, &error)) {
+        raiseError(kSaveFailed, error);
         return false;
     }
-    m_set.erase(m_set.begin() + m_pos);
+    m_set.erase(m_set.position());
     m_cursor.reset();
     m_currentDeleted = true;
     m_form.clear();
-    if (m_setComplete)
+    if (m_set.isComplete())
         emit recordCountChanged(recordCount());
     emit currentChanged();
     return true;
 }
 
-bool RecordStore::moveFirst()
+bool RecordStore::refusedAtEnds(AtEnds ends)
 {
-    if (!isBound() || !leaveCurrent(LeaveReason::Move))
+    if (ends != AtEnds::Stop || !isEmpty())
+        return false;
+    raiseError(kNoCurrentRecord, QString());
+    return true;
+}
+
+bool RecordStore::moveFirst(AtEnds ends)
+{
+    if (refusedAtEnds(ends) || !isBound() || !leaveCurrent(LeaveReason::Move))
         return false;
     setPosition(0);
     return !isEmpty();
 }
 
-bool RecordStore::moveLast()
+bool RecordStore::moveLast(AtEnds ends)
 {
-    if (!isBound() || !leaveCurrent(LeaveReason::Move))
+    if (refusedAtEnds(ends) || !isBound() || !leaveCurrent(LeaveReason::Move))
         return false;
-    completeNumbers();
-    setPosition(m_set.empty() ? 0 : qsizetype(m_set.size()) - 1);
-    return !m_set.empty();
+    const qsizetype count = qsizetype(m_set.all().size());
+    setPosition(count == 0 ? 0 : count - 1);
+    return count != 0;
 }
 
-bool RecordStore::moveNext()
+bool RecordStore::moveNext(AtEnds ends)
 {
-    if (!isBound())
+    if (refusedAtEnds(ends) || !isBound())
         return false;
-    if (isEof() && !m_adding && !m_currentDeleted)
+    if (ends == AtEnds::Pass && isEof() && !m_adding && !m_currentDeleted)
         return false;
     if (!leaveCurrent(LeaveReason::Move))
         return false;
-    if (m_currentDeleted)
-        setPosition(m_pos);
-    else
-        setPosition(m_pos + 1);
-    return true;
-}
-
-bool RecordStore::movePrevious()
-{
-    if (!isBound())
-        return false;
-    if (isBof() && !m_adding && !m_currentDeleted)
-        return false;
-    if (!leaveCurrent(LeaveReason::Move))
-        return false;
-    setPosition(m_pos - 1);
-    return true;
-}
-
-void RecordStore::navigateFirst()
-{
-    if (isEmpty())
-        return raiseError(kNoCurrentRecord, QString());
-    moveFirst();
-}
-
-void RecordStore::navigateLast()
-{
-    if (isEmpty())
-        return raiseError(kNoCurrentRecord, QString());
-    moveLast();
-}
-
-void RecordStore::navigateNext()
-{
-    if (isEmpty())
-        return raiseError(kNoCurrentRecord, QString());
-    if (!leaveCurrent(LeaveReason::Move))
-        return;
+    const qsizetype pos = m_set.position();
+    if (ends == AtEnds::Pass) {
+        setPosition(m_currentDeleted ? pos : pos + 1);
+        return true;
+    }
     // The next number may still be in the table only.
-    haveIndex(m_currentDeleted ? m_pos : m_pos + 1);
-    const qsizetype last = qsizetype(m_set.size()) - 1;
-    setPosition(m_currentDeleted ? std::min(m_pos, last) : std::clamp<qsizetype>(m_pos + 1, 0, last));
+    m_set.haveIndex(m_currentDeleted ? pos : pos + 1);
+    const qsizetype last = m_set.loadedCount() - 1;
+    setPosition(m_currentDeleted ? std::min(pos, last) : std::clamp<qsizetype>(pos + 1, 0, last));
+    return true;
 }
 
-void RecordStore::navigatePrevious()
+bool RecordStore::movePrevious(AtEnds ends)
 {
-    if (isEmpty())
-        return raiseError(kNoCurrentRecord, QString());
+    if (refusedAtEnds(ends) || !isBound())
+        return false;
+    if (ends == AtEnds::Pass && isBof() && !m_adding && !m_currentDeleted)
+        return false;
     if (!leaveCurrent(LeaveReason::Move))
-        return;
-    const qsizetype last = qsizetype(m_set.size()) - 1;
-    setPosition(std::clamp<qsizetype>(m_pos - 1, 0, last));
+        return false;
+    const qsizetype previous = m_set.position() - 1;
+    setPosition(ends == AtEnds::Pass ? previous : std::clamp<qsizetype>(previous, 0, m_set.loadedCount() - 1));
+    return true;
 }
 
 int RecordStore::percentPosition() const
 {
-    completeNumbers();
-    if (m_set.empty() || m_pos < 0)
+    const qsizetype count = qsizetype(m_set.all().size());
+    const qsizetype pos = m_set.position();
+    if (count == 0 || pos < 0)
         return 0;
-    if (m_pos >= qsizetype(m_set.size()))
+    if (pos >= count)
         return 100;
-    return int(qint64(m_pos) * 100 / qint64(m_set.size()));
+    return int(qint64(pos) * 100 / qint64(count));
 }
 
 bool RecordStore::findNumber(qint32 pnum)
 {
     m_stayed = false;
-    loadThrough(pnum);
-    const auto it = std::lower_bound(m_set.begin(), m_set.end(), pnum);
-    m_noMatch = it == m_set.end() || *it != pnum;
+    m_noMatch = m_set.indexOf(pnum) < 0;
     if (m_noMatch)
         return false;
-    const qsizetype index = it - m_set.begin();
     if (!leaveCurrent(LeaveReason::Find))
         return false;
     // The save rules may have inserted a record before our target: look again.
-    const auto again = std::lower_bound(m_set.begin(), m_set.end(), pnum);
-    if (again == m_set.end() || *again != pnum) {
+    const qsizetype index = m_set.indexOf(pnum);
+    if (index < 0) {
         m_noMatch = true;
         return false;
     }
-    Q_UNUSED(index);
-    setPosition(again - m_set.begin());
+    setPosition(index);
     return true;
 }
 
@@ -726,7 +493,7 @@ bool RecordStore::findNext(const QString &criteria, QString *error)
 {
     qint32 after = INT_MIN;
     if (m_currentDeleted)
-        after = m_pos > 0 ? m_set[size_t(m_pos - 1)] : INT_MIN;
+        after = m_set.position() > 0 ? m_set.at(m_set.position() - 1) : INT_MIN;
     else if (hasCurrent())
         after = currentPNum();
     else if (isEof() && !isEmpty()) {
@@ -761,14 +528,10 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
         cursor->criteria = criteria;
         // While the whole table's numbers are still being read, a find that scans reads every
         // number after its start and fills the list on the way, so the table is read once.
-        loadThrough(afterPNum);
+        m_set.loadThrough(afterPNum);
         auto prepare = [&] {
-            cursor->everyRow = !m_setComplete && !m_filtered && !indexed;
-            cursor->statement = m_db.prepare(
-                cursor->everyRow
-                    ? QStringLiteral("SELECT PNum, coalesce((%1), 0) FROM Literature WHERE PNum > ? ORDER BY PNum")
-                          .arg(where)
-                    : QStringLiteral("SELECT PNum FROM Literature WHERE PNum > ? AND (%1) ORDER BY PNum").arg(where));
+            cursor->everyRow = !m_set.isComplete() && !m_filtered && !indexed;
+            cursor->statement = m_table.prepareFind(where, cursor->everyRow);
         };
         prepare();
         // An index that another program removed: the scan gives the same answers.
@@ -792,7 +555,7 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
     while (m_cursor->statement.step()) {
         const qint32 pnum = qint32(m_cursor->statement.columnInt(0));
         if (m_cursor->everyRow) {
-            noteTableNumber(m_cursor->previous, pnum);
+            m_set.noteTableNumber(m_cursor->previous, pnum);
             m_cursor->previous = pnum;
             if (m_cursor->statement.columnInt(1) == 0)
                 continue;
@@ -812,13 +575,14 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
             return false;
         }
     }
-    const int rc = m_cursor->statement.errorCode();
-    if (rc == SQLITE_DONE && m_cursor->everyRow)
-        finishTableWalk(m_cursor->previous);
+    const bool done = m_cursor->statement.isDone();
+    if (done && m_cursor->everyRow)
+        m_set.finishTableWalk(m_cursor->previous);
+    const QString failure = done ? QString() : m_cursor->statement.errorMessage();
     m_cursor.reset();
-    if (rc != SQLITE_DONE) {
+    if (!done) {
         if (error)
-            *error = m_db.handle() ? QString::fromUtf8(sqlite3_errmsg(m_db.handle())) : QString();
+            *error = failure;
         return false;
     }
     m_noMatch = true;
@@ -840,54 +604,52 @@ bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
 {
     if (!isBound())
         return false;
-    QStringList columns;
-    for (Field f : fields)
-        columns.append(fieldName(f));
-    const QString select = columns.isEmpty() ? QStringLiteral("PNum") : QStringLiteral("PNum, ") + columns.join(u", ");
     QStringList values;
     for (int i = 0; i < fields.size(); ++i)
         values.append(QString());
-    // A small filtered set is read record by record; otherwise one pass over the table,
-    // merged with the set (both ascending), visits exactly the set's records.
-    if (m_filtered && m_set.size() < 50000) {
-        SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM Literature WHERE PNum = ?").arg(select));
-        for (size_t i = 0; i < m_set.size(); ++i) {
+    const std::vector<qint32> &set = m_set.loaded();
+    if (m_filtered && set.size() < kScanByNumberLimit) {
+        SqliteStatement st = m_table.prepareRowByNumber(fields);
+        for (size_t i = 0; i < set.size(); ++i) {
             st.reset();
-            st.bind(1, qint64(m_set[i]));
+            st.bind(1, qint64(set[i]));
             if (!st.step())
                 continue;
             for (int c = 0; c < fields.size(); ++c)
                 values[c] = st.columnText(c + 1);
-            if (!visit(qsizetype(i), m_set[i], values))
+            if (!visit(qsizetype(i), set[i], values))
                 return true;
         }
         return true;
     }
-    SqliteStatement st = m_db.prepare(QStringLiteral("SELECT %1 FROM Literature ORDER BY PNum").arg(select));
+    SqliteStatement st = m_table.prepareAllRows(fields);
     if (!m_filtered) {
         // The whole table is the set: every row in row order, the list of numbers filled on the way.
         qsizetype index = 0;
         qint32 previous = INT_MIN;
         while (st.step()) {
             const qint32 pnum = qint32(st.columnInt(0));
-            noteTableNumber(previous, pnum);
+            m_set.noteTableNumber(previous, pnum);
             previous = pnum;
             for (int c = 0; c < fields.size(); ++c)
                 values[c] = st.columnText(c + 1);
             if (!visit(index++, pnum, values))
                 return true;
         }
-        if (st.errorCode() != SQLITE_DONE)
+        if (!st.isDone())
             return false;
-        finishTableWalk(previous);
+        m_set.finishTableWalk(previous);
         return true;
     }
+    // Both the table's rows and the set ascend: one pass merged with the set visits exactly
+    // the set's records.
     size_t i = 0;
-    while (i < m_set.size() && st.step()) {
+    bool more = true;
+    while (i < set.size() && (more = st.step())) {
         const qint32 pnum = qint32(st.columnInt(0));
-        while (i < m_set.size() && m_set[i] < pnum)
+        while (i < set.size() && set[i] < pnum)
             ++i;
-        if (i >= m_set.size() || m_set[i] != pnum)
+        if (i >= set.size() || set[i] != pnum)
             continue;
         for (int c = 0; c < fields.size(); ++c)
             values[c] = st.columnText(c + 1);
@@ -895,86 +657,21 @@ bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
             return true;
         ++i;
     }
-    return st.errorCode() == SQLITE_DONE || st.errorCode() == SQLITE_ROW;
+    return more || st.isDone();
 }
 
 qint32 RecordStore::insertRecord(const LiteratureRecord &record, QString *error)
 {
-    endReadTransaction();
-    if (!m_insertStmt || !m_insertStmt->isValid()) {
-        m_insertStmt = std::make_unique<SqliteStatement>(m_db.prepare(
-            QStringLiteral("INSERT INTO Literature (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)").arg(columnList())));
-    }
-    SqliteStatement &st = *m_insertStmt;
-    if (!st.isValid()) {
-        if (error)
-            *error = st.errorMessage();
-        return 0;
-    }
-    UndoHistory::WriteScope recorded(m_history, UndoHistory::Write::Insert);
-    st.reset();
-    for (int i = 0; i < kFieldCount; ++i)
-        st.bind(i + 1, record.fields[size_t(i)]);
-    if (!st.exec()) {
-        recorded.fail();
-        if (error)
-            *error = st.errorMessage();
-        st.reset();
-        return 0;
-    }
-    st.reset();
-    const qint64 id = m_db.lastInsertId();
-    if (id > INT_MAX) {
-        // Record numbers are 32-bit: refuse rather than wrap.
-        SqliteStatement del = m_db.prepare(QStringLiteral("DELETE FROM Literature WHERE PNum = ?"));
-        del.bind(1, id);
-        del.exec();
-        if (error)
-            *error = QStringLiteral("The library has used up its record numbers.");
-        return 0;
-    }
-    const qint32 pnum = qint32(id);
-    m_history.recordInserted(pnum, record);
+    const qint32 pnum = m_table.insertRecord(record, error);
     // A number behind the part of the list read so far is read with the rest.
-    if (!m_setComplete && pnum > loadedThrough())
-        return pnum;
-    if (m_set.empty() || m_set.back() < pnum)
-        m_set.push_back(pnum);
-    else
-        m_set.insert(std::lower_bound(m_set.begin(), m_set.end(), pnum), pnum);
-    emit recordCountChanged(recordCount());
+    if (pnum > 0 && m_set.insert(pnum))
+        emit recordCountChanged(recordCount());
     return pnum;
 }
 
 bool RecordStore::updateRecord(const LiteratureRecord &record, QString *error)
 {
-    endReadTransaction();
-    if (!m_updateStmt || !m_updateStmt->isValid()) {
-        QStringList sets;
-        for (const QString &name : fieldNames())
-            sets.append(name + QStringLiteral(" = ?"));
-        m_updateStmt = std::make_unique<SqliteStatement>(
-            m_db.prepare(QStringLiteral("UPDATE Literature SET %1 WHERE PNum = ?").arg(sets.join(u", "))));
-    }
-    SqliteStatement &st = *m_updateStmt;
-    if (!st.isValid()) {
-        if (error)
-            *error = st.errorMessage();
-        return false;
-    }
-    UndoHistory::WriteScope recorded(m_history, UndoHistory::Write::Update);
-    m_history.recordUpdating(record);
-    st.reset();
-    for (int i = 0; i < kFieldCount; ++i)
-        st.bind(i + 1, record.fields[size_t(i)]);
-    st.bind(kFieldCount + 1, qint64(record.pnum));
-    const bool ok = st.exec();
-    if (!ok)
-        recorded.fail();
-    if (!ok && error)
-        *error = st.errorMessage();
-    st.reset();
-    return ok;
+    return m_table.updateRecord(record, error);
 }
 
 RecordStore::Batch::Batch(RecordStore &store) : m_store(store)
@@ -989,31 +686,26 @@ RecordStore::Batch::~Batch()
 
 void RecordStore::beginBatch()
 {
-    endReadTransaction();
-    if (isBound() && m_batchDepth++ == 0)
-        m_db.exec(QStringLiteral("BEGIN"));
+    m_table.beginBatch();
 }
 
 void RecordStore::endBatch()
 {
-    if (!isBound() || m_batchDepth == 0)
-        return;
-    if (--m_batchDepth == 0)
-        m_db.exec(QStringLiteral("COMMIT"));
+    m_table.endBatch();
 }
 
 UndoHistory::Outcome RecordStore::undo(int steps)
 {
-    endReadTransaction();
-    const UndoHistory::Outcome outcome = m_history.undo(steps);
+    m_table.endReadTransaction();
+    const UndoHistory::Outcome outcome = history().undo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }
 
 UndoHistory::Outcome RecordStore::redo(int steps)
 {
-    endReadTransaction();
-    const UndoHistory::Outcome outcome = m_history.redo(steps);
+    m_table.endReadTransaction();
+    const UndoHistory::Outcome outcome = history().redo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }
@@ -1024,38 +716,18 @@ void RecordStore::afterHistoryChange(const UndoHistory::Outcome &outcome)
         return;
     // Records came and went: the set is read again (the filter kept), the touched record shown.
     loadSet(m_filtered ? m_filterWhere : QString(), m_filtered ? m_filterBinds : QVariantList(), nullptr);
-    const auto it = std::lower_bound(m_set.begin(), m_set.end(), outcome.touched);
-    setPosition(it == m_set.end() ? qsizetype(m_set.size()) - 1 : it - m_set.begin());
+    const qsizetype index = m_set.lowerBound(outcome.touched);
+    setPosition(index == m_set.loadedCount() ? index - 1 : index);
 }
 
 qint64 RecordStore::deleteRecords(const std::vector<qint32> &pnums, QString *error)
 {
     if (!isBound())
         return 0;
-    Batch batch(*this);
-    UndoHistory::StepScope step(m_history, QStringLiteral("Delete"));
-    SqliteStatement st = m_db.prepare(QStringLiteral("DELETE FROM Literature WHERE PNum = ?"));
-    qint64 deleted = 0;
-    for (qint32 pnum : pnums) {
-        UndoHistory::WriteScope recorded(m_history, UndoHistory::Write::Delete);
-        m_history.recordDeleting(pnum);
-        st.reset();
-        st.bind(1, qint64(pnum));
-        if (!st.exec()) {
-            recorded.fail();
-            if (error)
-                *error = st.errorMessage();
-            break;
-        }
-        ++deleted;
-    }
-    // One pass keeps the set in step (both lists ascending).
-    std::vector<qint32> kept;
-    kept.reserve(m_set.size());
-    std::set_difference(m_set.begin(), m_set.end(), pnums.begin(), pnums.begin() + deleted, std::back_inserter(kept));
-    m_set.swap(kept);
+    const qint64 deleted = m_table.deleteRecords(pnums, error);
+    m_set.remove(pnums, qsizetype(deleted));
     m_cursor.reset();
-    setPosition(std::min(m_pos, qsizetype(m_set.size())));
+    setPosition(std::min(m_set.position(), m_set.loadedCount()));
     emit recordCountChanged(recordCount());
     return deleted;
 }

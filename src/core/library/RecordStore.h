@@ -1,7 +1,9 @@
 #pragma once
 
 #include "LiteratureRecord.h"
+#include "LiteratureTable.h"
 #include "RecordForm.h"
+#include "RecordSet.h"
 #include "SearchIndex.h"
 #include "SqliteDatabase.h"
 #include "UndoHistory.h"
@@ -15,12 +17,11 @@
 
 namespace zitavo {
 
-// The library component: one library file with one bound record set (the whole table in
-// ascending PNum, or a filter's result) and its current record, which the record form shows.
-// The set is kept as an ordered list of record numbers: moves are O(1), a find by number
-// O(log n); the current record's fields are read from SQLite on demand. The whole table's
-// list is filled in chunks: the first at binding, the rest on demand or while the program
-// is idle, so that a library of any size shows its first record at once.
+// The library component as its callers see it: one library file (LiteratureTable) with one
+// bound record set (RecordSet: the whole table in ascending PNum, or a filter's result) and its
+// current record, which the record form shows. It owns what ties them together: the moves and
+// finds, the save rules run whenever the current record is left, the filter and the scans.
+// Moves are O(1), a find by number O(log n); the current record's fields are read on demand.
 class RecordStore : public QObject {
     Q_OBJECT
 public:
@@ -44,8 +45,8 @@ public:
     // readOnly opens the file for reading only (it is implied when the file is not writable).
     bool bind(const QString &path, QString *error = nullptr, bool readOnly = false);
     void unbind();
-    bool isBound() const { return m_db.isOpen(); }
-    bool isReadOnly() const { return m_db.isReadOnly(); }
+    bool isBound() const { return m_table.isOpen(); }
+    bool isReadOnly() const { return m_table.isReadOnly(); }
     QString databasePath() const { return m_path; }
     // The database name without a binding (the failed-opening state).
     void setDatabaseName(const QString &name);
@@ -56,22 +57,22 @@ public:
     bool isFiltered() const { return m_filtered; }
     QString filterCriteria() const { return m_filterCriteria; }
 
-    // Moves as the callers use them: MoveNext behind the last record sets EOF.
-    bool moveFirst();
-    bool moveLast();
-    bool moveNext();
-    bool movePrevious();
+    // How a move meets the ends of the set. Pass: the moves of walks over the set, which
+    // report nothing; Next behind the last record sets EOF, Previous before the first BOF.
+    // Stop: the moves of the navigation bar, which stay on the first and last record and
+    // report an empty set through OnStoreError.
+    enum class AtEnds { Pass, Stop };
+    // False when no move was made (a refused leave, an empty set, or EOF or BOF passed).
+    bool moveFirst(AtEnds ends = AtEnds::Pass);
+    bool moveLast(AtEnds ends = AtEnds::Pass);
+    bool moveNext(AtEnds ends = AtEnds::Pass);
+    bool movePrevious(AtEnds ends = AtEnds::Pass);
     bool isEof() const;
     bool isBof() const;
     bool hasCurrent() const;
     // Whether the form may be typed into: a stored or new record is shown and the file is writable.
     bool canEdit() const { return isBound() && !isReadOnly() && (hasCurrent() || m_adding); }
     qint32 currentPNum() const;
-    // The moves of the navigation bar: they stop at the ends and report through OnStoreError.
-    void navigateFirst();
-    void navigatePrevious();
-    void navigateNext();
-    void navigateLast();
 
     // Finds by criteria text in the set's order. A criteria text that does not parse is an
     // error (false, with the reason); a miss sets noMatch() and leaves the position.
@@ -92,19 +93,19 @@ public:
     // The position and the count are exact: they complete the list of numbers when needed.
     int percentPosition() const;
     int recordCount() const;
-    qsizetype position() const { return m_pos; }
+    qsizetype position() const { return m_set.position(); }
     const std::vector<qint32> &recordNumbers() const;
     // True when the bound set has no record (never waits for the whole list).
-    bool isEmpty() const { return !haveIndex(0); }
+    bool isEmpty() const { return m_set.isEmpty(); }
     // Whether the list of the set's numbers is complete (a filter's always is).
-    bool numbersComplete() const { return m_setComplete; }
+    bool numbersComplete() const { return m_set.isComplete(); }
     // The share of a walk done at the record with this index and number, 0 to 100: exact once
     // the list is complete, estimated from the numbers before (a walk never waits for it).
-    int progressAt(qsizetype index, qint32 pnum) const;
+    int progressAt(qsizetype index, qint32 pnum) const { return m_set.progressAt(index, pnum); }
     // The walk's progress at the current record.
-    int walkProgress() const { return progressAt(m_pos, currentPNum()); }
+    int walkProgress() const { return progressAt(position(), currentPNum()); }
     // Numbers read per chunk while the list fills (tests make it small).
-    void setNumberChunk(int count) { m_numberChunk = std::max(1, count); }
+    void setNumberChunk(int count) { m_set.setChunkSize(count); }
 
     // Runs the save rules on the current record, as any move does; false when the rules
     // asked to stay (the edits stay in the form and whatever asked to leave stops).
@@ -125,7 +126,7 @@ public:
     // Direct record access for batch work (no form, no save rules).
     qint32 insertRecord(const LiteratureRecord &record, QString *error = nullptr);
     bool updateRecord(const LiteratureRecord &record, QString *error = nullptr);
-    bool readRecord(qint32 pnum, LiteratureRecord &record) const;
+    bool readRecord(qint32 pnum, LiteratureRecord &record) const { return m_table.readRecord(pnum, record); }
 
     // Batch work runs inside one transaction that commits at its end, and also when the
     // work fails part-way, so finished records are never lost.
@@ -145,15 +146,15 @@ public:
     // The library's search index: finds and filters read only its candidates once it is
     // complete (with the same results as the scan). The build runs in one transaction and asks
     // step(percent) before each chunk; a search meanwhile scans.
-    bool searchIndexReady() const { return m_indexReady; }
+    bool searchIndexReady() const { return m_table.searchIndexReady(); }
     SearchIndex::Result buildSearchIndex(const std::function<bool(int percent)> &step, QString *error = nullptr);
     bool dropSearchIndex(QString *error = nullptr);
 
     void setRecordLeaveHandler(RecordLeaveHandler handler) { m_onLeave = std::move(handler); }
     void setStoreErrorHandler(StoreErrorHandler handler) { m_onError = std::move(handler); }
-    SqliteDatabase &database() { return m_db; }
+    SqliteDatabase &database() { return m_table.database(); }
     // Every write above is recorded in the library's undo history.
-    UndoHistory &history() { return m_history; }
+    UndoHistory &history() { return m_table.history(); }
     // Takes back (does again) the newest steps; then the set is read again and the record
     // the step touched is current.
     UndoHistory::Outcome undo(int steps = 1);
@@ -171,52 +172,29 @@ signals:
     void storeError(int code, const QString &message);
 
 private:
+    // Reads the set again: the whole table without a condition, else the records it holds for.
     bool loadSet(const QString &where, const QVariantList &binds, QString *error);
-    // The whole table's numbers: the first chunk now, the rest by loadChunk.
+    // The whole table's numbers: the first chunk now, the rest on demand or while idle.
     bool startNumbers(QString *error);
-    // Reads the next chunk of the whole table's numbers; false when the list was complete.
-    bool loadChunk() const;
-    // Fills the list until it holds this index (true) or is complete (false).
-    bool haveIndex(qsizetype index) const;
-    // Fills the list through this number (or to its end).
-    void loadThrough(qint32 pnum) const;
-    void completeNumbers() const;
-    // A walk over the whole table in row order fills the list as it passes.
-    void noteTableNumber(qint32 previous, qint32 pnum) const;
-    void finishTableWalk(qint32 last) const;
     // One chunk while the program is idle, then again until the list is complete.
     void loadWhileIdle();
-    qint32 loadedThrough() const { return m_set.empty() ? INT_MIN : m_set.back(); }
     void afterHistoryChange(const UndoHistory::Outcome &outcome);
+    // A move that stops at the ends in an empty set: reported, and no move.
+    bool refusedAtEnds(AtEnds ends);
     void setPosition(qsizetype pos);
     void loadCurrent();
     bool writeForm();
     void raiseError(int code, const QString &message);
     bool findFrom(const QString &criteria, qint32 afterPNum, QString *error);
-    // Reads of the current record share one read transaction until the next pass of events
-    // (or the next write): outside a transaction every read takes and drops the file lock.
-    void ensureReadTransaction() const;
-    void endReadTransaction() const;
     // With useIndex and a complete index, the condition also asks the index for candidates.
     bool compile(const QString &criteria, QString &where, QVariantList &binds, QString *error, bool useIndex = true,
                  bool *indexed = nullptr) const;
 
-    SqliteDatabase m_db;
-    UndoHistory m_history{m_db};
+    LiteratureTable m_table;
+    RecordSet m_set;
     RecordForm m_form;
     QString m_path;
-    mutable std::vector<qint32> m_set;
-    // The list holds every number of the set; otherwise the numbers after its last are still
-    // in the table only (the whole table's set, filled in chunks).
-    mutable bool m_setComplete = true;
-    mutable std::unique_ptr<SqliteStatement> m_chunkStmt;
-    int m_numberChunk = 4096;
-    // The first and highest record numbers when the set was bound (for progress estimates).
-    qint32 m_firstPNum = 0;
-    qint32 m_lastPNum = 0;
     bool m_idleLoadQueued = false;
-    mutable bool m_indexReady = false;
-    qsizetype m_pos = -1; // -1 before the first record (BOF), size() behind the last (EOF)
     bool m_currentDeleted = false;
     bool m_adding = false;
     qsizetype m_posBeforeAdd = -1;
@@ -227,14 +205,9 @@ private:
     QString m_filterCriteria;
     QString m_filterWhere;
     QVariantList m_filterBinds;
-    int m_batchDepth = 0;
-    mutable bool m_readTransaction = false;
     QString m_lastError;
     RecordLeaveHandler m_onLeave;
     StoreErrorHandler m_onError;
-    std::unique_ptr<SqliteStatement> m_readStmt;
-    std::unique_ptr<SqliteStatement> m_insertStmt;
-    std::unique_ptr<SqliteStatement> m_updateStmt;
     // An open cursor that lets findNext continue where the last find stopped.
     struct FindCursor;
     std::unique_ptr<FindCursor> m_cursor;

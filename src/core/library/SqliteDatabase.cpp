@@ -135,6 +135,11 @@ const char *SqliteStatement::columnUtf8(int column, int *length) const
     return text ? text : "";
 }
 
+bool SqliteStatement::isDone() const
+{
+    return m_rc == SQLITE_DONE;
+}
+
 QString SqliteStatement::errorMessage() const
 {
     return m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("no database");
@@ -200,6 +205,11 @@ bool SqliteDatabase::exec(const QString &sql)
         return false;
     }
     return true;
+}
+
+bool SqliteDatabase::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
 }
 
 qint64 SqliteDatabase::lastInsertId() const

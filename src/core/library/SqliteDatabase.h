@@ -36,6 +36,8 @@ public:
     const char *columnUtf8(int column, int *length) const;
 
     int errorCode() const { return m_rc; }
+    // The last step reached the end of the rows (no error).
+    bool isDone() const;
     QString errorMessage() const;
 
 private:
@@ -59,6 +61,8 @@ public:
     bool isOpen() const { return m_db != nullptr; }
     bool isReadOnly() const;
     sqlite3 *handle() const { return m_db; }
+    // A transaction is open (the connection is not in autocommit mode).
+    bool inTransaction() const;
 
     bool exec(const QString &sql);
     SqliteStatement prepare(const QString &sql) const { return SqliteStatement(m_db, sql); }

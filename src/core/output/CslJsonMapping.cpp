@@ -9,13 +9,6 @@
 namespace zitavo {
 
 namespace {
-void putText(QJsonObject &item, const char *key, const QString &value)
-{
-    const QString v = value.trimmed();
-    if (!v.isEmpty())
-        item.insert(QLatin1String(key), v);
-}
-
 // A CSL variable as text: numbers (volumes, issues, PMIDs are often written as numbers) too.
 QString textOf(const QJsonValue &value)
 {
@@ -70,15 +63,15 @@ QJsonObject issuedOf(const QString &yearText)
 }
 } // namespace
 
-QJsonObject cslNameFromPerson(const QString &surname, const QString &initials)
+CslName cslNamePartsFromPerson(const QString &surname, const QString &initials)
 {
-    QJsonObject name;
+    CslName name;
     if (initials.isEmpty()) {
         // A name without initials is a body ("World Health Organization") or a lone surname.
         if (surname.contains(u' ') || PersonName::isCorporate(surname))
-            name.insert(QStringLiteral("literal"), surname);
+            name.literal = surname;
         else
-            name.insert(QStringLiteral("family"), surname);
+            name.family = surname;
         return name;
     }
     QStringList surnameWords = surname.split(u' ', Qt::SkipEmptyParts);
@@ -86,19 +79,34 @@ QJsonObject cslNameFromPerson(const QString &surname, const QString &initials)
     while (surnameWords.size() > 1 && PersonName::isParticle(surnameWords.first()))
         leading.append(surnameWords.takeFirst());
     QStringList givenWords = initials.split(u' ', Qt::SkipEmptyParts);
-    QString suffix;
     if (givenWords.size() > 1 && PersonName::isSuffix(givenWords.last()))
-        suffix = givenWords.takeLast();
+        name.suffix = givenWords.takeLast();
     const QString given = givenWords.join(u' ');
-    const QString dropping = PersonName::trailingParticles(given);
-    name.insert(QStringLiteral("family"), surnameWords.join(u' '));
-    name.insert(QStringLiteral("given"), given.left(given.size() - dropping.size()).trimmed());
-    if (!leading.isEmpty())
-        name.insert(QStringLiteral("non-dropping-particle"), leading.join(u' '));
-    if (!dropping.isEmpty())
-        name.insert(QStringLiteral("dropping-particle"), dropping);
-    if (!suffix.isEmpty())
-        name.insert(QStringLiteral("suffix"), suffix);
+    name.droppingParticle = PersonName::trailingParticles(given);
+    name.family = surnameWords.join(u' ');
+    name.given = given.left(given.size() - name.droppingParticle.size()).trimmed();
+    name.nonDroppingParticle = leading.join(u' ');
+    return name;
+}
+
+QJsonObject cslNameFromPerson(const QString &surname, const QString &initials)
+{
+    const CslName parts = cslNamePartsFromPerson(surname, initials);
+    QJsonObject name;
+    if (!parts.literal.isEmpty()) {
+        name.insert(QStringLiteral("literal"), parts.literal);
+        return name;
+    }
+    name.insert(QStringLiteral("family"), parts.family);
+    if (initials.isEmpty())
+        return name;
+    name.insert(QStringLiteral("given"), parts.given);
+    if (!parts.nonDroppingParticle.isEmpty())
+        name.insert(QStringLiteral("non-dropping-particle"), parts.nonDroppingParticle);
+    if (!parts.droppingParticle.isEmpty())
+        name.insert(QStringLiteral("dropping-particle"), parts.droppingParticle);
+    if (!parts.suffix.isEmpty())
+        name.insert(QStringLiteral("suffix"), parts.suffix);
     return name;
 }
 
@@ -122,37 +130,89 @@ QString personFromCslName(const QJsonObject &name)
     return person;
 }
 
+namespace {
+
+// The variables of a record, each handed to put(name, text) once, trimmed and only when not
+// empty; the year and the authors are left to the caller.
+template <class Put>
+void eachVariable(const LiteratureRecord &record, Put put)
+{
+    auto text = [&](const char *key, const QString &value) {
+        const QString v = value.trimmed();
+        if (!v.isEmpty())
+            put(key, v);
+    };
+    text("title", record[Field::Title]);
+    text("container-title", record[Field::Source]);
+    QString volume, number;
+    ReferenceParts::splitIssue(record[Field::Issue].trimmed(), volume, number);
+    text("volume", volume);
+    text("issue", number);
+    text("page", record[Field::Page]);
+    // Keywords come back split at commas when there is no semicolon: a single keyword with a
+    // comma gets one.
+    if (!record[Field::Keywords].isEmpty()) {
+        QString keywords = ReferenceParts::joinKeywords(ReferenceParts::splitKeywords(record[Field::Keywords]));
+        if (!keywords.contains(u';') && keywords.contains(u','))
+            keywords += u';';
+        text("keyword", keywords);
+    }
+    text("abstract", record[Field::Abstract]);
+    if (!record[Field::Storage].isEmpty()) {
+        const StorageParts storage = StorageParts::parse(record[Field::Storage]);
+        text("PMID", storage.pmid);
+        text("DOI", storage.doi);
+        text("URL", storage.url);
+        text("note", storage.note);
+    }
+}
+
+QList<PersonName::Parts> authorsOf(const LiteratureRecord &record)
+{
+    return PersonName::split(ReferenceParts::oneLine(record[Field::Author]));
+}
+
+} // namespace
+
 QJsonObject recordToCslJson(const LiteratureRecord &record)
 {
     QJsonObject item;
     item.insert(QStringLiteral("id"), QString::number(record.pnum));
     item.insert(QStringLiteral("type"), QStringLiteral("article-journal"));
     QJsonArray authors;
-    for (const PersonName::Parts &p : PersonName::split(ReferenceParts::oneLine(record[Field::Author])))
+    for (const PersonName::Parts &p : authorsOf(record))
         authors.append(cslNameFromPerson(p.surname, p.initials));
     if (!authors.isEmpty())
         item.insert(QStringLiteral("author"), authors);
-    putText(item, "title", record[Field::Title]);
-    putText(item, "container-title", record[Field::Source]);
     if (!record[Field::Year].trimmed().isEmpty())
         item.insert(QStringLiteral("issued"), issuedOf(record[Field::Year]));
-    QString volume, number;
-    ReferenceParts::splitIssue(record[Field::Issue].trimmed(), volume, number);
-    putText(item, "volume", volume);
-    putText(item, "issue", number);
-    putText(item, "page", record[Field::Page]);
-    // Keywords come back split at commas when there is no semicolon: a single keyword with a
-    // comma gets one.
-    QString keywords = ReferenceParts::joinKeywords(ReferenceParts::splitKeywords(record[Field::Keywords]));
-    if (!keywords.contains(u';') && keywords.contains(u','))
-        keywords += u';';
-    putText(item, "keyword", keywords);
-    putText(item, "abstract", record[Field::Abstract]);
-    const StorageParts storage = StorageParts::parse(record[Field::Storage]);
-    putText(item, "PMID", storage.pmid);
-    putText(item, "DOI", storage.doi);
-    putText(item, "URL", storage.url);
-    putText(item, "note", storage.note);
+    eachVariable(record, [&](const char *key, const QString &value) { item.insert(QLatin1String(key), value); });
+    return item;
+}
+
+CslItem recordToCslItem(const LiteratureRecord &record)
+{
+    CslItem item;
+    item.setId(QString::number(record.pnum));
+    item.setType(QStringLiteral("article-journal"));
+    std::vector<CslName> authors;
+    for (const PersonName::Parts &p : authorsOf(record)) {
+        authors.push_back(cslNamePartsFromPerson(p.surname, p.initials));
+        CslItem::parseNameParts(authors.back());
+    }
+    if (!authors.empty())
+        item.setNames(QStringLiteral("author"), std::move(authors));
+    const QString year = record[Field::Year].trimmed();
+    if (!year.isEmpty()) {
+        CslDate issued;
+        bool number = false;
+        issued.from.year = year.toInt(&number);
+        issued.from.hasYear = number;
+        if (!number)
+            issued.literal = year;
+        item.setDate(QStringLiteral("issued"), issued);
+    }
+    eachVariable(record, [&](const char *key, const QString &value) { item.setValue(QLatin1String(key), value); });
     return item;
 }
 

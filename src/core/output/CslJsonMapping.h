@@ -1,6 +1,7 @@
 #pragma once
 
 #include "library/LiteratureRecord.h"
+#include "styles/CslItem.h"
 
 #include <QJsonObject>
 
@@ -11,11 +12,15 @@ namespace zitavo {
 // their own parts, bodies as literals), "39(10)" volume and issue, the Storage identifiers PMID,
 // DOI and URL and the note their own variables.
 QJsonObject recordToCslJson(const LiteratureRecord &record);
+// The same item built directly, without the JSON in between: equal to CslItem(recordToCslJson()).
+CslItem recordToCslItem(const LiteratureRecord &record);
 // The reverse; the record number is left unassigned. Unknown variables are ignored.
 LiteratureRecord recordFromCslJson(const QJsonObject &item);
 
 // One author of the record's Author text as a CSL name object, and back to "Last, F.M.".
 QJsonObject cslNameFromPerson(const QString &surname, const QString &initials);
+// Its parts, before the processor's own reading of name parts.
+CslName cslNamePartsFromPerson(const QString &surname, const QString &initials);
 QString personFromCslName(const QJsonObject &name);
 
 } // namespace zitavo

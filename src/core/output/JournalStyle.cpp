@@ -14,10 +14,9 @@ std::vector<CslItem> itemsOf(const std::vector<LiteratureRecord> &records)
     items.reserve(records.size());
     int n = 0;
     for (const LiteratureRecord &r : records) {
-        QJsonObject json = recordToCslJson(r);
+        items.push_back(recordToCslItem(r));
         // every record is its own item, even when two have the same number
-        json.insert(QStringLiteral("id"), QString::number(++n));
-        items.emplace_back(json);
+        items.back().setId(QString::number(++n));
     }
     return items;
 }

@@ -54,8 +54,21 @@ void LibraryTable::refreshCells()
 
 qsizetype LibraryTable::rowOf(qint32 pnum) const
 {
-    const auto it = std::find(m_rows.begin(), m_rows.end(), pnum);
-    return it == m_rows.end() ? -1 : qsizetype(it - m_rows.begin());
+    // Asked at every move of the current record, also during walks: never a search through
+    // the rows.
+    if (m_rowsAscending) {
+        const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), pnum);
+        return it == m_rows.end() || *it != pnum ? -1 : qsizetype(it - m_rows.begin());
+    }
+    if (m_rowByNumber.size() != m_rows.size()) {
+        m_rowByNumber.clear();
+        m_rowByNumber.reserve(m_rows.size());
+        for (size_t row = 0; row < m_rows.size(); ++row)
+            m_rowByNumber.emplace_back(m_rows[row], qsizetype(row));
+        std::sort(m_rowByNumber.begin(), m_rowByNumber.end());
+    }
+    const auto it = std::lower_bound(m_rowByNumber.begin(), m_rowByNumber.end(), std::make_pair(pnum, qsizetype(0)));
+    return it == m_rowByNumber.end() || it->first != pnum ? -1 : it->second;
 }
 
 QString LibraryTable::text(qsizetype row, Column column)
@@ -124,16 +137,27 @@ void LibraryTable::reload()
 
 bool LibraryTable::selectRows(QString *error)
 {
+    const bool ok = readRows(error);
+    m_rowByNumber.clear();
+    m_rowsAscending = std::is_sorted(m_rows.begin(), m_rows.end());
+    return ok;
+}
+
+bool LibraryTable::readRows(QString *error)
+{
     m_cache.clear();
     m_rows.clear();
     if (!m_store.isBound())
         return true;
-    const std::vector<qint32> &set = m_store.recordNumbers();
     const bool natural = m_sortColumn == Column::Number && m_ascending;
     if (natural && m_filter.isEmpty()) {
-        m_rows = set;
+        // Asking for every number would hold up the opening of a large library until all are
+        // read; the store reports its count when they are in, and the rows come then.
+        if (m_store.numbersComplete())
+            m_rows = m_store.recordNumbers();
         return true;
     }
+    const std::vector<qint32> &set = m_store.recordNumbers();
     QString sql = QStringLiteral("SELECT PNum FROM Literature");
     QVariantList binds;
     if (!m_filter.isEmpty()) {

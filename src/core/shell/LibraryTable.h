@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace zitavo {
@@ -60,6 +61,7 @@ private:
         QString cells[kColumnCount];
     };
     bool selectRows(QString *error);
+    bool readRows(QString *error);
 
     RecordStore &m_store;
     std::vector<qint32> m_rows;
@@ -67,6 +69,10 @@ private:
     bool m_ascending = true;
     QString m_filter;
     std::vector<CachedRow> m_cache;
+    // The rows by record number, for rowOf on a sorted table: made at the first look-up after
+    // the rows changed. (Rows in ascending numbers are searched directly.)
+    mutable std::vector<std::pair<qint32, qsizetype>> m_rowByNumber;
+    bool m_rowsAscending = true;
 };
 
 } // namespace zitavo

@@ -18,4 +18,9 @@ QString recordCountText(qsizetype position, qsizetype count)
     return place + QStringLiteral(" of ") + grouped(count);
 }
 
+QString recordPlaceText(qsizetype position)
+{
+    return (position >= 0 ? grouped(position + 1) : QStringLiteral("-")) + QStringLiteral(" of \u2026");
+}
+
 } // namespace zitavo

@@ -113,10 +113,8 @@ CslName parseName(const QJsonObject &o)
     const bool parse = !o.contains(QLatin1String("parse-names")) ||
                        !jsonText(o.value(QLatin1String("parse-names"))).isEmpty() ||
                        o.value(QLatin1String("parse-names")).toString() == u"true";
-    if (parse && n.literal.isEmpty()) {
-        splitParticles(n);
-        splitGiven(n);
-    }
+    if (parse)
+        CslItem::parseNameParts(n);
     return n;
 }
 
@@ -325,6 +323,67 @@ CslItem::CslItem(const QJsonObject &json)
         m_strings.contains(QStringLiteral("journalAbbreviation")))
         m_strings.insert(QStringLiteral("container-title-short"),
                          m_strings.value(QStringLiteral("journalAbbreviation")));
+}
+
+void CslItem::parseNameParts(CslName &name)
+{
+    if (!name.literal.isEmpty())
+        return;
+    splitParticles(name);
+    splitGiven(name);
+}
+
+void CslItem::setValue(const QString &variable, const QString &text)
+{
+    if (!text.isEmpty())
+        m_strings.insert(variable, text);
+}
+
+void CslItem::setNames(const QString &variable, std::vector<CslName> names)
+{
+    m_names.insert(variable, std::move(names));
+}
+
+void CslItem::setDate(const QString &variable, const CslDate &date)
+{
+    if (date.valid())
+        m_dates.insert(variable, date);
+}
+
+QString CslItem::dump() const
+{
+    // the variables in the order of their names: hashes keep none
+    QStringList lines{QStringLiteral("id=") + m_id, QStringLiteral("type=") + m_type};
+    QStringList keys = m_strings.keys();
+    keys.sort();
+    for (const QString &k : keys)
+        lines << k + u'=' + m_strings.value(k);
+    keys = m_names.keys();
+    keys.sort();
+    for (const QString &k : keys)
+        for (const CslName &n : m_names.value(k))
+            lines << k + QStringLiteral(": ") +
+                         QStringList{n.family, n.given, n.droppingParticle, n.nonDroppingParticle, n.suffix, n.literal,
+                                     QString::number(n.commaSuffix), QString::number(n.staticOrdering)}
+                             .join(u'|');
+    keys = m_dates.keys();
+    keys.sort();
+    for (const QString &k : keys) {
+        const CslDate &d = m_dates[k];
+        lines << k + QStringLiteral(": %1-%2-%3/%4 %5 %6-%7-%8 r%9 c%10 ")
+                         .arg(d.from.year)
+                         .arg(d.from.month)
+                         .arg(d.from.day)
+                         .arg(d.from.season)
+                         .arg(d.from.hasYear)
+                         .arg(d.to.year)
+                         .arg(d.to.month)
+                         .arg(d.to.day)
+                         .arg(d.range)
+                         .arg(d.circa) +
+                     d.literal;
+    }
+    return lines.join(u'\n');
 }
 
 bool CslItem::has(const QString &variable) const

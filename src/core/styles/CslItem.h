@@ -33,6 +33,19 @@ struct CslDate {
 class CslItem {
 public:
     explicit CslItem(const QJsonObject &json);
+    // An item filled variable by variable, for callers that hold their data in another shape
+    // than CSL-JSON (records of a library); the same parsing applies to its names and dates.
+    CslItem() = default;
+    void setId(const QString &id) { m_id = id; }
+    void setType(const QString &type) { m_type = type; }
+    void setValue(const QString &variable, const QString &text);
+    void setNames(const QString &variable, std::vector<CslName> names);
+    void setDate(const QString &variable, const CslDate &date);
+    // What CSL-JSON names get when their parts are read: particles left inside the family name
+    // and suffixes after a comma in the given name moved to their own parts.
+    static void parseNameParts(CslName &name);
+    // Text form of everything the item holds, variables in order: equal items give equal text.
+    QString dump() const;
     const QString &id() const { return m_id; }
     const QString &type() const { return m_type; }
     QString value(const QString &variable) const { return m_strings.value(variable); }

@@ -89,14 +89,19 @@ CslSpan CslMarkup::parse(const QString &text)
                         case 1:
                             s.format.fontWeight = CslFormat::Bold;
                             break;
+                        // superscripts, subscripts and small capitals written in the data
+                        // are kept as written by text case
                         case 2:
                             s.format.align = CslFormat::Sup;
+                            s.nocase = true;
                             break;
                         case 3:
                             s.format.align = CslFormat::Sub;
+                            s.nocase = true;
                             break;
                         case 4:
                             s.format.fontVariant = CslFormat::SmallCaps;
+                            s.nocase = true;
                             break;
                         case 5:
                             s.nocase = true;

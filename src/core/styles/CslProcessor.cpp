@@ -473,9 +473,13 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
         if (body.isEmpty())
             return body;
         // in notes a cite that opens a sentence with "ibid" starts with a capital
-        const QString prefix = s.input->prefix.trimmed();
+        QString prefix = s.input->prefix.trimmed();
+        // a sentence may end inside closing quotes: He said "Please work."
+        while (!prefix.isEmpty() && QStringView(u"\"'\u201D\u2019").contains(prefix.back()))
+            prefix.chop(1);
         if (m_style->isNoteStyle() && !ibid.isEmpty() &&
-            ((prefix.isEmpty() && pieces.empty()) || prefix.endsWith(u'.')))
+            ((prefix.isEmpty() && pieces.empty() && s.input->prefix.trimmed().isEmpty()) || prefix.endsWith(u'.') ||
+             prefix.endsWith(u'?') || prefix.endsWith(u'!')))
             capitalizeLeading(body, ibid);
         CslSpan out;
         if (!s.input->prefix.isEmpty())
@@ -565,6 +569,9 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
                     pieces.back().delimiterAfter = suffixDelim;
                     pieces.push_back({CslSpan::leaf(s.yearSuffix), groupDelim, true});
                 } else {
+                    // a run of year suffixes ends as a collapsed group does
+                    if (pieces.back().isSuffixOnly)
+                        pieces.back().delimiterAfter = afterCollapse;
                     pieces.push_back({wrapCite(s, m_renderer.renderLayout(cit, s)), groupDelim});
                 }
                 previousRest = rest;
@@ -588,6 +595,8 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
                         ++b;
                     if (b - a >= 2) {
                         Piece p = std::move(group[a]);
+                        if (p.span.isLeaf())
+                            p.span.kids.push_back(CslSpan::leaf(std::exchange(p.span.text, QString())));
                         p.span.kids.push_back(CslSpan::leaf(QStringLiteral("\u2013") + letterOf(b)));
                         p.delimiterAfter = group[b].delimiterAfter;
                         merged.push_back(std::move(p));

@@ -94,6 +94,13 @@ bool CslRenderer::englishItem() const
     return m_locale.lang().startsWith(QLatin1String("en"));
 }
 
+bool CslRenderer::turkicItem() const
+{
+    const QString lang = m_item ? m_item->value(QStringLiteral("language")) : QString();
+    return lang == u"tr" || lang.startsWith(QLatin1String("tr-")) || lang == u"az" ||
+           lang.startsWith(QLatin1String("az-"));
+}
+
 void CslRenderer::tallyVariable(bool rendered)
 {
     if (m_tally.empty())
@@ -254,7 +261,7 @@ CslSpan CslRenderer::finish(const CslNode *node, CslSpan content, bool applyCase
     if (node->stripPeriods)
         stripPeriods(content);
     if (applyCase && !node->textCase.isEmpty())
-        CslTextCase::apply(content, node->textCase, englishItem());
+        CslTextCase::apply(content, node->textCase, englishItem(), turkicItem());
     CslSpan inner;
     inner.format = node->format;
     inner.format.display = CslFormat::DisplayUnset;
@@ -277,8 +284,10 @@ CslSpan CslRenderer::finish(const CslNode *node, CslSpan content, bool applyCase
 
 QString CslRenderer::pageRange(const QString &text) const
 {
-    static const QRegularExpression range(QStringLiteral("(\\d+)\\s*[-\u2013]+\\s*(\\d+)"));
+    // a range of two numbers, each with an optional prefix of letters and digits ("N110", "8n11564")
+    static const QRegularExpression range(QStringLiteral("([A-Za-z0-9]*?)(\\d+)\\s*[-\u2013]+\\s*([A-Za-z0-9]*?)(\\d+)(?![A-Za-z0-9])"));
     QString format = m_style.root()->attr(u"page-range-format");
+    const bool chicago16 = format == u"chicago-16";
     if (format.startsWith(QLatin1String("chicago")))
         format = QStringLiteral("chicago");
     QString delim = m_locale.term(QStringLiteral("page-range-delimiter"));
@@ -290,8 +299,15 @@ QString CslRenderer::pageRange(const QString &text) const
     while (it.hasNext()) {
         const auto m = it.next();
         out += text.mid(last, m.capturedStart() - last);
-        const QString a = m.captured(1);
-        QString b = m.captured(2);
+        last = m.capturedEnd();
+        const QString prefix = m.captured(1);
+        const QString a = m.captured(2);
+        QString b = m.captured(4);
+        if (prefix != m.captured(3) || (!prefix.isEmpty() && format.isEmpty())) {
+            // different prefixes ("N110-P5") are no range of one kind: kept, without spaces
+            out += prefix + a + u'-' + m.captured(3) + b;
+            continue;
+        }
         if (!format.isEmpty() && b.size() <= a.size() && b.toLongLong() >= 0) {
             // first the full second number, then the shortening of the format
             const QString fullB = a.left(a.size() - b.size()) + b;
@@ -313,17 +329,27 @@ QString CslRenderer::pageRange(const QString &text) const
                         minimal = fullB.mid(same);
                         if (minimal.size() < 2)
                             minimal = fullB.right(2);
-                        if (a.size() == 4 && fullB.mid(same).size() >= 3)
+                        // the older Chicago rule: four digits when three of them change
+                        if (!chicago16 && a.size() == 4 && fullB.mid(same).size() >= 3)
                             minimal = fullB.right(4);
                     }
                 }
                 b = minimal;
+            } else {
+                b = prefix + b;
             }
+        } else {
+            b = prefix + b;
         }
-        out += a + delim + b;
-        last = m.capturedEnd();
+        out += prefix + a + delim + b;
     }
     out += text.mid(last);
+    if (!format.isEmpty()) {
+        // ranges of roman numerals take the range delimiter too
+        static const QRegularExpression romanRange(QStringLiteral("\\b([ivxlcdm]+)\\s*[-\u2013]+\\s*([ivxlcdm]+)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        out.replace(romanRange, QStringLiteral("\\1") + delim + QStringLiteral("\\2"));
+    }
     return out;
 }
 
@@ -332,7 +358,7 @@ QString CslRenderer::variableText(const QString &var, const QString &form)
     if (m_suppressed.contains(var))
         return QString();
     if (var == u"locator")
-        return m_cite->input ? m_cite->input->locator : QString();
+        return m_cite->input ? m_cite->input->locator.trimmed() : QString();
     if (var == u"citation-number")
         return m_cite->citationNumber > 0 ? QString::number(m_cite->citationNumber) : QString();
     if (var == u"year-suffix")
@@ -386,6 +412,9 @@ CslSpan CslRenderer::renderText(const CslNode *node)
     }
     if (const QString *term = node->find(u"term")) {
         const QString text = m_locale.term(*term, node->attr(u"form"), node->is(u"plural", u"true"));
+        // "n.d." stands in for the missing date: a group holding it is not empty
+        if (*term == u"no date" && !text.isEmpty())
+            tallyVariable(true);
         return finish(node, CslMarkup::parse(text));
     }
     if (const QString *value = node->find(u"value"))

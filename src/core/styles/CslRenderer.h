@@ -87,6 +87,7 @@ private:
     CslSpan numberSpan(const QString &value, const QString &form, const QString &var);
     void tallyVariable(bool rendered);
     bool englishItem() const;
+    bool turkicItem() const;
 
     const CslStyle &m_style;
     const CslLocale &m_locale;

@@ -27,6 +27,13 @@ bool isWordChar(QChar c)
     return c.isLetterOrNumber() || c == u'\'' || c == u'\u2019' || c == u'-' || c == u'`';
 }
 
+// Title case capitalizes words of the Latin alphabets only: a Greek letter opening a chemical
+// name ("β-carotine") stays as written.
+bool isLatinLetter(QChar c)
+{
+    return c.isLetter() && c.unicode() < 0x250;
+}
+
 } // namespace
 
 bool CslTextCase::isMinorWord(const QString &w)
@@ -55,14 +62,23 @@ QString CslTextCase::capitalizeFirst(const QString &word)
     return word;
 }
 
-void CslTextCase::apply(CslSpan &span, const QString &mode, bool english)
+void CslTextCase::apply(CslSpan &span, const QString &mode, bool english, bool turkic)
 {
     std::vector<Slot> pieces;
     collect(span, false, pieces);
     if (mode == u"lowercase" || mode == u"uppercase") {
-        for (Slot &s : pieces)
-            if (!s.nocase)
-                *s.text = mode == u"lowercase" ? s.text->toLower() : s.text->toUpper();
+        const bool upper = mode == u"uppercase";
+        for (Slot &s : pieces) {
+            if (s.nocase)
+                continue;
+            if (turkic) {
+                if (upper)
+                    s.text->replace(u'i', u'\u0130');
+                else
+                    s.text->replace(u'I', u'\u0131').replace(u'\u0130', u'i');
+            }
+            *s.text = upper ? s.text->toUpper() : s.text->toLower();
+        }
         return;
     }
     if ((mode == u"title" || mode == u"sentence") && !english)
@@ -106,6 +122,20 @@ void CslTextCase::apply(CslSpan &span, const QString &mode, bool english)
         if (mode == u"sentence" && allUpper) {
             for (qsizetype i = 0; i < all.size(); ++i)
                 setChar(i, all.at(i).toLower());
+        } else if (mode == u"sentence") {
+            // words written in title case go back to lower case; acronyms and words with
+            // capitals inside ("DNA", "iPhone") keep theirs
+            for (size_t k = 1; k < words.size(); ++k) {
+                const auto [a, b] = words[k];
+                if (!all.at(a).isUpper())
+                    continue;
+                bool restLower = true;
+                for (qsizetype i = a + 1; i < b; ++i)
+                    if (all.at(i).isUpper())
+                        restLower = false;
+                if (restLower && b - a > 1)
+                    setChar(a, all.at(a).toLower());
+            }
         }
         if (!words.empty())
             for (qsizetype i = words.front().first; i < words.front().second; ++i)
@@ -149,16 +179,16 @@ void CslTextCase::apply(CslSpan &span, const QString &mode, bool english)
                     break;
             continue;
         }
-        if (all.at(a).isLetter())
+        if (isLatinLetter(all.at(a)))
             setChar(a, all.at(a).toUpper());
-        // hyphenated words: capitalize each part
+        // hyphenated words: capitalize each part of more than one letter
         for (qsizetype i = a + 1; i < b; ++i) {
-            if (all.at(i - 1) != u'-' || !all.at(i).isLetter())
+            if (all.at(i - 1) != u'-' || !isLatinLetter(all.at(i)))
                 continue;
             qsizetype e = i;
             while (e < b && all.at(e) != u'-')
                 ++e;
-            if (!isMinorWord(all.mid(i, e - i).toLower()))
+            if (e - i > 1 && !isMinorWord(all.mid(i, e - i).toLower()))
                 setChar(i, all.at(i).toUpper());
         }
     }

@@ -8,7 +8,8 @@ namespace zitavo {
 // their letters. Title case follows the English rules (minor words stay lower case).
 class CslTextCase {
 public:
-    static void apply(CslSpan &span, const QString &textCase, bool english);
+    // turkic: the item's language dots the capital I ("i" -> "İ", "ı" -> "I").
+    static void apply(CslSpan &span, const QString &textCase, bool english, bool turkic = false);
     static QString capitalizeFirst(const QString &word);
     static bool isMinorWord(const QString &lowerWord);
 };

@@ -2,6 +2,9 @@
 
 #include "styles/CslLocale.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace zitavo {
 
 CslWriter::CslWriter(const CslLocale &locale, Format format) : m_format(format)
@@ -32,8 +35,10 @@ void CslWriter::flatten(const CslSpan &span, std::vector<const CslSpan *> &path,
         for (const CslSpan &k : span.kids)
             flatten(k, path, quoteDepth + (span.quoted ? 1 : 0), out);
     }
-    if (span.quoted)
-        out.push_back({quoteDepth % 2 ? m_closeInner : m_close, path, !span.fixedQuote});
+    if (span.quoted) {
+        const QString &close = quoteDepth % 2 ? m_closeInner : m_close;
+        out.push_back({close, path, !span.fixedQuote, close.size()});
+    }
     if (formatted)
         path.pop_back();
 }
@@ -46,49 +51,101 @@ QChar lastChar(const QString &s)
 }
 QChar superscriptBase(QChar c);
 
+enum SeamMerge { Unknown, KeepBoth, DropNext, DropPrev };
+
+// Two marks meeting at a seam: which of them stays. A stronger mark (! ?) takes the place of a
+// colon or semicolon before it; a full stop after any mark but a comma is dropped.
+int seamMerge(QChar last, QChar first)
+{
+    static const char16_t marks[] = u":.;!?,";
+    auto index = [](QChar c) {
+        for (int i = 0; i < 6; ++i)
+            if (c == QChar(marks[i]))
+                return i;
+        return -1;
+    };
+    const int x = index(last), y = index(first);
+    if (x < 0 || y < 0)
+        return Unknown;
+    // rows: the mark that comes next (: . ; ! ? ,); columns: the mark before it (: . ; ! ? ,)
+    static const std::uint8_t table[6][6] = {
+        {DropNext, KeepBoth, DropNext, DropNext, DropNext, KeepBoth},
+        {DropNext, DropNext, DropNext, DropNext, DropNext, KeepBoth},
+        {KeepBoth, KeepBoth, DropNext, KeepBoth, KeepBoth, KeepBoth},
+        {DropPrev, KeepBoth, DropPrev, DropNext, KeepBoth, KeepBoth},
+        {DropPrev, KeepBoth, DropPrev, KeepBoth, DropNext, KeepBoth},
+        {KeepBoth, KeepBoth, KeepBoth, KeepBoth, KeepBoth, DropNext},
+    };
+    return table[y][x];
+}
+
 } // namespace
 
 void CslWriter::fixPunctuation(std::vector<Piece> &pieces) const
 {
-    const QString closers = m_close + m_closeInner;
-    for (size_t i = 0; i + 1 < pieces.size(); ++i) {
-        Piece &prev = pieces[i];
+    for (qsizetype i = 0; i + 1 < qsizetype(pieces.size()); ++i) {
+        Piece &prev = pieces[size_t(i)];
         if (prev.text.isEmpty())
             continue;
-        size_t j = i + 1;
+        size_t j = size_t(i) + 1;
         while (j < pieces.size() && pieces[j].text.isEmpty())
             ++j;
         if (j >= pieces.size())
             break;
         Piece &next = pieces[j];
         const QChar first = next.text.front();
-        if (prev.closeQuote && m_punctuationInQuote && (first == u'.' || first == u',')) {
-            // Move the mark inside the quotes, unless the quoted text already ends in one.
-            QChar inner;
-            for (size_t k = i; k-- > 0;) {
-                if (!pieces[k].text.isEmpty() && !pieces[k].closeQuote) {
-                    inner = lastChar(pieces[k].text);
-                    break;
+        if (prev.closeQuote && m_punctuationInQuote && seamMerge(u'.', first) != Unknown) {
+            // The mark last inside the quotes: one moved in before, or the quoted text's own.
+            const qsizetype moved = prev.text.size() - prev.quoteLength;
+            Piece *innerPiece = &prev;
+            qsizetype innerAt = moved > 0 ? moved - 1 : -1;
+            if (innerAt < 0) {
+                innerPiece = nullptr;
+                for (qsizetype k = i; k-- > 0;) {
+                    if (!pieces[size_t(k)].text.isEmpty() && !pieces[size_t(k)].closeQuote) {
+                        innerPiece = &pieces[size_t(k)];
+                        innerAt = innerPiece->text.size() - 1;
+                        break;
+                    }
                 }
             }
-            next.text.remove(0, 1);
-            if (!(inner == u'.' || inner == u'!' || inner == u'?' || (inner == u',' && first == u',')))
-                prev.text.prepend(first);
-            --i;
-            continue;
+            const QChar inner = innerPiece ? innerPiece->text.at(innerAt) : QChar();
+            const int merge = seamMerge(inner, first);
+            if (merge == DropNext) {
+                next.text.remove(0, 1);
+                --i;
+                continue;
+            }
+            if (merge == DropPrev)
+                innerPiece->text.remove(innerAt, 1);
+            if (first == u'.' || first == u',' || first == u'!' || first == u'?') {
+                // full stops, commas and the strong marks go inside the quotes
+                next.text.remove(0, 1);
+                prev.text.insert(prev.text.size() - prev.quoteLength, first);
+                --i;
+                continue;
+            }
         }
         QChar last = lastChar(prev.text);
         if (prev.closeQuote && m_punctuationInQuote && prev.text.size() >= 2)
             last = prev.text.at(prev.text.size() - 2);
-        if (first == u'.' && (last == u'.' || last == u'!' || last == u'?') && !prev.closeQuote)
+        const int merge = prev.closeQuote ? Unknown : seamMerge(last, first);
+        if (merge == DropNext || (merge == Unknown && first == u'.' && prev.closeQuote &&
+                                  (last == u'.' || last == u'!' || last == u'?')))
             next.text.remove(0, 1);
-        else if (first == u'.' && prev.closeQuote && (last == u'.' || last == u'!' || last == u'?'))
-            next.text.remove(0, 1);
-        else if (((first == u',' || first == u';' || first == u':') && last == first) ||
-                 ((first == u';' || first == u':') && (last == u';' || last == u':')))
-            next.text.remove(0, 1);
-        else if ((first == u'.' || first == u',' || first == u';' || first == u':') && (last == u'!' || last == u'?') &&
-                 !prev.closeQuote)
+        else if (merge == DropPrev) {
+            prev.text.chop(1);
+            // the mark that stays may now meet the piece before (a closing quote) at the seam
+            if (prev.text.isEmpty()) {
+                i -= 1;
+                while (i >= 0 && pieces[size_t(i)].text.isEmpty())
+                    --i;
+                i = std::max<qsizetype>(i - 1, -1);
+            }
+        } else if (merge == KeepBoth) {
+            continue;
+        } else if (prev.closeQuote && (((first == u',' || first == u';' || first == u':') && last == first) ||
+                                       ((first == u';' || first == u':') && (last == u';' || last == u':'))))
             next.text.remove(0, 1);
         else if (first == u' ' && last == u' ')
             next.text.remove(0, 1);

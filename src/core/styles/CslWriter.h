@@ -24,6 +24,7 @@ private:
         QString text;
         std::vector<const CslSpan *> path; // the formatted ancestors, outermost first
         bool closeQuote = false;
+        qsizetype quoteLength = 0; // of the closing quote itself; marks moved inside go before it
     };
     void flatten(const CslSpan &span, std::vector<const CslSpan *> &path, int quoteDepth,
                  std::vector<Piece> &out) const;

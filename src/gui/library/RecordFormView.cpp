@@ -57,10 +57,10 @@ RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
         // Plain functions: a pointer to member captured by the slot lambda drew a stack-buffer-underflow
         // report from AddressSanitizer at every click.
         void (*move)(RecordStore &);
-    } navButtons[] = {{"Data1_first", "|<", [](RecordStore &s) { s.navigateFirst(); }},
-                      {"Data1_previous", "<", [](RecordStore &s) { s.navigatePrevious(); }},
-                      {"Data1_next", ">", [](RecordStore &s) { s.navigateNext(); }},
-                      {"Data1_last", ">|", [](RecordStore &s) { s.navigateLast(); }}};
+    } navButtons[] = {{"Data1_first", "|<", [](RecordStore &s) { s.moveFirst(RecordStore::AtEnds::Stop); }},
+                      {"Data1_previous", "<", [](RecordStore &s) { s.movePrevious(RecordStore::AtEnds::Stop); }},
+                      {"Data1_next", ">", [](RecordStore &s) { s.moveNext(RecordStore::AtEnds::Stop); }},
+                      {"Data1_last", ">|", [](RecordStore &s) { s.moveLast(RecordStore::AtEnds::Stop); }}};
     for (const auto &b : navButtons) {
         auto *button = new QToolButton(m_nav);
         button->setObjectName(QString::fromLatin1(b.name));

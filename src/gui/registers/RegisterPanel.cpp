@@ -319,8 +319,11 @@ void RegisterPanel::applyTab(int index)
     for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it)
         it.value()->setVisible(DragList(it.key()) == shown.list);
     m_outText->setVisible(shown.outText);
-    if (shown.outText && m_outStale)
+    if (shown.outText && m_outStale) {
+        // A long output text takes a moment to lay out: the pointer says so.
+        BusyScope busy(m_parts.port);
         showOutText(m_parts.lists.outText());
+    }
     m_buttons.value(QStringLiteral("open_register_button"))->setVisible(shown.registerButtons);
     m_buttons.value(QStringLiteral("refresh_register_button"))->setVisible(shown.registerButtons);
     m_buttons.value(QStringLiteral("print_register_button"))->setVisible(shown.printButton);

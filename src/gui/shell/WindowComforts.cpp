@@ -66,10 +66,10 @@ void WindowComforts::addRecordMoves()
         QKeySequence keys;
         void (*move)(RecordStore &);
     } moves[] = {
-        {"MnuFirstRecord", "First Record", QKeySequence(Qt::CTRL | Qt::Key_Home), [](RecordStore &s) { s.navigateFirst(); }},
-        {"MnuPreviousRecord", "Previous Record", QKeySequence(Qt::Key_PageUp), [](RecordStore &s) { s.navigatePrevious(); }},
-        {"MnuNextRecord", "Next Record", QKeySequence(Qt::Key_PageDown), [](RecordStore &s) { s.navigateNext(); }},
-        {"MnuLastRecord", "Last Record", QKeySequence(Qt::CTRL | Qt::Key_End), [](RecordStore &s) { s.navigateLast(); }},
+        {"MnuFirstRecord", "First Record", QKeySequence(Qt::CTRL | Qt::Key_Home), [](RecordStore &s) { s.moveFirst(RecordStore::AtEnds::Stop); }},
+        {"MnuPreviousRecord", "Previous Record", QKeySequence(Qt::Key_PageUp), [](RecordStore &s) { s.movePrevious(RecordStore::AtEnds::Stop); }},
+        {"MnuNextRecord", "Next Record", QKeySequence(Qt::Key_PageDown), [](RecordStore &s) { s.moveNext(RecordStore::AtEnds::Stop); }},
+        {"MnuLastRecord", "Last Record", QKeySequence(Qt::CTRL | Qt::Key_End), [](RecordStore &s) { s.moveLast(RecordStore::AtEnds::Stop); }},
     };
     for (const auto &m : moves) {
         QAction *a = m_window.addMenuAction(edit, m.name, QString::fromLatin1(m.caption));
@@ -148,7 +148,15 @@ void WindowComforts::showRecordCount()
     if (!info)
         return;
     const RecordStore &store = m_window.program().store();
-    info->setCountText(store.isBound() ? recordCountText(store.position(), store.recordCount()) : QString());
+    if (!store.isBound()) {
+        info->setCountText(QString());
+        return;
+    }
+    // Asking for the count would read every record number of a large library before its
+    // first record shows: until the numbers are in, the line shows the place alone, and the
+    // store reports the count when the last number has come.
+    info->setCountText(store.numbersComplete() ? recordCountText(store.position(), store.recordCount())
+                                               : recordPlaceText(store.position()));
 }
 
 void WindowComforts::fitToScreen()

@@ -128,7 +128,7 @@ void TstRecordStore::movesAndEof()
     QVERIFY(!store.moveNext());
     QVERIFY(store.moveLast());
     QCOMPARE(store.currentPNum(), 3);
-    store.navigateNext(); // the navigation bar stops at the last record
+    store.moveNext(RecordStore::AtEnds::Stop); // the navigation bar stops at the last record
     QCOMPARE(store.currentPNum(), 3);
     QVERIFY(store.moveFirst());
     QVERIFY(store.movePrevious());
@@ -427,7 +427,7 @@ void TstRecordStore::numbersWhileLoading()
          [&](RecordStore &s) {
              QString seen;
              for (int i = 0; i < 10; ++i) {
-                 s.navigateNext();
+                 s.moveNext(RecordStore::AtEnds::Stop);
                  seen += where(s);
              }
              return seen;

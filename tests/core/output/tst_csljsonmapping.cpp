@@ -47,6 +47,8 @@ private slots:
     void fromItem_data();
     void fromItem();
     void roundTrip();
+    void directItem_data();
+    void directItem();
 };
 
 void TstCslJsonMapping::storage_data()
@@ -180,6 +182,37 @@ void TstCslJsonMapping::roundTrip()
     LiteratureRecord back = recordFromCslJson(recordToCslJson(r));
     r.pnum = 0;
     QCOMPARE(back, r);
+}
+
+// The journal styles build their items straight from records; they must equal the items read
+// from the CSL-JSON of the same records.
+void TstCslJsonMapping::directItem_data()
+{
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("year");
+    QTest::addColumn<QString>("issue");
+    QTest::addColumn<QString>("storage");
+    QTest::newRow("full") << fullRecord()[Field::Author] << "2019" << "39(10)" << fullRecord()[Field::Storage];
+    QTest::newRow("empty") << "" << "" << "" << "";
+    QTest::newRow("year as text, issue only") << "Smith, J.A.; Doe, John" << "in press" << "(4)" << "DOI: 10.2/y";
+    QTest::newRow("particles and lone names") << "Beethoven, L. van, de Souza, A., Anonymous, Sartre, J.-P."
+                                              << " 1999 " << "12" << "note only";
+}
+
+void TstCslJsonMapping::directItem()
+{
+    QFETCH(QString, author);
+    QFETCH(QString, year);
+    QFETCH(QString, issue);
+    QFETCH(QString, storage);
+    LiteratureRecord r = fullRecord();
+    r[Field::Author] = author;
+    r[Field::Year] = year;
+    r[Field::Issue] = issue;
+    r[Field::Storage] = storage;
+    const QString direct = recordToCslItem(r).dump();
+    QCOMPARE(direct, CslItem(recordToCslJson(r)).dump());
+    QVERIFY(direct.contains(QStringLiteral("title=Apoptosis in mRNA decay")));
 }
 
 QTEST_GUILESS_MAIN(TstCslJsonMapping)

@@ -103,6 +103,11 @@ void TstLibraryTable::sortsByAColumn()
     LibraryTable table(store);
     table.sortBy(LibraryTable::Column(column), ascending);
     QCOMPARE(QList<qint32>(table.rows().begin(), table.rows().end()), rows);
+    // The current record's row is found in any order.
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        QCOMPARE(table.rowOf(rows.at(row)), row);
+    QCOMPARE(table.rowOf(0), -1);
+    QCOMPARE(table.rowOf(99), -1);
 }
 
 void TstLibraryTable::quickFilterSearchesFourFields_data()

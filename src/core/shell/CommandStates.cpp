@@ -30,58 +30,77 @@ void CommandStates::setVisible(WindowElement element, bool visible)
     set(element, state(element).enabled, visible);
 }
 
+namespace {
+
+// Which of its flags the library state drives for an element.
+enum class Drives { Enabled, Visible, Both };
+
+struct LibraryElement {
+    WindowElement element;
+    Drives drives;
+    // A file that could not be bound takes these back as if no library were open.
+    bool onFailedOpening;
+};
+
+// The elements that follow the library state: on (enabled or shown) while a library is open.
+// clang-format off
+constexpr LibraryElement kLibraryElements[] = {
+    {E::SearchButton, Drives::Both, true},
+    {E::ReplaceButton, Drives::Enabled, false},
+    {E::ImportMenu, Drives::Enabled, true},
+    {E::ExportMenu, Drives::Enabled, true},
+    {E::CompactMenu, Drives::Enabled, true},
+    {E::AddButton, Drives::Visible, true},
+    {E::DeleteButton, Drives::Visible, true},
+    {E::PrintButton, Drives::Visible, true},
+    {E::SplitHandle, Drives::Visible, false},
+    {E::ClipboardButton, Drives::Visible, false},
+    {E::RecordForm, Drives::Visible, true},
+    {E::StatisticsMenu, Drives::Enabled, false},
+    {E::EditMenu, Drives::Enabled, false},
+    {E::CloseMenu, Drives::Enabled, false},
+    {E::RegisterPanel, Drives::Visible, false},
+};
+// clang-format on
+
+} // namespace
+
+void CommandStates::applyLibraryState(bool open, bool failedOpeningOnly)
+{
+    m_libraryOpen = open;
+    for (const LibraryElement &e : kLibraryElements) {
+        if (failedOpeningOnly && !e.onFailedOpening)
+            continue;
+        switch (e.drives) {
+        case Drives::Enabled:
+            setEnabled(e.element, open);
+            break;
+        case Drives::Visible:
+            setVisible(e.element, open);
+            break;
+        case Drives::Both:
+            set(e.element, open, open);
+            break;
+        }
+        // The filter keeps the add button disabled while the library is open.
+        if (open && e.element == E::AddButton)
+            setEnabled(E::AddButton, !m_filterActive);
+    }
+}
+
 void CommandStates::disableDatabaseCommands()
 {
-    m_libraryOpen = false;
-    set(E::SearchButton, false, false);
-    setEnabled(E::ReplaceButton, false);
-    setEnabled(E::ImportMenu, false);
-    setEnabled(E::ExportMenu, false);
-    setEnabled(E::CompactMenu, false);
-    setVisible(E::AddButton, false);
-    setVisible(E::DeleteButton, false);
-    setVisible(E::PrintButton, false);
-    setVisible(E::SplitHandle, false);
-    setVisible(E::ClipboardButton, false);
-    setVisible(E::RecordForm, false);
-    setEnabled(E::StatisticsMenu, false);
-    setEnabled(E::EditMenu, false);
-    setEnabled(E::CloseMenu, false);
-    setVisible(E::RegisterPanel, false);
+    applyLibraryState(false, false);
 }
 
 void CommandStates::enableDatabaseCommands()
 {
-    m_libraryOpen = true;
-    set(E::SearchButton, true, true);
-    setEnabled(E::ReplaceButton, true);
-    setEnabled(E::ImportMenu, true);
-    setEnabled(E::ExportMenu, true);
-    setEnabled(E::CompactMenu, true);
-    setVisible(E::AddButton, true);
-    setEnabled(E::AddButton, !m_filterActive);
-    setVisible(E::DeleteButton, true);
-    setVisible(E::PrintButton, true);
-    setVisible(E::SplitHandle, true);
-    setVisible(E::ClipboardButton, true);
-    setVisible(E::RecordForm, true);
-    setEnabled(E::StatisticsMenu, true);
-    setEnabled(E::EditMenu, true);
-    setEnabled(E::CloseMenu, true);
-    setVisible(E::RegisterPanel, true);
+    applyLibraryState(true, false);
 }
 
 void CommandStates::applyFailedOpening()
 {
-    m_libraryOpen = false;
-    setVisible(E::RecordForm, false);
-    set(E::SearchButton, false, false);
-    setEnabled(E::ImportMenu, false);
-    setEnabled(E::ExportMenu, false);
-    setEnabled(E::CompactMenu, false);
-    setVisible(E::AddButton, false);
-    setVisible(E::DeleteButton, false);
-    setVisible(E::PrintButton, false);
+    applyLibraryState(false, true);
 }
 
 void CommandStates::setFilterActive(bool active)

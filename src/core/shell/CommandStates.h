@@ -37,6 +37,7 @@ signals:
     void stateChanged(zitavo::WindowElement element, bool enabled, bool visible);
 
 private:
+    void applyLibraryState(bool open, bool failedOpeningOnly);
     void set(WindowElement element, bool enabled, bool visible);
     void setEnabled(WindowElement element, bool enabled);
     void setVisible(WindowElement element, bool visible);

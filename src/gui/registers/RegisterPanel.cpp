@@ -3,6 +3,7 @@
 #include "ListDropFilter.h"
 #include "RegisterListView.h"
 
+#include "base/BusyScope.h"
 #include "base/ClickLabel.h"
 #include "base/LineEnds.h"
 #include "base/Twips.h"

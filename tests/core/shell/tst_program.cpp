@@ -12,6 +12,9 @@ class TstProgram : public QObject {
 private slots:
     void commandStateTable_data();
     void commandStateTable();
+    void failedOpeningState_data();
+    void failedOpeningState();
+    void filterKeepsAddDisabled();
     void breakProtocol_data();
     void breakProtocol();
     void endRunsOnce();
@@ -51,6 +54,54 @@ void TstProgram::commandStateTable()
     states.enableDatabaseCommands();
     QCOMPARE(states.isEnabled(element), enabledOpen);
     QCOMPARE(states.isVisible(element), visibleOpen);
+}
+
+void TstProgram::failedOpeningState_data()
+{
+    QTest::addColumn<WindowElement>("element");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("visible");
+    // Taken back as if no library were open.
+    QTest::newRow("RecordForm") << WindowElement::RecordForm << true << false;
+    QTest::newRow("SearchButton") << WindowElement::SearchButton << false << false;
+    QTest::newRow("ImportMenu") << WindowElement::ImportMenu << false << true;
+    QTest::newRow("AddButton") << WindowElement::AddButton << true << false;
+    QTest::newRow("PrintButton") << WindowElement::PrintButton << true << false;
+    // Left as the open library had them.
+    QTest::newRow("ReplaceButton") << WindowElement::ReplaceButton << true << true;
+    QTest::newRow("RegisterPanel") << WindowElement::RegisterPanel << true << true;
+    QTest::newRow("CloseMenu") << WindowElement::CloseMenu << true << true;
+    QTest::newRow("ClipboardButton") << WindowElement::ClipboardButton << true << true;
+}
+
+void TstProgram::failedOpeningState()
+{
+    QFETCH(WindowElement, element);
+    QFETCH(bool, enabled);
+    QFETCH(bool, visible);
+    CommandStates states;
+    states.enableDatabaseCommands();
+    states.applyFailedOpening();
+    QVERIFY(!states.libraryOpen());
+    QCOMPARE(states.isEnabled(element), enabled);
+    QCOMPARE(states.isVisible(element), visible);
+}
+
+void TstProgram::filterKeepsAddDisabled()
+{
+    CommandStates states;
+    QSignalSpy changes(&states, &CommandStates::stateChanged);
+    states.setFilterActive(true);
+    QVERIFY(!states.isEnabled(WindowElement::AddButton));
+    states.enableDatabaseCommands();
+    QVERIFY(states.isVisible(WindowElement::AddButton));
+    QVERIFY(!states.isEnabled(WindowElement::AddButton));
+    states.setFilterActive(false);
+    QVERIFY(states.isEnabled(WindowElement::AddButton));
+    // Setting a state it already has tells no one.
+    changes.clear();
+    states.enableDatabaseCommands();
+    QCOMPARE(changes.count(), 0);
 }
 
 void TstProgram::breakProtocol_data()

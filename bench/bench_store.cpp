@@ -28,7 +28,7 @@ void BM_OpenFirstRecord(benchmark::State &state)
     }
 }
 
-// MoveFirst, then MoveNext to EOF, reading the nine fields of each record from the form.
+// moveFirst(), then moveNext() to EOF, reading the nine fields of each record from the form.
 void BM_WalkMoveNext(benchmark::State &state)
 {
     const QString path = libraryOrSkip(state, state.range(0));

@@ -82,17 +82,7 @@ const CliCommand *CliRegistry::find(const QString &name)
 Answer BatchPort::message(const QString &text, const QString &, Buttons buttons)
 {
     cli::printErr(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-    switch (buttons) {
-    case Buttons::Ok:
-    case Buttons::OkCancel:
-        return Answer::Ok;
-    case Buttons::YesNo:
-    case Buttons::YesNoCancel:
-        return Answer::Yes;
-    case Buttons::YesNoDefaultNo:
-        return Answer::No;
-    }
-    return Answer::Ok;
+    return defaultAnswer(buttons);
 }
 
 namespace cli {

@@ -1,5 +1,6 @@
 #include "ImportCommands.h"
 
+#include "base/BusyScope.h"
 #include "AsciiPreview.h"
 #include "ExchangeMessages.h"
 #include "FileExport.h"
@@ -57,7 +58,7 @@ void ImportCommands::exportFile(ExportFormat format)
         return;
     // The first move passes a changed record through the save rules before it is written.
     m_store.moveFirst();
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     FileExport::run(
         format, path,
         [this](const FileExport::RecordVisitor &visit) {
@@ -67,7 +68,7 @@ void ImportCommands::exportFile(ExportFormat format)
             });
         },
         m_port, m_port);
-    m_port.setBusy(false);
+    busy.release();
     m_store.moveFirst();
 }
 
@@ -146,12 +147,12 @@ void ImportCommands::runFieldImport()
 {
     if (!m_fieldsVisible)
         return;
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     m_port.processEvents();
     // The panel goes before the closing message, which the import shows.
     setFieldsVisible(false);
     run(ImportFormat::FieldFormat);
-    m_port.setBusy(false);
+    busy.release();
     emit recordFormVisibleRequested(true);
 }
 

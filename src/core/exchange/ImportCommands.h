@@ -65,7 +65,7 @@ signals:
     void encodingChanged(const QString &name);
 
 private:
-    // Runs the import of the file in WorkPath; the number of records stored.
+    // Runs the import of the file last chosen (workPath()); the number of records stored.
     qint64 run(ImportFormat format);
     void setAsciiVisible(bool visible);
     void setFieldsVisible(bool visible);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandStates.h"
+#include "RecordFormVisibility.h"
 #include "analysis/DoubletCheck.h"
 #include "analysis/Statistics.h"
 #include "analysis/StatisticsChart.h"
@@ -41,6 +42,8 @@ public:
     RecordEditor &editor() { return m_editor; }
     LibraryCommands &library() { return m_library; }
     CommandStates &commands() { return m_commands; }
+    // Whether the record form shows; the window's form follows it.
+    RecordFormVisibility &formVisibility() { return m_formVisibility; }
     FormatLibrary &formats() { return m_formats; }
     CitationOutput &citations() { return m_citations; }
     // The journal style chooser; choosing a style makes every citation come from it.
@@ -78,8 +81,6 @@ public:
 
 signals:
     void ended();
-    // After a break was confirmed: the record form is shown again.
-    void showRecordFormRequested();
 
 private:
     void useJournalStyle(const QString &id);
@@ -90,6 +91,7 @@ private:
     RecordEditor m_editor;
     LibraryCommands m_library;
     CommandStates m_commands;
+    RecordFormVisibility m_formVisibility{m_commands};
     FormatLibrary m_formats;
     CitationOutput m_citations;
     JournalStyleChooser m_styleChooser;

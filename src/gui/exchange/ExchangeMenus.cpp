@@ -25,9 +25,6 @@ void ExchangeMenus::install(MainWindow &window)
         ascii->setGeometry(window.recordForm()->geometry());
         fields->setGeometry(window.recordForm()->geometry());
     });
-    QObject::connect(&imports, &ImportCommands::recordFormVisibleRequested, &window, [&window, &program](bool visible) {
-        window.recordForm()->setVisible(visible && program.commands().isVisible(QStringLiteral("fields_panel")));
-    });
     if (auto *panel = window.findChild<QLabel *>(QStringLiteral("Record_Panel")))
         QObject::connect(&imports, &ImportCommands::recordPanelTextRequested, panel, &QLabel::setText);
 

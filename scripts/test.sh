@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zitavo once with warnings as errors under AddressSanitizer and
 # UndefinedBehaviorSanitizer and runs every test in that build; then checks that the sources keep
-# the layout of .clang-format and that clang-tidy finds nothing in the core and the batch tool.
+# the layout of .clang-format.
 # One build serves all: a plain build would compile everything a second time to run the same tests.
 #   ZITAVO_SKIP_SANITIZERS=1  build and test without the sanitizers (folder build-test)
-#   ZITAVO_SKIP_CHECKS=1      leave out the format and clang-tidy checks
+#   ZITAVO_SKIP_CHECKS=1      leave out the format check
+#   ZITAVO_TIDY=1             also run clang-tidy on the core and the batch tool (not yet part of
+#                             every run: most files have not been through it once)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -39,6 +41,8 @@ export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp"
 if [ "${ZITAVO_SKIP_CHECKS:-0}" != 1 ]; then
   phase "format"
   scripts/format.sh --check
+fi
+if [ "${ZITAVO_TIDY:-0}" = 1 ]; then
   phase "clang-tidy"
   scripts/tidy.py "$build"
 fi

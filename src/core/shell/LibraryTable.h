@@ -61,12 +61,9 @@ private:
         QString cells[kColumnCount];
     };
     bool selectRows(QString *error);
-<<<<<<< HEAD
+    bool readRows(QString *error);
     // The index that sorting by this column reads, made when the library has none yet.
     void ensureSortIndex(Column column);
-=======
-    bool readRows(QString *error);
->>>>>>> main
 
     RecordStore &m_store;
     std::vector<qint32> m_rows;

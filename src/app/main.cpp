@@ -41,6 +41,8 @@ int main(int argc, char *argv[])
     zitavo::ProgramSettings settings;
     window.useSettings(&settings);
     window.show();
+    // The style chooser then opens at once: its ten thousand titles are read meanwhile.
+    program.styleChooser().preload();
     const QStringList args = QApplication::arguments();
     if (args.size() > 1 && QFileInfo(args.at(1)).isFile())
         program.library().openDatabaseFile(args.at(1));

@@ -12,9 +12,7 @@ Answer ScriptedPort::message(const QString &text, const QString &title, Buttons 
         if (answer)
             return *answer;
         // Enter: the box's default button.
-        return buttons == Buttons::YesNoDefaultNo ? Answer::No
-               : buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok
-                                                                         : Answer::Yes;
+        return defaultAnswer(buttons);
     }
     if (m_messageAnswerer)
         return m_messageAnswerer(text, title, buttons);
@@ -48,6 +46,15 @@ void ScriptedPort::setClipboard(const QString &plainText, const QByteArray &rtf)
     m_calls.append(Call{Call::Kind::Clipboard, plainText, QString()});
     m_clipboardText = plainText;
     m_clipboardRtf = rtf;
+    m_clipboardHtml.clear();
+}
+
+void ScriptedPort::setRichClipboard(const ClipboardContent &content)
+{
+    m_calls.append(Call{Call::Kind::Clipboard, content.plainText, QString()});
+    m_clipboardText = content.plainText;
+    m_clipboardRtf = content.rtf;
+    m_clipboardHtml = content.html;
 }
 
 QString ScriptedPort::clipboardText()

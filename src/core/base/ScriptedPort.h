@@ -30,6 +30,7 @@ public:
     Answer message(const QString &text, const QString &title, Buttons buttons) override;
     QString chooseFile(const FileDialogRequest &request) override;
     void setClipboard(const QString &plainText, const QByteArray &rtf) override;
+    void setRichClipboard(const ClipboardContent &content) override;
     QString clipboardText() override;
     void beep() override;
     void setBusy(bool busy) override;
@@ -62,6 +63,8 @@ public:
 
     QString plainClipboard() const { return m_clipboardText; }
     QByteArray rtfClipboard() const { return m_clipboardRtf; }
+    // The HTML of the last rich copy; empty after a plain one.
+    QString htmlClipboard() const { return m_clipboardHtml; }
     int processEventsCount() const { return m_processEventsCount; }
 
 private:
@@ -70,6 +73,7 @@ private:
     QQueue<QString> m_files;
     QString m_clipboardText;
     QByteArray m_clipboardRtf;
+    QString m_clipboardHtml;
     std::function<void()> m_onProcessEvents;
     MessageAnswerer m_messageAnswerer;
     FileChooser m_fileChooser;

@@ -20,9 +20,36 @@ void CitationOutput::setCitationText(const QString &text)
     emit citationTextChanged(m_citationText);
 }
 
+void CitationOutput::setJournalStyle(std::shared_ptr<const JournalStyle> style)
+{
+    m_style = std::move(style);
+    m_styledCitation = {};
+    emit journalStyleChanged();
+}
+
+QString CitationOutput::bibliographyText(const std::vector<LiteratureRecord> &records) const
+{
+    if (!m_style || records.empty())
+        return QString();
+    return m_style->bibliographyEntries(records).text.join(QStringLiteral("\r\n"));
+}
+
 void CitationOutput::FormatCurrentRecord()
 {
+    if (m_style) {
+        m_styledCitation = m_style->bibliographyEntries({m_store.form().record()});
+        setCitationText(m_styledCitation.text.join(QStringLiteral("\r\n")));
+        return;
+    }
     setCitationText(CitationFormatter::formatRecord(m_formats.activeTemplate(), m_store.form().record()));
+}
+
+void CitationOutput::putEntriesOnClipboard(JournalStyle::Entries entries)
+{
+    const ClipboardContent content = ClipboardOutput::contentOf(entries);
+    m_port.setRichClipboard(content);
+    m_clipboardEntries = std::move(entries);
+    m_clipboardPlain = content.plainText;
 }
 
 bool CitationOutput::citationOf(qint32 pnum, QString &citation)
@@ -37,17 +64,56 @@ bool CitationOutput::citationOf(qint32 pnum, QString &citation)
 void CitationOutput::copyCitationToClipboard()
 {
     FormatCurrentRecord();
+    if (m_style) {
+        putEntriesOnClipboard(m_styledCitation);
+        return;
+    }
     ClipboardOutput::CopyCitationToClipboard(m_port, m_citationText);
 }
 
 void CitationOutput::addCitationToClipboard()
 {
+    if (!m_style) {
+        FormatCurrentRecord();
+        ClipboardOutput::AddCitationToClipboard(m_port, m_citationText);
+        return;
+    }
+    const QString before = m_port.clipboardText();
     FormatCurrentRecord();
-    ClipboardOutput::AddCitationToClipboard(m_port, m_citationText);
+    // Text that another program put there keeps its words but has no formatting to keep.
+    JournalStyle::Entries entries = before == m_clipboardPlain ? m_clipboardEntries
+                                    : before.isEmpty()         ? JournalStyle::Entries{}
+                                                               : ClipboardOutput::plainEntry(before);
+    entries.text << m_styledCitation.text;
+    entries.html << m_styledCitation.html;
+    entries.rtf << m_styledCitation.rtf;
+    putEntriesOnClipboard(std::move(entries));
+}
+
+void CitationOutput::copyStyledList(const QList<qint32> &pnums)
+{
+    putEntriesOnClipboard({});
+    std::vector<LiteratureRecord> records;
+    records.reserve(size_t(pnums.size()));
+    ClipboardOutput::walkList(
+        pnums,
+        [this, &records](qint32 pnum) {
+            if (!m_store.findNumber(pnum))
+                return false;
+            records.push_back(m_store.form().record());
+            return true;
+        },
+        m_status, m_port);
+    // One bibliography of all the records, so that the style sorts and numbers them together.
+    putEntriesOnClipboard(records.empty() ? JournalStyle::Entries{} : m_style->bibliographyEntries(records));
 }
 
 int CitationOutput::copyListToClipboard(const QList<qint32> &pnums)
 {
+    if (m_style) {
+        copyStyledList(pnums);
+        return int(m_clipboardEntries.text.size());
+    }
     return ClipboardOutput::CopyListToClipboard(
         pnums, [this](qint32 pnum, QString &citation) { return citationOf(pnum, citation); }, m_port, m_status, m_port);
 }

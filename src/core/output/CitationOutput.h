@@ -1,8 +1,13 @@
 #pragma once
 
+#include "output/JournalStyle.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace zitavo {
 
@@ -11,8 +16,9 @@ class RecordStore;
 class StatusModel;
 class UserPort;
 
-// CitationText, the one output text of the program, and the commands that fill it from the
-// record the form shows: formatting with the active template and the clipboard copies.
+// The citation text, the one output text of the program, and the commands that fill it from the
+// record the form shows: formatting with the active template, or with the chosen journal style,
+// and the clipboard copies (formatted text with a journal style).
 class CitationOutput : public QObject {
     Q_OBJECT
 public:
@@ -23,10 +29,20 @@ public:
     // The output list's print button puts the whole list here.
     void setCitationText(const QString &text);
 
-    // CitationText becomes the active template applied to the record form, edits included.
+    // With a journal style every citation is the record's entry in the style's bibliography;
+    // none (null) brings back the active format's template.
+    void setJournalStyle(std::shared_ptr<const JournalStyle> style);
+    const JournalStyle *journalStyle() const { return m_style.get(); }
+    bool hasJournalStyle() const { return m_style != nullptr; }
+    // The bibliography of the records in the journal style, entries in the style's order and
+    // numbering, one a line (CR LF between them); empty without a journal style.
+    QString bibliographyText(const std::vector<LiteratureRecord> &records) const;
+
+    // The citation text becomes the active template (or the journal style) applied to the record
+    // form, edits included.
     void FormatCurrentRecord();
     // Makes the record with this number current and formats it; false when it is not in the
-    // record set (CitationText is then left alone).
+    // record set (the citation text is then left alone).
     bool citationOf(qint32 pnum, QString &citation);
 
     // "Copy to Clipboard": the current record's citation replaces the clipboard.
@@ -40,13 +56,24 @@ public:
 
 signals:
     void citationTextChanged(const QString &text);
+    void journalStyleChanged();
 
 private:
+    void putEntriesOnClipboard(JournalStyle::Entries entries);
+    void copyStyledList(const QList<qint32> &pnums);
+
     FormatLibrary &m_formats;
     RecordStore &m_store;
     StatusModel &m_status;
     UserPort &m_port;
     QString m_citationText;
+    std::shared_ptr<const JournalStyle> m_style;
+    // the current record's entry in the three forms, while a journal style is chosen
+    JournalStyle::Entries m_styledCitation;
+    // what this program last put on the clipboard as formatted entries: "Add to Clipboard"
+    // goes on from them while the clipboard still holds their plain text
+    JournalStyle::Entries m_clipboardEntries;
+    QString m_clipboardPlain;
 };
 
 } // namespace zitavo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "output/JournalStyle.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -9,6 +11,7 @@ namespace zitavo {
 class ClipboardPort;
 class FeedbackPort;
 class StatusModel;
+struct ClipboardContent;
 
 // Puts citations on the clipboard: always the plain text under the plain-text format and the
 // same text as an RTF document under the rich-text formats, so both hold the same citations.
@@ -31,6 +34,17 @@ public:
 
     // Puts one text on the clipboard under both formats.
     static void setText(ClipboardPort &clipboard, const QString &text);
+
+    // Entries of a journal style's bibliography as the clipboard takes them: the plain text
+    // one entry a line, the HTML block, the RTF document.
+    static ClipboardContent contentOf(const JournalStyle::Entries &entries);
+    // A plain text as an entry of its own, for entries that follow text of unknown origin.
+    static JournalStyle::Entries plainEntry(const QString &text);
+    // Walks the records of a list in order under the busy/break protocol; `visit` makes a
+    // record current and uses it, false when the record is not in the record set. Returns the
+    // number of records visited.
+    static int walkList(const QList<qint32> &pnums, const std::function<bool(qint32 pnum)> &visit, StatusModel &status,
+                        FeedbackPort &feedback);
 };
 
 } // namespace zitavo

@@ -21,13 +21,25 @@ std::vector<CslItem> itemsOf(const std::vector<LiteratureRecord> &records)
     return items;
 }
 
-QString rtfDocument(const QStringList &paragraphs)
+// An entry whose number stands in the margin (second-field-align) as a pasted paragraph: the
+// number and the text beside it in one line, the separator between them. Word processors and
+// plain text have no margin column to put the number in.
+bool inlineMargin(CslSpan &span, const QString &separator)
 {
-    QString out = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n");
-    for (const QString &p : paragraphs)
-        out += p + QStringLiteral("\\par\n");
-    out += u'}';
-    return out;
+    for (size_t i = 0; i < span.kids.size(); ++i) {
+        CslSpan &kid = span.kids[i];
+        if (kid.format.display == CslFormat::LeftMargin) {
+            kid.format.display = CslFormat::DisplayUnset;
+            for (CslSpan &other : span.kids)
+                if (other.format.display == CslFormat::RightInline)
+                    other.format.display = CslFormat::DisplayUnset;
+            span.kids.insert(span.kids.begin() + qsizetype(i) + 1, CslSpan::leaf(separator));
+            return true;
+        }
+        if (inlineMargin(kid, separator))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -51,35 +63,69 @@ JournalStyle::JournalStyle(std::shared_ptr<const CslStyle> style, std::shared_pt
 {
 }
 
-QString JournalStyle::bibliography(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const
+std::vector<CslSpan> JournalStyle::entrySpans(const std::vector<LiteratureRecord> &records) const
 {
     CslProcessor processor(m_style, m_locale);
     processor.setItems(itemsOf(records));
+    if (processor.hasBibliography())
+        return processor.bibliography();
+    // a style without a bibliography lists its citations
+    std::vector<CslProcessor::Citation> cites;
+    for (const CslItem &item : processor.items()) {
+        CslProcessor::Citation c;
+        c.cites.push_back(CslCiteInput{item.id(), {}, {}, {}, {}, false, false});
+        cites.push_back(std::move(c));
+    }
+    return processor.citations(cites);
+}
+
+QString JournalStyle::htmlBlock(const QStringList &entries)
+{
+    QString out = QStringLiteral("<div class=\"csl-bib-body\">\n");
+    for (const QString &e : entries)
+        out += QStringLiteral("  <div class=\"csl-entry\">") + e + QStringLiteral("</div>\n");
+    return out + QStringLiteral("</div>\n");
+}
+
+QString JournalStyle::rtfDocument(const QStringList &entries)
+{
+    QString out = QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Times New Roman;}}\n");
+    for (const QString &p : entries)
+        out += p + QStringLiteral("\\par\n");
+    out += u'}';
+    return out;
+}
+
+QString JournalStyle::bibliography(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const
+{
     const CslWriter writer(*m_locale, format);
     QStringList entries;
-    if (processor.hasBibliography()) {
-        for (const CslSpan &e : processor.bibliography())
-            entries << writer.write(e);
-    } else {
-        // a style without a bibliography lists its citations
-        std::vector<CslProcessor::Citation> cites;
-        for (const CslItem &item : processor.items()) {
-            CslProcessor::Citation c;
-            c.cites.push_back(CslCiteInput{item.id(), {}, {}, {}, {}, false, false});
-            cites.push_back(std::move(c));
-        }
-        for (const CslSpan &s : processor.citations(cites))
-            entries << writer.write(s);
-    }
-    if (format == CslWriter::Html) {
-        QString out = QStringLiteral("<div class=\"csl-bib-body\">\n");
-        for (const QString &e : entries)
-            out += QStringLiteral("  <div class=\"csl-entry\">") + e + QStringLiteral("</div>\n");
-        return out + QStringLiteral("</div>\n");
-    }
+    for (const CslSpan &e : entrySpans(records))
+        entries << writer.write(e);
+    if (format == CslWriter::Html)
+        return htmlBlock(entries);
     if (format == CslWriter::Rtf)
         return rtfDocument(entries);
     return entries.isEmpty() ? QString() : entries.join(u'\n') + u'\n';
+}
+
+JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<LiteratureRecord> &records) const
+{
+    const CslWriter text(*m_locale, CslWriter::Text);
+    const CslWriter html(*m_locale, CslWriter::Html);
+    const CslWriter rtf(*m_locale, CslWriter::Rtf);
+    Entries out;
+    const std::vector<CslSpan> spans = entrySpans(records);
+    out.text.reserve(qsizetype(spans.size()));
+    out.html.reserve(qsizetype(spans.size()));
+    out.rtf.reserve(qsizetype(spans.size()));
+    for (CslSpan e : spans) {
+        inlineMargin(e, QStringLiteral(" "));
+        out.text << text.write(e).trimmed();
+        out.html << html.write(e);
+        out.rtf << rtf.write(e);
+    }
+    return out;
 }
 
 QStringList JournalStyle::citations(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const

@@ -28,7 +28,21 @@ public:
     // One citation for each record alone, as the clipboard gets it.
     QStringList citations(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const;
 
+    // The bibliography's entries in the three forms at once, from one rendering: what the
+    // clipboard and the printout take. Entries come in the style's order.
+    struct Entries {
+        QStringList text;
+        QStringList html;
+        QStringList rtf;
+    };
+    Entries bibliographyEntries(const std::vector<LiteratureRecord> &records) const;
+    // The HTML block and the RTF document around entries of the given form.
+    static QString htmlBlock(const QStringList &entries);
+    static QString rtfDocument(const QStringList &entries);
+
 private:
+    std::vector<CslSpan> entrySpans(const std::vector<LiteratureRecord> &records) const;
+
     std::shared_ptr<const CslStyle> m_style;
     std::shared_ptr<const CslLocale> m_locale;
 };

@@ -42,6 +42,18 @@ inline const QString marginOutOfSpace = QStringLiteral("Margin out of space.\r\n
 inline const QString fontNotPrintablePreview = QStringLiteral("Font not printable...");
 inline const QString fontNotPrintablePrint = QStringLiteral("Font not printable....");
 
+// Journal styles and their chooser.
+inline const QString journalStyleMenu = QStringLiteral("Journal style...");
+inline const QString journalStyleTitle = QStringLiteral("Journal style");
+inline const QString journalStyleSearch = QStringLiteral("Search the journal styles");
+inline const QString journalStyleCount = QStringLiteral("%1 of %2 styles");
+inline const QString journalStyleChoose = QStringLiteral("Use this style");
+inline const QString journalStyleFormats = QStringLiteral("Use citation formats");
+inline const QString journalStyleUserFolder = QStringLiteral("Your own styles (.csl files) go here: %1");
+inline const QString journalStyleNone = QStringLiteral("No journal style is installed.");
+inline const QString journalStyleUnreadable =
+    QStringLiteral("The journal style could not be used:\r\n%1\r\nThe citation formats stay in use.");
+
 } // namespace OutputMessages
 
 } // namespace zitavo

@@ -1,5 +1,6 @@
 #include "ResultLists.h"
 
+#include "base/BusyScope.h"
 #include "RegisterMessages.h"
 #include "Registers.h"
 
@@ -87,12 +88,21 @@ void ResultLists::addCurrentRecordToOutput()
     if (!m_store.isBound())
         return;
     m_citations.FormatCurrentRecord();
-    appendOutText(m_citations.citationText());
+    appendOutEntry(m_citations.citationText());
+}
+
+void ResultLists::appendOutEntry(const QString &text)
+{
+    // An entry of a journal style's bibliography is a paragraph: it starts on a line of its own.
+    if (m_citations.hasJournalStyle() && !text.isEmpty() && !m_outText.isEmpty() && !m_outText.endsWith(u'\n'))
+        appendOutText(kLineEnd + text);
+    else
+        appendOutText(text);
 }
 
 bool ResultLists::makeRecordCurrent(qint32 pnum)
 {
-    return m_store.isBound() && m_store.findFirst(QStringLiteral("PNum =") + numberText(pnum));
+    return m_store.isBound() && m_store.findNumber(pnum);
 }
 
 void ResultLists::copyCurrentCitation()
@@ -134,6 +144,10 @@ int ResultLists::copyListRecords(DropTarget target, DragList source, const QList
     else if (rule.action == CopyAction::AddToFound && m_found.beginBatch)
         m_found.beginBatch();
 
+    // With a journal style the records dropped on the output list become one bibliography,
+    // sorted and numbered as the style says.
+    const bool bibliography = rule.action == CopyAction::AddToOutput && m_citations.hasJournalStyle();
+    std::vector<LiteratureRecord> records;
     int copied = 0;
     {
         BusyLoop loop(m_status, m_port, rule.stopPanel);
@@ -148,10 +162,15 @@ int ResultLists::copyListRecords(DropTarget target, DragList source, const QList
                     break;
                 continue;
             }
-            runAction(rule.action);
+            if (bibliography)
+                records.push_back(m_store.form().record());
+            else
+                runAction(rule.action);
             ++copied;
         }
     }
+    if (bibliography)
+        appendOutEntry(m_citations.bibliographyText(records));
     // A copy that never tests for a break must not leave a Cancel at "Save changes ?" behind
     // to stop the next loop at its first step.
     if (!rule.breakTest)
@@ -293,10 +312,10 @@ void ResultLists::saveOutputToFile()
     const QString path = chooseListFile();
     if (path.isEmpty())
         return;
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     QString error;
     const bool written = TextFile::write(path, m_outText + kLineEnd, &error);
-    m_port.setBusy(false);
+    busy.release();
     if (!written)
         m_port.message(kResultListNotWritten.arg(error), kProgramTitle, Buttons::Ok);
 }

@@ -1,8 +1,10 @@
 #include "Program.h"
 
+#include "base/BusyScope.h"
 #include "base/UserPort.h"
 #include "exchange/ExchangeMessages.h"
 #include "library/LibraryMessages.h"
+#include "output/OutputMessages.h"
 
 namespace zitavo {
 
@@ -21,6 +23,8 @@ Program::Program(UserPort &port, QObject *parent)
     hooks.enterFailedOpeningState = [this] { m_commands.applyFailedOpening(); };
     m_library.setHooks(hooks);
     connect(&m_store, &RecordStore::filterChanged, &m_commands, &CommandStates::setFilterActive);
+    connect(&m_registers, &Registers::recordFormVisibleRequested, &m_formVisibility, &RecordFormVisibility::request);
+    connect(&m_imports, &ImportCommands::recordFormVisibleRequested, &m_formVisibility, &RecordFormVisibility::request);
     connect(&m_imports, &ImportCommands::infoTextRequested, &m_status, &StatusModel::setInfoText);
     // The info line says why the boxes take no typing.
     connect(&m_store, &RecordStore::currentChanged, this, [this] {
@@ -28,6 +32,7 @@ Program::Program(UserPort &port, QObject *parent)
             return;
         m_status.setInfoText(m_store.isReadOnly() ? LibraryMessages::readOnlyLibrary : LibraryMessages::noRecordToEdit);
     });
+    connect(&m_styleChooser, &JournalStyleChooser::chosenChanged, this, &Program::useJournalStyle);
     m_search.setCitationSource([this] {
         m_citations.FormatCurrentRecord();
         return m_citations.citationText();
@@ -62,6 +67,23 @@ Program::Program(UserPort &port, QObject *parent)
 
 Program::~Program() = default;
 
+void Program::useJournalStyle(const QString &id)
+{
+    if (id.isEmpty()) {
+        m_citations.setJournalStyle(nullptr);
+        return;
+    }
+    QString error;
+    std::shared_ptr<const JournalStyle> style = JournalStyle::load(id, QString(), &error);
+    if (!style) {
+        m_port.message(OutputMessages::journalStyleUnreadable.arg(error), OutputMessages::programTitle, Buttons::Ok);
+        // re-enters with the empty ID and takes the style away
+        m_styleChooser.useCitationFormats();
+        return;
+    }
+    m_citations.setJournalStyle(std::move(style));
+}
+
 QString Program::openLibraryPath() const
 {
     // Closing a library unbinds the store: from then on no register question is asked.
@@ -71,13 +93,14 @@ QString Program::openLibraryPath() const
 void Program::startUp()
 {
     m_splitRatio = 1.5;
-    m_port.setBusy(true);
-    // LoadFormatFile needs the printer font list, which the window filled before start-up.
-    m_formats.loadFromDefaultLocation(m_port);
-    m_formats.resolveFontIndex(int(m_printPanel.fonts().size()));
-    m_printPanel.resetFont();
-    m_registers.setActiveRegister(Registers::KeysTab);
-    m_port.setBusy(false);
+    {
+        BusyScope busy(m_port);
+        // Reading the format file needs the printer font list, which the window filled before start-up.
+        m_formats.loadFromDefaultLocation(m_port);
+        m_formats.resolveFontIndex(int(m_printPanel.fonts().size()));
+        m_printPanel.resetFont();
+        m_registers.setActiveRegister(Registers::KeysTab);
+    }
     m_commands.disableDatabaseCommands();
     m_library.setCaption(QString());
 }
@@ -92,7 +115,7 @@ bool Program::end()
     m_ended = true;
     for (const auto &step : m_endingSteps)
         step();
-    // SaveFormatFile always comes last, after the registers' step and every other one.
+    // The format file is always written last, after the registers' step and every other one.
     m_formats.saveToDefaultLocation(m_port);
     emit ended();
     return true;
@@ -105,7 +128,8 @@ void Program::askBreak()
     m_status.setBreakRequested(true);
     m_status.setStopPanelVisible(false);
     m_port.setBusy(false);
-    emit showRecordFormRequested();
+    // The loop's work may have covered the record form: it shows again.
+    m_formVisibility.request(true);
 }
 
 } // namespace zitavo

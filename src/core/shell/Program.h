@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandStates.h"
+#include "RecordFormVisibility.h"
 #include "analysis/DoubletCheck.h"
 #include "analysis/Statistics.h"
 #include "analysis/StatisticsChart.h"
@@ -11,6 +12,7 @@
 #include "library/RecordStore.h"
 #include "output/CitationOutput.h"
 #include "output/FormatLibrary.h"
+#include "output/JournalStyleChooser.h"
 #include "output/PrintPanelState.h"
 #include "registers/Registers.h"
 #include "registers/ResultLists.h"
@@ -40,8 +42,12 @@ public:
     RecordEditor &editor() { return m_editor; }
     LibraryCommands &library() { return m_library; }
     CommandStates &commands() { return m_commands; }
+    // Whether the record form shows; the window's form follows it.
+    RecordFormVisibility &formVisibility() { return m_formVisibility; }
     FormatLibrary &formats() { return m_formats; }
     CitationOutput &citations() { return m_citations; }
+    // The journal style chooser; choosing a style makes every citation come from it.
+    JournalStyleChooser &styleChooser() { return m_styleChooser; }
     PrintPanelState &printPanel() { return m_printPanel; }
     SearchController &search() { return m_search; }
     SearchIndexCommand &searchIndex() { return m_searchIndex; }
@@ -75,18 +81,20 @@ public:
 
 signals:
     void ended();
-    // After a break was confirmed: the record form is shown again.
-    void showRecordFormRequested();
 
 private:
+    void useJournalStyle(const QString &id);
+
     UserPort &m_port;
     StatusModel m_status;
     RecordStore m_store;
     RecordEditor m_editor;
     LibraryCommands m_library;
     CommandStates m_commands;
+    RecordFormVisibility m_formVisibility{m_commands};
     FormatLibrary m_formats;
     CitationOutput m_citations;
+    JournalStyleChooser m_styleChooser;
     PrintPanelState m_printPanel;
     SearchController m_search;
     SearchIndexCommand m_searchIndex{m_store, m_status, m_port};

@@ -12,6 +12,8 @@ const QString kGeometry = QStringLiteral("window/geometry");
 const QString kSplitRatio = QStringLiteral("window/splitRatio");
 const QString kFormat = QStringLiteral("output/format");
 const QString kRecent = QStringLiteral("library/recent");
+const QString kJournalStyle = QStringLiteral("output/journalStyle");
+const QString kRecentStyles = QStringLiteral("output/recentStyles");
 
 QString settingsFile(const QString &given)
 {
@@ -65,6 +67,26 @@ QString ProgramSettings::formatName() const
 void ProgramSettings::setFormatName(const QString &name)
 {
     m_settings->setValue(kFormat, name);
+}
+
+QString ProgramSettings::journalStyle() const
+{
+    return m_settings->value(kJournalStyle).toString();
+}
+
+void ProgramSettings::setJournalStyle(const QString &id)
+{
+    m_settings->setValue(kJournalStyle, id);
+}
+
+QStringList ProgramSettings::recentStyles() const
+{
+    return m_settings->value(kRecentStyles).toStringList();
+}
+
+void ProgramSettings::setRecentStyles(const QStringList &ids)
+{
+    m_settings->setValue(kRecentStyles, ids);
 }
 
 QStringList ProgramSettings::recentLibraries() const

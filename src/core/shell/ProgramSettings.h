@@ -29,6 +29,12 @@ public:
     QString formatName() const;
     void setFormatName(const QString &name);
 
+    // The chosen journal style (empty: the citation formats) and the styles used last.
+    QString journalStyle() const;
+    void setJournalStyle(const QString &id);
+    QStringList recentStyles() const;
+    void setRecentStyles(const QStringList &ids);
+
     QStringList recentLibraries() const;
     void addRecentLibrary(const QString &path);
     void removeRecentLibrary(const QString &path);

@@ -1,5 +1,7 @@
 #include "WidgetPort.h"
 
+#include "base/LineEnds.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -14,7 +16,7 @@ Answer WidgetPort::message(const QString &text, const QString &title, Buttons bu
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(withLf(text));
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
@@ -111,7 +113,9 @@ QString WidgetPort::chooseFile(const FileDialogRequest &request)
     return dialog.selectedFiles().constFirst();
 }
 
-void WidgetPort::setClipboard(const QString &plainText, const QByteArray &rtf)
+namespace {
+
+QMimeData *clipboardData(const QString &plainText, const QByteArray &rtf)
 {
     auto *data = new QMimeData;
     data->setText(plainText);
@@ -120,6 +124,21 @@ void WidgetPort::setClipboard(const QString &plainText, const QByteArray &rtf)
         data->setData(QStringLiteral("text/richtext"), rtf);
         data->setData(QStringLiteral("application/rtf"), rtf);
     }
+    return data;
+}
+
+} // namespace
+
+void WidgetPort::setClipboard(const QString &plainText, const QByteArray &rtf)
+{
+    QGuiApplication::clipboard()->setMimeData(clipboardData(plainText, rtf));
+}
+
+void WidgetPort::setRichClipboard(const ClipboardContent &content)
+{
+    QMimeData *data = clipboardData(content.plainText, content.rtf);
+    if (!content.html.isEmpty())
+        data->setHtml(content.html);
     QGuiApplication::clipboard()->setMimeData(data);
 }
 

@@ -19,6 +19,7 @@ public:
     Answer message(const QString &text, const QString &title, Buttons buttons) override;
     QString chooseFile(const FileDialogRequest &request) override;
     void setClipboard(const QString &plainText, const QByteArray &rtf) override;
+    void setRichClipboard(const ClipboardContent &content) override;
     QString clipboardText() override;
     void beep() override;
     void setBusy(bool busy) override;

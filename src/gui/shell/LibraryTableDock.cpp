@@ -150,7 +150,7 @@ void LibraryTableDock::followLibrary(bool bound)
         return;
     }
     // It opens with the library where the screen has room for it beside the window; on a
-    // small screen the classic window keeps the screen (Ctrl+T shows the table).
+    // small screen the main window keeps the screen (Ctrl+T shows the table).
     const QScreen *screen = m_window.screen();
     const int room = screen ? screen->availableGeometry().right() - m_window.frameGeometry().right() : 0;
     if (room >= m_window.twips(6500) || m_window.isMaximized())
@@ -167,7 +167,7 @@ void LibraryTableDock::setShown(bool shown)
         relayout();
         return;
     }
-    // The classic form and register panel keep their room: the panel takes what the screen has
+    // The record form and register panel keep their room: the panel takes what the screen has
     // beside the window (as much as it likes, at most), and the window grows by what the
     // client area lost.
     QWidget *client = m_window.centralWidget();

@@ -39,7 +39,7 @@ void WindowComforts::addShortcuts()
         const char *action;
         QKeySequence keys;
     } shortcuts[] = {
-        {"MnuOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {elementName(WindowElement::OpenMenu), QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"MnuAddrecord", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"MnuSearch", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"MnuPrintRecord", QKeySequence(Qt::CTRL | Qt::Key_P)},
@@ -52,7 +52,7 @@ void WindowComforts::addShortcuts()
 
 void WindowComforts::addRecordMoves()
 {
-    QMenu *edit = m_window.menu(QStringLiteral("MnuAnalyse"));
+    QMenu *edit = m_window.menu(WindowElement::EditMenu);
     if (!edit)
         return;
     RecordStore &store = m_window.program().store();
@@ -88,7 +88,7 @@ void WindowComforts::addTable()
     m_dock = new LibraryTableDock(m_window, *m_table);
     m_window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
     m_dock->hide();
-    QMenu *edit = m_window.menu(QStringLiteral("MnuAnalyse"));
+    QMenu *edit = m_window.menu(WindowElement::EditMenu);
     if (!edit)
         return;
     QAction *toggle = m_window.addMenuAction(edit, "MnuTable", QStringLiteral("Library Table"));
@@ -102,7 +102,7 @@ void WindowComforts::addTable()
 void WindowComforts::addRecentMenu()
 {
     QMenu *file = m_window.menu(QStringLiteral("MnuDatei"));
-    QAction *open = m_window.action(QStringLiteral("MnuOpen"));
+    QAction *open = m_window.action(WindowElement::OpenMenu);
     if (!file || !open)
         return;
     m_recent = new QMenu(QStringLiteral("Recent Databases"), file);
@@ -185,6 +185,7 @@ void WindowComforts::useSettings(ProgramSettings *settings)
     const int format = formats.indexOfName(m_settings->formatName());
     if (format >= 0)
         formats.setCurrentIndex(format);
+    m_window.program().styleChooser().restore(m_settings->journalStyle(), m_settings->recentStyles());
     fillRecentMenu();
 }
 
@@ -198,6 +199,9 @@ void WindowComforts::saveSettings()
     const int current = formats.currentIndex();
     if (current >= 0 && current < formats.count())
         m_settings->setFormatName(formats.entries().at(current).name);
+    const JournalStyleChooser &styles = m_window.program().styleChooser();
+    m_settings->setJournalStyle(styles.chosen());
+    m_settings->setRecentStyles(styles.recent());
     m_settings->sync();
 }
 

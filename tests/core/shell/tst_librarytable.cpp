@@ -70,7 +70,7 @@ void TstLibraryTable::rowsFollowTheBoundSet()
     QCOMPARE(table.rowOf(3), 2);
     QCOMPARE(table.rowOf(99), -1);
     QSignalSpy reset(&table, &LibraryTable::rowsReset);
-    QVERIFY(store.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE [Year] like '2005'")));
+    QVERIFY(store.applyFilter(*Criteria::parse(QStringLiteral("[Year] like '2005'"))));
     QVERIFY(reset.count() >= 1);
     QCOMPARE(table.rows(), (std::vector<qint32>{2, 4}));
     // Sorted and filtered: only the bound set's records.

@@ -1,6 +1,7 @@
 #include "analysis/StatisticsChart.h"
 #include "base/ScriptedPort.h"
 #include "base/StatusModel.h"
+#include "library/Criteria.h"
 #include "library/LibraryFile.h"
 #include "library/RecordStore.h"
 
@@ -136,7 +137,7 @@ void TstStatisticsChart::countsTheFilteredSetOnly()
 {
     RecordStore store;
     QVERIFY(store.bind(library({{"1990", "Cell", "mice"}, {"1991", "Nature", "rats"}, {"1992", "Cell", "mice"}})));
-    QVERIFY(store.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE [Source] = 'Cell'")));
+    QVERIFY(store.applyFilter(*Criteria::parse("[Source] = 'Cell'")));
     const StatisticsChart::Counts counts = StatisticsChart::count(store);
     QCOMPARE(counts.records, qint64(2));
     QCOMPARE(counts.years, (Entries{{"1990", 1}, {"1991", 0}, {"1992", 1}}));

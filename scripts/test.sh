@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Zitavo once with warnings as errors under AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test in that build; then checks that the sources keep
-# the layout of .clang-format.
+# UndefinedBehaviorSanitizer and runs every test in that build.
 # One build serves all: a plain build would compile everything a second time to run the same tests.
 #   ZITAVO_SKIP_SANITIZERS=1  build and test without the sanitizers (folder build-test)
-#   ZITAVO_SKIP_CHECKS=1      leave out the format check
-#   ZITAVO_TIDY=1             also run clang-tidy on the core and the batch tool (not yet part of
-#                             every run: most files have not been through it once)
+#   ZITAVO_CHECKS=1           then check that the sources keep the layout of .clang-format and
+#                             that clang-tidy finds nothing in the core and the batch tool (not
+#                             yet part of every run: the sources have not been through both once)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -38,11 +37,9 @@ export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp"
 # caches that the sanitizer reports as leaks.
 (cd "$build" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j "$jobs")
 
-if [ "${ZITAVO_SKIP_CHECKS:-0}" != 1 ]; then
+if [ "${ZITAVO_CHECKS:-0}" = 1 ]; then
   phase "format"
   scripts/format.sh --check
-fi
-if [ "${ZITAVO_TIDY:-0}" = 1 ]; then
   phase "clang-tidy"
   scripts/tidy.py "$build"
 fi

@@ -59,7 +59,7 @@ void rebuildBenchmark(benchmark::State &state, Registers::Tab tab)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-// RefreshActiveRegister on the "Key's" tab: every record's keywords split, upper-cased and
+// refreshActiveRegister() on the "Key's" tab: every record's keywords split, upper-cased and
 // tested against the set, new ones appended and listed; the list sorted once at the end.
 void BM_RebuildKeywords(benchmark::State &state)
 {

@@ -28,7 +28,7 @@ void BM_OpenFirstRecord(benchmark::State &state)
     }
 }
 
-// MoveFirst, then MoveNext to EOF, reading the nine fields of each record from the form.
+// moveFirst(), then moveNext() to EOF, reading the nine fields of each record from the form.
 void BM_WalkMoveNext(benchmark::State &state)
 {
     const QString path = libraryOrSkip(state, state.range(0));
@@ -49,22 +49,22 @@ void BM_WalkMoveNext(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * records);
 }
 
-// FindFirst "PNum=N" for records spread over the library: the find that lists and the goto
-// dialog use, which makes the record current.
+// findNumber for records spread over the library: the find that lists and the goto dialog
+// use, which makes the record current.
 void BM_FindByNumber(benchmark::State &state)
 {
     const QString path = libraryOrSkip(state, state.range(0));
     RecordStore store;
     if (path.isEmpty() || !bindOrSkip(state, store, path))
         return;
-    std::vector<QString> criteria;
+    std::vector<qint32> targets;
     BenchRandom random(42);
     const std::vector<qint32> &numbers = store.recordNumbers();
     for (int i = 0; i < 1024; ++i)
-        criteria.push_back(QStringLiteral("PNum=%1").arg(numbers[random.below(quint32(numbers.size()))]));
+        targets.push_back(numbers[random.below(quint32(numbers.size()))]);
     size_t i = 0;
     for (auto _ : state) {
-        if (!store.findFirst(criteria[i++ % criteria.size()])) {
+        if (!store.findNumber(targets[i++ % targets.size()])) {
             state.SkipWithError("a record was not found");
             return;
         }

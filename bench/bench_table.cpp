@@ -50,12 +50,33 @@ void BM_TableScrollToEnd(benchmark::State &state)
 }
 
 // A click on the Year header: the rows sorted through SQLite, and the first screenful read.
+// The first sort of a library makes the column's index (kept in the library): timed alone.
+void BM_TableFirstSortByYear(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = libraryCopyOrSkip(state, state.range(0));
+        RecordStore store;
+        if (path.isEmpty() || !bindOrSkip(state, store, path))
+            return;
+        store.database().exec(QStringLiteral("DROP INDEX IF EXISTS ZitavoSortYear"));
+        LibraryTable table(store);
+        state.ResumeTiming();
+        table.sortBy(LibraryTable::Column::Year, true);
+        benchmark::DoNotOptimize(readScreen(table, 0));
+    }
+}
+
+// A click on the Year header once the library has the index: the rows sorted through
+// SQLite, and the first screenful read. Runs on a copy: the sort adds the index.
 void BM_TableSortByYear(benchmark::State &state)
 {
+    const QString path = libraryCopyOrSkip(state, state.range(0));
     RecordStore store;
-    if (!bindCachedLibrary(state, store))
+    if (path.isEmpty() || !bindOrSkip(state, store, path))
         return;
     LibraryTable table(store);
+    table.sortBy(LibraryTable::Column::Year, false);
     bool ascending = true;
     for (auto _ : state) {
         table.sortBy(LibraryTable::Column::Year, ascending);
@@ -68,6 +89,7 @@ void BM_TableSortByYear(benchmark::State &state)
 
 BENCHMARK(BM_TableOpen)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TableScrollToEnd)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableFirstSortByYear)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_TableSortByYear)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK_MAIN();

@@ -17,30 +17,6 @@ using namespace zitavo::bench;
 
 namespace {
 
-QTemporaryDir &workDir()
-{
-    static QTemporaryDir dir(BenchLibraries::cacheDir() + QStringLiteral("/undo-XXXXXX"));
-    return dir;
-}
-
-// A private copy of the cached library of count references.
-QString libraryCopy(benchmark::State &state, qint64 count)
-{
-    static std::map<qint64, QString> copies;
-    if (const auto it = copies.find(count); it != copies.end())
-        return it->second;
-    const QString source = libraryOrSkip(state, count);
-    if (source.isEmpty())
-        return QString();
-    const QString copy = workDir().filePath(QStringLiteral("undo-%1.mdb").arg(count));
-    if (!QFile::copy(source, copy)) {
-        state.SkipWithError("the library could not be copied");
-        return QString();
-    }
-    copies[count] = copy;
-    return copy;
-}
-
 // The store's part of "Replace all" on every tenth record: each record read, its title
 // changed and written, all as one step of the history in one batch.
 bool replaceEveryTenth(RecordStore &store, const QString &suffix)
@@ -61,7 +37,7 @@ bool replaceEveryTenth(RecordStore &store, const QString &suffix)
 
 void BM_ReplaceAll(benchmark::State &state)
 {
-    const QString path = libraryCopy(state, state.range(0));
+    const QString path = libraryCopyOrSkip(state, state.range(0));
     RecordStore store;
     if (path.isEmpty() || !bindOrSkip(state, store, path))
         return;
@@ -79,7 +55,7 @@ void BM_ReplaceAll(benchmark::State &state)
 
 void BM_UndoReplaceAll(benchmark::State &state)
 {
-    const QString path = libraryCopy(state, state.range(0));
+    const QString path = libraryCopyOrSkip(state, state.range(0));
     RecordStore store;
     if (path.isEmpty() || !bindOrSkip(state, store, path))
         return;

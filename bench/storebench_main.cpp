@@ -12,7 +12,7 @@ namespace {
 const char kUsage[] = "usage: zitavo-storebench open LIB    binds LIB and prints its first record's PNum and Title\n"
                       "       zitavo-storebench walk LIB    MoveNext through every record, reading the nine\n"
                       "                                     fields from the record form; prints count and size\n"
-                      "       zitavo-storebench find LIB N...  makes each record N current (FindFirst \"PNum=N\")\n";
+                      "       zitavo-storebench find LIB N...  makes each record N current (findNumber)\n";
 
 bool bind(RecordStore &store, const QString &path)
 {
@@ -54,11 +54,13 @@ int main(int argc, char *argv[])
         if (!bind(store, args.at(1)))
             return 1;
         for (qsizetype i = 2; i < args.size(); ++i) {
-            QString error;
-            if (!store.findFirst(QStringLiteral("PNum=") + args.at(i), &error) && !error.isEmpty()) {
-                std::fprintf(stderr, "zitavo-storebench: %s\n", qPrintable(error));
+            bool isNumber = false;
+            const qint32 pnum = args.at(i).toInt(&isNumber);
+            if (!isNumber) {
+                std::fprintf(stderr, "zitavo-storebench: not a record number: %s\n", qPrintable(args.at(i)));
                 return 1;
             }
+            store.findNumber(pnum);
             std::printf("%s\t%s\n", qPrintable(args.at(i)),
                         store.noMatch() ? "no match" : qPrintable(store.form().text(Field::Title)));
         }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ (clang with AddressSanitizer and UndefinedBehaviorSanitizer)
-# and runs each for a while, one after the other.
+# and runs each for a while, as many at once as there are cores.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
 # SECONDS per target defaults to $ZITAVO_FUZZ_SECONDS, else 20; TARGET names a target with or
 # without its "fuzz_" prefix (default: all). The build lives in $ZITAVO_FUZZ_BUILD (default
@@ -59,29 +59,59 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 mkdir -p "$build/artifacts" "$build/logs"
-failed=0
-for t in "${targets[@]}"; do
-  corpus=$build/corpus/$t
+
+# Runs one target for its seconds and writes its verdict to <logs>/<target>.result: first line
+# "ok" or "finding", then the lines to show.
+fuzz_one() {
+  local t=$1 corpus=$build/corpus/$1 log=$build/logs/$1.log result=$build/logs/$1.result
+  local seedDirs rc=0 runs artifact
   mkdir -p "$corpus"
   read -r -a seedDirs <<<"${seeds[$t]}"
-  log=$build/logs/$t.log
-  before=$(ls "$build/artifacts" | grep -c "^$t-" || true)
-  rc=0
   "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$t-" "$corpus" "${seedDirs[@]/#/$root/}" >"$log" 2>&1 || rc=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
   if [[ $rc -eq 0 ]]; then
-    echo "$t: ${seconds} s, $runs runs, corpus $(ls "$corpus" | wc -l) inputs"
-    continue
+    printf 'ok\n%s: %s s, %s runs, corpus %s inputs\n' "$t" "$seconds" "$runs" "$(ls "$corpus" | wc -l)" >"$result"
+    return
   fi
-  failed=1
-  echo "$t: FINDING (exit $rc); log $log" >&2
-  grep -E 'ERROR:|SUMMARY:|check failed|runtime error|Test unit written' "$log" | head -n 10 >&2 || true
-  after=$(ls "$build/artifacts" | grep -c "^$t-" || true)
-  if [[ $after -gt $before ]]; then
-    artifact=$(ls -t "$build/artifacts"/"$t"-* | head -n 1)
-    echo "  reproducer: $artifact" >&2
-    echo "  replay:     $build/fuzz/$t $artifact" >&2
+  {
+    echo finding
+    echo "$t: FINDING (exit $rc); log $log"
+    grep -E 'ERROR:|SUMMARY:|check failed|runtime error|Test unit written' "$log" | head -n 10 || true
+    artifact=$(sed -n 's/.*Test unit written to \(.*\)$/\1/p' "$log" | tail -n 1)
+    if [[ -n $artifact ]]; then
+      echo "  reproducer: $artifact"
+      echo "  replay:     $build/fuzz/$t $artifact"
+    fi
+  } >"$result"
+}
+
+# Each target is one process on one core, so as many run at once as there are cores
+# ($ZITAVO_FUZZ_JOBS overrides); each still gets its full time.
+parallel=${ZITAVO_FUZZ_JOBS:-$(nproc)}
+running=0
+for t in "${targets[@]}"; do
+  rm -f "$build/logs/$t.result"
+  if [[ $running -ge $parallel ]]; then
+    wait -n || true
+    running=$((running - 1))
+  fi
+  fuzz_one "$t" &
+  running=$((running + 1))
+done
+wait || true
+
+failed=0
+for t in "${targets[@]}"; do
+  result=$build/logs/$t.result
+  if [[ ! -f $result ]]; then
+    failed=1
+    echo "$t: did not finish; log $build/logs/$t.log" >&2
+  elif [[ $(head -n 1 "$result") = ok ]]; then
+    tail -n +2 "$result"
+  else
+    failed=1
+    tail -n +2 "$result" >&2
   fi
 done
 exit $failed

@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Zitavo with warnings as errors and runs every test;
-# then builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs them again.
+# Installs what is missing, builds Zitavo once with warnings as errors under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs every test in that build; then checks that the sources keep
+# the layout of .clang-format and that clang-tidy finds nothing in the core and the batch tool.
+# One build serves all: a plain build would compile everything a second time to run the same tests.
+#   ZITAVO_SKIP_SANITIZERS=1  build and test without the sanitizers (folder build-test)
+#   ZITAVO_SKIP_CHECKS=1      leave out the format and clang-tidy checks
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -9,19 +13,33 @@ XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 jobs=$(nproc)
-
-cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZITAVO_WERROR=ON >/dev/null
-cmake --build build-test -j "$jobs"
-(cd build-test && ctest --output-on-failure -j "$jobs")
+SECONDS=0
+phase() { echo "== $1 (${SECONDS} s)"; }
 
 if [ "${ZITAVO_SKIP_SANITIZERS:-0}" != 1 ]; then
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZITAVO_WERROR=ON -DZITAVO_SANITIZE=ON \
-        -DZITAVO_BENCH=OFF >/dev/null
-  cmake --build build-asan -j "$jobs"
-  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp"
-  # The core and the batch tool are checked for leaks too; the GUI tests are not, since the
-  # platform libraries under the widgets keep caches that the sanitizer reports as leaks.
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j "$jobs" -LE gui)
-  (cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ctest --output-on-failure -j "$jobs" -L gui)
+  build=build-asan
+  sanitize=ON
+else
+  build=build-test
+  sanitize=OFF
 fi
+
+phase "build ($build)"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZITAVO_WERROR=ON -DZITAVO_SANITIZE=$sanitize -DZITAVO_BENCH=ON >/dev/null
+cmake --build "$build" -j "$jobs"
+
+phase "tests"
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp"
+# The core and the batch tool are checked for leaks too; the GUI tests switch the leak check off
+# for themselves (tests/CMakeLists.txt), since the platform libraries under the widgets keep
+# caches that the sanitizer reports as leaks.
+(cd "$build" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j "$jobs")
+
+if [ "${ZITAVO_SKIP_CHECKS:-0}" != 1 ]; then
+  phase "format"
+  scripts/format.sh --check
+  phase "clang-tidy"
+  scripts/tidy.py "$build"
+fi
+phase "done"

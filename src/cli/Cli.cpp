@@ -82,17 +82,7 @@ const CliCommand *CliRegistry::find(const QString &name)
 Answer BatchPort::message(const QString &text, const QString &, Buttons buttons)
 {
     cli::printErr(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" ")));
-    switch (buttons) {
-    case Buttons::Ok:
-    case Buttons::OkCancel:
-        return Answer::Ok;
-    case Buttons::YesNo:
-    case Buttons::YesNoCancel:
-        return Answer::Yes;
-    case Buttons::YesNoDefaultNo:
-        return Answer::No;
-    }
-    return Answer::Ok;
+    return defaultAnswer(buttons);
 }
 
 namespace cli {
@@ -160,7 +150,8 @@ bool openLibrary(RecordStore &store, const QString &path, const CliArgs &args)
     if (!args.has(QStringLiteral("--where")))
         return true;
     QString error;
-    if (store.applyFilter(SearchMessages::filterQueryPrefix + args.value(QStringLiteral("--where")), &error))
+    const std::optional<Criteria> criteria = Criteria::parse(args.value(QStringLiteral("--where")), &error);
+    if (criteria && store.applyFilter(*criteria, &error))
         return true;
     fail(QStringLiteral("--where: %1").arg(error));
     return false;

@@ -55,7 +55,9 @@ struct CliRegistrar {
 };
 
 // The user port of the batch tool: it never asks. Messages go to standard error with the
-// desktop program's text; questions get the answer that keeps data (Yes to save, No to delete).
+// desktop program's text; each question gets its box's default button (defaultAnswer()): Yes to
+// a Yes/No question, saving and deleting a format included; No only where the box defaults to No
+// (deleting a record, killing a library).
 class BatchPort : public QuietPort {
 public:
     Answer message(const QString &text, const QString &title, Buttons buttons) override;

@@ -3,6 +3,7 @@
 
 #include "analysis/DoubletCheck.h"
 #include "analysis/Statistics.h"
+#include "base/LineEnds.h"
 #include "base/StatusModel.h"
 #include "library/RecordStore.h"
 #include "registers/Registers.h"
@@ -130,7 +131,7 @@ int statsCommand(const QStringList &args)
         return Statistics::ListCounts{registers.keyRegister().size(), registers.sourceRegister().size(), 0, 0};
     });
     QString report = Statistics::reportText(statistics.collect());
-    cli::printOut(report.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    cli::printOut(withLf(report));
     return CliOk;
 }
 

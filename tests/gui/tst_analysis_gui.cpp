@@ -1,12 +1,20 @@
 #include "MainWindowSetup.h"
 #include "analysis/DoubletCheck.h"
 #include "analysis/DoubletPanel.h"
+#include "analysis/StatisticsChartWindow.h"
 #include "base/ScriptedPort.h"
 #include "search/FoundList.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QImage>
+#include <QAbstractBarSeries>
+#include <QSvgRenderer>
+#include <QTabWidget>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -29,6 +37,8 @@ private slots:
     void panelShowsItsBoxesAndHides();
     void checkFillsTheFoundList();
     void statisticsReport();
+    void chartOpensAndExports();
+    void chartNeedsALibraryAndClosesWithIt();
 
 private:
     void openLibrary(const QList<LiteratureRecord> &records);
@@ -165,6 +175,103 @@ void TstAnalysisGui::statisticsReport()
                  .arg(m_program->registers().keyRegister().size())
                  .arg(m_program->registers().sourceRegister().size()));
     QCOMPARE(m_program->store().currentPNum(), 1);
+}
+
+namespace {
+// The bar heights of the chart a view shows, in the order of the bars.
+QList<qreal> barValues(QChartView *view)
+{
+    QList<qreal> values;
+    const QList<QAbstractSeries *> series = view->chart()->series();
+    if (series.size() != 1)
+        return values;
+    QBarSet *set = static_cast<QAbstractBarSeries *>(series.at(0))->barSets().value(0);
+    for (int i = 0; set && i < set->count(); ++i)
+        values.append(set->at(i));
+    return values;
+}
+} // namespace
+
+void TstAnalysisGui::chartOpensAndExports()
+{
+    openLibrary({article("Nature", "1", "p53; apoptosis"), article("Cell", "2", "p53"), article("Nature", "3")});
+    QVERIFY(m_program->store().findNumber(3));
+    QAction *chartAction = m_window->action(QStringLiteral("MnuChart"));
+    QVERIFY(chartAction && chartAction->isEnabled());
+    chartAction->trigger();
+    auto *window = m_window->findChild<StatisticsChartWindow *>(QStringLiteral("chart_window"));
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("Statistics Chart"));
+    // The record form stays where it was; no message box.
+    QCOMPARE(m_program->store().currentPNum(), 3);
+    QVERIFY(m_port->messages().isEmpty());
+    // The new library's empty first record has no year: three records of 1990, one without.
+    QCOMPARE(window->view(StatisticsChart::Kind::Years)->chart()->title(),
+             QStringLiteral("Records per Year (1 without a year)"));
+    QCOMPARE(barValues(window->view(StatisticsChart::Kind::Years)), (QList<qreal>{3}));
+    // The most frequent at the top: the bars run from the bottom up.
+    QCOMPARE(barValues(window->view(StatisticsChart::Kind::Sources)), (QList<qreal>{1, 2}));
+    QCOMPARE(barValues(window->view(StatisticsChart::Kind::Keywords)), (QList<qreal>{1, 2}));
+
+    // Each export draws the chart of the open tab into the file the user chose.
+    window->tabs()->setCurrentIndex(int(StatisticsChart::Kind::Sources));
+    const QString png = m_dir->filePath(QStringLiteral("sources.png"));
+    const QString svg = m_dir->filePath(QStringLiteral("sources.svg"));
+    m_port->queueFile(png);
+    QTest::mouseClick(window->exportButton(StatisticsChart::ImageFormat::Png), Qt::LeftButton);
+    m_port->queueFile(svg);
+    QTest::mouseClick(window->exportButton(StatisticsChart::ImageFormat::Svg), Qt::LeftButton);
+    const QList<ScriptedPort::Call> dialogs = m_port->fileDialogs();
+    QCOMPARE(dialogs.size(), 2);
+    QCOMPARE(dialogs.at(0).title, QStringLiteral("Export Chart"));
+    QCOMPARE(QFileInfo(dialogs.at(0).fileName).fileName(), QStringLiteral("sources.png"));
+    QCOMPARE(QFileInfo(dialogs.at(1).fileName).fileName(), QStringLiteral("sources.svg"));
+    QVERIFY(m_port->messages().isEmpty());
+    const QImage image(png);
+    QCOMPARE(image.size(), StatisticsChartWindow::kExportSize);
+    // Not a blank page: the bars are drawn in their colour.
+    bool coloured = false;
+    for (int y = 0; y < image.height() && !coloured; y += 4)
+        for (int x = 0; x < image.width() && !coloured; x += 4)
+            coloured = image.pixelColor(x, y) == QColor(0x2f, 0x6f, 0xb0);
+    QVERIFY(coloured);
+    QSvgRenderer drawing(svg);
+    QVERIFY(drawing.isValid());
+    QCOMPARE(drawing.viewBoxF(), QRectF(QPointF(0, 0), QSizeF(StatisticsChartWindow::kExportSize)));
+    QFile svgFile(svg);
+    QVERIFY(svgFile.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svgFile.readAll();
+    QVERIFY(svgText.contains("Most Frequent Sources"));
+    QVERIFY(svgText.contains("Nature"));
+
+    // A file that cannot be written is reported, not passed over.
+    m_port->queueFile(m_dir->filePath(QStringLiteral("no/such/folder/years.png")));
+    QTest::mouseClick(window->exportButton(StatisticsChart::ImageFormat::Png), Qt::LeftButton);
+    QCOMPARE(m_port->messageTexts(),
+             QStringList{QStringLiteral("The chart could not be written to %1.")
+                             .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("no/such/folder/years.png"))))});
+    // Cancelled: nothing written, nothing said.
+    m_port->clear();
+    QTest::mouseClick(window->exportButton(StatisticsChart::ImageFormat::Svg), Qt::LeftButton);
+    QCOMPARE(m_port->fileDialogs().size(), 1);
+    QVERIFY(m_port->messages().isEmpty());
+}
+
+void TstAnalysisGui::chartNeedsALibraryAndClosesWithIt()
+{
+    QAction *chartAction = m_window->action(QStringLiteral("MnuChart"));
+    QVERIFY(chartAction);
+    QCOMPARE(QString(chartAction->text()).remove(u'&'), QStringLiteral("Chart"));
+    QVERIFY(!chartAction->isEnabled());
+    openLibrary({article("Nature", "1")});
+    QVERIFY(chartAction->isEnabled());
+    chartAction->trigger();
+    auto *window = m_window->findChild<StatisticsChartWindow *>(QStringLiteral("chart_window"));
+    QVERIFY(window && window->isVisible());
+    m_window->action(QStringLiteral("MnuCloseDatabase"))->trigger();
+    QVERIFY(!window->isVisible());
+    QVERIFY(!chartAction->isEnabled());
 }
 
 QTEST_MAIN(TstAnalysisGui)

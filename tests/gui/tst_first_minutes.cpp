@@ -206,7 +206,7 @@ void TstFirstMinutes::everyMenuHasUniqueMnemonics()
     QStringList top;
     for (QAction *a : m_window->menuBar()->actions())
         top << a->text();
-    QCOMPARE(top, (QStringList{"&File", "&Edit", "&Statistics"}));
+    QCOMPARE(top, (QStringList{"&File", "&Edit", "&Statistics", "&Chart"}));
     check(m_window->menuBar()->actions(), QStringLiteral("menu bar"));
     for (const char *name : {"MnuDatei", "MnuImporting", "MnuExporting", "MnuFileMangement", "MnuAnalyse"}) {
         QMenu *menu = m_window->menu(QString::fromLatin1(name));
@@ -569,7 +569,7 @@ void TstFirstMinutes::tableShowsTheLibraryAndFollowsTheRecord()
     const int classicWidth = m_window->width();
     const int clientWidth = m_window->centralWidget()->width();
     QVERIFY(!openLibrary({record("Zebrafish", "Miller"), record("Apoptosis", "Adams"), record("Cell cycle", "Zorn")}).isEmpty());
-    // The test screen has little room beside the classic window: the table waits for Ctrl+T.
+    // The test screen has little room beside the main window: the table waits for Ctrl+T.
     const QRect screen = m_window->screen()->availableGeometry();
     if (screen.right() - m_window->frameGeometry().right() < m_window->twips(6500)) {
         QVERIFY(!dock->isVisible());
@@ -577,7 +577,7 @@ void TstFirstMinutes::tableShowsTheLibraryAndFollowsTheRecord()
     }
     QVERIFY(dock->isVisible());
     QVERIFY(m_window->action("MnuTable")->isChecked());
-    // The classic form and register panel keep their room.
+    // The record form and register panel keep their room.
     QVERIFY(m_window->width() > classicWidth);
     QVERIFY2(m_window->frameGeometry().right() <= m_window->screen()->availableGeometry().right(), qPrintable(QStringLiteral("%1 %2 %3").arg(m_window->frameGeometry().left()).arg(m_window->frameGeometry().right()).arg(m_window->screen()->availableGeometry().right())));
     QVERIFY(qAbs(m_window->centralWidget()->width() - clientWidth) <= 2);

@@ -3,11 +3,14 @@
 #include "exchange/AsciiImportPanel.h"
 #include "exchange/ExchangeMessages.h"
 #include "exchange/FieldImportPanel.h"
+#include "exchange/ImportEncodings.h"
 #include "library/RecordFormView.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QMenu>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +43,8 @@ private slots:
     void medlineStoresTheLastRecordToo();
     void newMenuEntries();
     void exportWalksTheBoundSet();
+    void encodingChosenInPanel();
+    void encodingChosenInMenu();
 
 private:
     QWidget *widget(const QString &name) const { return m_window->findChild<QWidget *>(name); }
@@ -272,4 +277,65 @@ void TstImportGui::exportWalksTheBoundSet()
 }
 
 QTEST_MAIN(TstImportGui)
+// The field-format panel reads its file in the encoding chosen in its box; the automatic rule
+// would take these Central European bytes for Windows-1252.
+void TstImportGui::encodingChosenInPanel()
+{
+    m_port->queueFile(writeFile("latin2.txt", "TI:\xb3\xf3"
+                                              "d\xbc\r\nAU:Wa\xb3\xeasa, L.\r\n"));
+    m_window->action("MnuImportFieldFormat")->trigger();
+    FieldImportPanel *panel = fieldPanel();
+    QComboBox *box = panel->encodingBox();
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->objectName(), QStringLiteral("ImportEncoding"));
+    QCOMPARE(box->currentText(), QStringLiteral("Automatic (UTF-8 if valid, else Windows-1252)"));
+    QCOMPARE(box->count(), ImportEncodings::names().size());
+    for (const char *name : {"UTF-8", "UTF-16", "Windows-1252", "ISO-8859-2", "GBK", "Shift_JIS"})
+        QVERIFY2(box->findText(QString::fromLatin1(name)) > 0, name);
+    box->setFocus();
+    QTest::keyClicks(box, "ISO-8859-2");
+    QCOMPARE(box->currentText(), QStringLiteral("ISO-8859-2"));
+    QCOMPARE(m_program->imports().encoding(), QStringLiteral("ISO-8859-2"));
+    QTest::mouseClick(panel->importButton(), Qt::LeftButton);
+    QCOMPARE(m_program->store().recordCount(), 2);
+    LiteratureRecord stored;
+    QVERIFY(m_program->store().readRecord(m_program->store().recordNumbers().back(), stored));
+    QCOMPARE(stored[Field::Title], QString::fromUtf8("łódź"));
+    QCOMPARE(stored[Field::Author], QString::fromUtf8("Wałęsa, L."));
+    // The choice stays for the next import, and the ASCII panel shows it too; its preview reads
+    // the file in it.
+    m_port->queueFile(m_dir->filePath(QStringLiteral("latin2.txt")));
+    m_window->action("MnuImport")->trigger();
+    QCOMPARE(asciiPanel()->encodingBox()->currentText(), QStringLiteral("ISO-8859-2"));
+    QVERIFY(asciiPanel()->previewBox()->toPlainText().startsWith(QString::fromUtf8("TI:łódź")));
+    asciiPanel()->encodingBox()->setFocus();
+    QTest::keyClick(asciiPanel()->encodingBox(), Qt::Key_Home);
+    QCOMPARE(m_program->imports().encoding(), QString());
+    QVERIFY(asciiPanel()->previewBox()->toPlainText().startsWith(QString::fromUtf8("TI:³ód¼")));
+}
+
+// The imports without a panel take the encoding from the Import menu.
+void TstImportGui::encodingChosenInMenu()
+{
+    QMenu *menu = m_window->findChild<QMenu *>(QStringLiteral("MnuImportEncoding"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("File encoding"));
+    const QList<QAction *> entries = menu->actions();
+    QCOMPARE(entries.size(), ImportEncodings::names().size());
+    QVERIFY(entries.first()->isChecked());
+    QAction *gbk = nullptr;
+    for (QAction *a : entries)
+        if (a->text() == QStringLiteral("GBK"))
+            gbk = a;
+    QVERIFY(gbk);
+    gbk->trigger();
+    QVERIFY(gbk->isChecked());
+    QVERIFY(!entries.first()->isChecked());
+    QCOMPARE(fieldPanel()->encodingBox()->currentText(), QStringLiteral("GBK"));
+    m_port->queueFile(writeFile("gbk.ris", QByteArray("TY  - JOUR\r\nTI  - \xd6\xd0\xce\xc4\r\nER  - \r\n")));
+    m_window->action("MnuImportRis")->trigger();
+    QCOMPARE(m_program->store().recordCount(), 2);
+    QCOMPARE(m_program->form().text(Field::Title), QString::fromUtf8("中文"));
+}
+
 #include "tst_import_gui.moc"

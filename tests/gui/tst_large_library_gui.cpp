@@ -32,6 +32,7 @@ private slots:
     void opensWithoutThePrimaryKeyIndex();
     void countAndTableFollowWhenTheNumbersAreIn();
     void longListOntoTheHiddenOutTab();
+    void filterShowsTheStopPanelWhileTheNumbersLoad();
 
 private:
     QString title() const;
@@ -182,6 +183,41 @@ void TstLargeLibraryGui::longListOntoTheHiddenOutTab()
         if (call.kind == ScriptedPort::Call::Kind::Busy)
             busy.append(call.busy);
     QCOMPARE(busy, (QList<bool>{true, false}));
+}
+
+// The filter on a library whose numbers are still loading: the Stop panel shows while the
+// records are read, the filter's records are bound, and turning it off gives back every record.
+void TstLargeLibraryGui::filterShowsTheStopPanelWhileTheNumbersLoad()
+{
+    RecordStore &store = m_program->store();
+    QVERIFY(!store.numbersComplete());
+    SearchController &search = m_program->search();
+    search.window().setSelectedFields({QStringLiteral("Title")});
+    search.window().setSearchText(QStringLiteral("Record 1"));
+    search.window().setInclusive(true);
+    QWidget *stop = m_window->findChild<QWidget *>(QStringLiteral("SSPanel3"));
+    QVERIFY(stop);
+    bool stopShown = false;
+    m_port->setOnProcessEvents([&] { stopShown = stopShown || stop->isVisible(); });
+    search.ToggleFilter();
+    m_port->setOnProcessEvents({});
+    QVERIFY(stopShown);
+    QVERIFY(!stop->isVisible());
+    QVERIFY(search.filterActive());
+    // "Record 1", "Record 10" to "Record 19" (there is no 3 or 7 to take away).
+    std::vector<qint32> expected{1};
+    for (qint32 pnum = 10; pnum <= 19; ++pnum)
+        expected.push_back(pnum);
+    QCOMPARE(store.recordNumbers(), expected);
+    QCOMPARE(title(), QStringLiteral("Record 1"));
+    QCOMPARE(countText(), QStringLiteral("1 of 11"));
+
+    search.ToggleFilter();
+    QVERIFY(!search.filterActive());
+    QCOMPARE(title(), QStringLiteral("Record 1"));
+    click("Data1_last");
+    QCOMPARE(title(), QStringLiteral("Record 40"));
+    QCOMPARE(countText(), QStringLiteral("37 of 37"));
 }
 
 QTEST_MAIN(TstLargeLibraryGui)

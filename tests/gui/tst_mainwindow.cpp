@@ -5,6 +5,7 @@
 #include "library/LibraryFile.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
+#include "shell/WindowElements.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,8 @@ private slots:
     void init();
     void cleanup();
     void startUpState();
+    void everyElementHasOneWidget_data();
+    void everyElementHasOneWidget();
     void menusHaveTheirCaptions();
     void createTypeMoveAndReadBack();
     void openTextFileShowsMessage();
@@ -62,6 +65,28 @@ void TstMainWindow::cleanup()
     takeDown(m_window, m_program, m_port, m_dir);
 }
 
+void TstMainWindow::everyElementHasOneWidget_data()
+{
+    QTest::addColumn<WindowElement>("element");
+    for (const WindowElementName &entry : kWindowElementNames)
+        QTest::newRow(entry.objectName) << entry.element;
+}
+
+// The command states reach the window through the one name table: each name finds exactly the
+// one widget or menu entry it stands for, in the window itself (the search window is not searched).
+void TstMainWindow::everyElementHasOneWidget()
+{
+    QFETCH(WindowElement, element);
+    const QList<QObject *> found = WindowElements::find(m_window.get(), element);
+    QCOMPARE(found.size(), 1);
+    m_program->commands().enableDatabaseCommands();
+    const CommandStates &states = m_program->commands();
+    if (auto *action = qobject_cast<QAction *>(found.front()))
+        QCOMPARE(action->isEnabled(), states.isEnabled(element));
+    else if (element != WindowElement::ReplaceButton)
+        QCOMPARE(static_cast<QWidget *>(found.front())->isVisible(), states.isVisible(element));
+}
+
 void TstMainWindow::startUpState()
 {
     QCOMPARE(m_window->windowTitle(), QString());
@@ -85,7 +110,7 @@ void TstMainWindow::menusHaveTheirCaptions()
     QStringList top;
     for (QAction *a : m_window->menuBar()->actions())
         top << QString(a->text()).remove(u'&');
-    QCOMPARE(top, (QStringList{"File", "Edit", "Statistics"}));
+    QCOMPARE(top, (QStringList{"File", "Edit", "Statistics", "Chart"}));
     QStringList file;
     for (QAction *a : m_window->menu("MnuDatei")->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(u'&'));
@@ -94,7 +119,7 @@ void TstMainWindow::menusHaveTheirCaptions()
     QStringList import;
     for (QAction *a : m_window->menu("MnuImporting")->actions())
         import << a->objectName();
-    // The classic formats first, in their order; the newer exchange formats follow them.
+    // The first six import formats in their order; the newer exchange formats follow them.
     QCOMPARE(import.mid(0, 6), (QStringList{"MnuImport", "MnuMedline", "MnuImport_BA", "MnuMEDLARS", "MnuHTM",
                                             "MnuImportFieldFormat"}));
 }

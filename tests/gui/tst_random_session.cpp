@@ -867,7 +867,7 @@ void TstRandomSession::actDrop()
                                      DragList::FoundRegister};
     const DragList source = lists[pick(4)];
     if (source == DragList::KeyRegister || source == DragList::SourceRegister) {
-        // Entries are chosen first: that sets DragText.
+        // Entries are chosen first: that sets the drag text.
         RegisterListView *view = panel()->list(source);
         click(panel()->tab(source == DragList::KeyRegister ? Registers::KeysTab : Registers::SourceTab));
         if (usable(view) && view->model()->rowCount() > 0)

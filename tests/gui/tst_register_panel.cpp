@@ -253,7 +253,7 @@ void TstRegisterPanel::dropsOnSourceAndSearchBoxes()
     QVERIFY(drop(box(Field::Source), DragList::SourceRegister));
     QCOMPARE(box(Field::Source)->toPlainText(), QStringLiteral("Nature"));
 
-    // The search window's two text boxes take DragText whole.
+    // The search window's two text boxes take the drag text whole.
     QComboBox *combo1 = nullptr;
     QComboBox *combo2 = nullptr;
     for (QComboBox *combo : m_window->findChildren<QComboBox *>()) {

@@ -95,7 +95,7 @@ void TstSearchGui::topLevelWindowAboveTheMainWindow()
     QVERIFY(m_form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(m_form->windowFlags().testFlag(Qt::Tool));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Search for..."));
-    // At least the classic height, and high enough for the whole field list.
+    // At least the designed height, and high enough for the whole field list.
     QVERIFY(m_form->height() >= m_form->twips(1176));
     QCOMPARE(m_form->minimumHeight(), m_form->maximumHeight());
     QCOMPARE(m_form->minimumWidth(), m_form->twips(3500));

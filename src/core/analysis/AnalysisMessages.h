@@ -43,4 +43,15 @@ inline const QStringList fileStatusTexts{QStringLiteral("Normal"),
                                          QStringLiteral("Hidden and System"),
                                          QStringLiteral("Read-Only, Hidden, and System")};
 
+// The chart of the statistics and its export.
+inline const QString chartYearsTitle = QStringLiteral("Records per Year");
+inline const QString chartSourcesTitle = QStringLiteral("Most Frequent Sources");
+inline const QString chartKeywordsTitle = QStringLiteral("Most Frequent Keywords");
+inline const QString chartExportTitle = QStringLiteral("Export Chart");
+inline const QString chartPngFilter = QStringLiteral("PNG Images (*.png)|*.png|All Files (*.*)|*.*");
+inline const QString chartSvgFilter = QStringLiteral("SVG Drawings (*.svg)|*.svg|All Files (*.*)|*.*");
+inline const QStringList chartFileNames{QStringLiteral("years"), QStringLiteral("sources"), QStringLiteral("keywords")};
+inline const QString chartExportFailed = QStringLiteral("The chart could not be written to %1.");
+inline const QString chartExportFailedTitle = QStringLiteral("Error");
+
 } // namespace zitavo::AnalysisMessages

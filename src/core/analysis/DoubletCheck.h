@@ -48,7 +48,7 @@ public:
 signals:
     void boxCheckedChanged(int index, bool checked);
     void panelVisibleChanged(bool visible);
-    // ShowRegisterTab(index) of the register panel.
+    // The register panel shows tab `index`.
     void registerTabRequested(int index);
 
 private:

@@ -10,7 +10,7 @@ BusyLoop::BusyLoop(StatusModel &status, FeedbackPort &feedback, bool showStopPan
 {
     // A break left over from an earlier Cancel or Stop must never end this walk.
     m_status.setBreakRequested(false);
-    m_feedback.setBusy(true);
+    m_busy.emplace(m_feedback);
     m_status.setProgress(0);
     if (showStopPanel)
         m_status.setStopPanelVisible(true);
@@ -43,7 +43,7 @@ void BusyLoop::finish()
         return;
     m_finished = true;
     m_status.setStopPanelVisible(false);
-    m_feedback.setBusy(false);
+    m_busy.reset();
 }
 
 } // namespace zitavo

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "BusyScope.h"
+
 #include <QElapsedTimer>
+
+#include <optional>
 
 namespace zitavo {
 
 class StatusModel;
-class FeedbackPort;
 
 // The busy/break protocol of every long loop: the break flag cleared, hourglass and Stop panel at the start, the
 // progress fill and pending events before each step, an end at the first step that finds
@@ -26,6 +29,7 @@ public:
 private:
     StatusModel &m_status;
     FeedbackPort &m_feedback;
+    std::optional<BusyScope> m_busy;
     QElapsedTimer m_sinceEvents;
     bool m_finished = false;
     bool m_first = true;

@@ -12,9 +12,7 @@ Answer ScriptedPort::message(const QString &text, const QString &title, Buttons 
         if (answer)
             return *answer;
         // Enter: the box's default button.
-        return buttons == Buttons::YesNoDefaultNo ? Answer::No
-               : buttons == Buttons::Ok || buttons == Buttons::OkCancel ? Answer::Ok
-                                                                         : Answer::Yes;
+        return defaultAnswer(buttons);
     }
     if (m_messageAnswerer)
         return m_messageAnswerer(text, title, buttons);

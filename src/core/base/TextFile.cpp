@@ -177,19 +177,33 @@ bool TextLineReader::fillDecoded()
     return true;
 }
 
-bool TextLineReader::readDecodedLine(QString &line)
+bool TextLineReader::readDecodedLine(QString &line, qsizetype maxLength, bool &lineEnded)
 {
+    lineEnded = true;
     qsizetype searchFrom = m_textPos;
     for (;;) {
         const qsizetype n = m_text.size();
+        const qsizetype limit = maxLength > 0 ? qMin(n, m_textPos + maxLength) : n;
         qsizetype i = searchFrom;
-        while (i < n && m_text.at(i) != u'\n' && m_text.at(i) != u'\r')
+        while (i < limit && m_text.at(i) != u'\n' && m_text.at(i) != u'\r')
             ++i;
-        if (i < n && !(m_text.at(i) == u'\r' && i + 1 >= n && !m_eof)) {
+        if (i < limit && !(m_text.at(i) == u'\r' && i + 1 >= n && !m_eof)) {
             line = m_text.mid(m_textPos, i - m_textPos);
             TextCodec::replaceLoneSurrogates(line);
             m_textPos = (m_text.at(i) == u'\r' && i + 1 < n && m_text.at(i + 1) == u'\n') ? i + 2 : i + 1;
             ++m_lineNumber;
+            return true;
+        }
+        if (maxLength > 0 && i - m_textPos >= maxLength && i < n) {
+            // A piece of a long line; a surrogate pair stays whole. Text follows the piece, so
+            // the last piece of a line is the one that says it ends.
+            qsizetype cut = m_textPos + maxLength;
+            if (cut - 1 > m_textPos && m_text.at(cut - 1).isHighSurrogate())
+                --cut;
+            line = m_text.mid(m_textPos, cut - m_textPos);
+            TextCodec::replaceLoneSurrogates(line);
+            m_textPos = cut;
+            lineEnded = false;
             return true;
         }
         const qsizetype rel = i - m_textPos;
@@ -216,18 +230,32 @@ qint64 TextLineReader::bytePosition() const
 
 bool TextLineReader::readLine(QString &line)
 {
+    bool lineEnded = true;
+    return readPiece(line, 0, lineEnded);
+}
+
+bool TextLineReader::readPiece(QString &piece, qsizetype maxLength, bool &lineEnded)
+{
+    lineEnded = true;
     if (!m_file.isOpen())
         return false;
     if (m_decoder)
-        return readDecodedLine(line);
+        return readDecodedLine(piece, maxLength, lineEnded);
+    return readBytesLine(piece, maxLength, lineEnded);
+}
+
+bool TextLineReader::readBytesLine(QString &line, qsizetype maxLength, bool &lineEnded)
+{
     qsizetype searchFrom = m_pos;
     for (;;) {
         const char *data = m_buffer.constData();
         const qsizetype n = m_buffer.size();
+        // A line read in pieces is searched for its end only as far as the piece reaches.
+        const qsizetype limit = maxLength > 0 ? qMin(n, m_pos + maxLength + 4) : n;
         qsizetype i = searchFrom;
-        while (i < n && data[i] != '\n' && data[i] != '\r')
+        while (i < limit && data[i] != '\n' && data[i] != '\r')
             ++i;
-        if (i < n) {
+        if (i < limit) {
             qsizetype end = i;
             qsizetype next = i + 1;
             if (data[i] == '\r') {
@@ -250,7 +278,24 @@ bool TextLineReader::readLine(QString &line)
             ++m_lineNumber;
             return true;
         }
-        const qsizetype rel = n - m_pos;
+        if (maxLength > 0 && limit - m_pos >= maxLength + 4) {
+            // A piece of a long line, cut before a UTF-8 continuation byte so that no character
+            // is split (Windows-1252 has one byte a character); the bytes of a character that
+            // begins before the cut are all in the buffer.
+            qsizetype cut = m_pos + maxLength;
+            if (m_encoding != TextCodec::Encoding::Windows1252) {
+                qsizetype back = cut;
+                while (back > m_pos && back > cut - 4 && (uchar(data[back]) & 0xC0) == 0x80)
+                    --back;
+                if (back > m_pos)
+                    cut = back;
+            }
+            line = decodeLine(QByteArrayView(data + m_pos, cut - m_pos), m_encoding);
+            m_pos = cut;
+            lineEnded = false;
+            return true;
+        }
+        const qsizetype rel = i - m_pos;
         if (!fill()) {
             if (m_pos < m_buffer.size()) {
                 line = decodeLine(QByteArrayView(m_buffer.constData() + m_pos, m_buffer.size() - m_pos), m_encoding);

@@ -27,6 +27,11 @@ public:
     // Whether open() can read files in the named encoding ("GBK", "Shift_JIS", "ISO-8859-2"...).
     static bool knowsEncoding(const QString &name);
     bool readLine(QString &line);
+    // Like readLine, but a line longer than maxLength characters (bytes for UTF-8 and
+    // Windows-1252) comes in pieces of about that length, so that a file written on one line is
+    // never held whole; lineEnded tells whether the line ends after the piece. A piece never
+    // splits a character.
+    bool readPiece(QString &piece, qsizetype maxLength, bool &lineEnded);
     bool atEnd() const;
     // True when a read failed after opening (the lines read so far were good).
     bool failed() const { return m_failed; }
@@ -42,7 +47,8 @@ private:
     QByteArray nextChunk();
     // Files in an encoding other than UTF-8 and Windows-1252 (UTF-16, GBK...) are decoded in
     // chunks by a decoder that keeps its state across them; the lines are cut from the text.
-    bool readDecodedLine(QString &line);
+    bool readDecodedLine(QString &line, qsizetype maxLength, bool &lineEnded);
+    bool readBytesLine(QString &line, qsizetype maxLength, bool &lineEnded);
     bool fillDecoded();
 
     QFile m_file;

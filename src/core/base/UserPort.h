@@ -13,6 +13,23 @@ namespace zitavo {
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, YesNoDefaultNo };
 enum class Answer { Ok, Cancel, Yes, No };
 
+// The box's default button, which Enter chooses: No for a destructive question, Ok where the
+// box offers it, Yes otherwise. Ports without a user behind them answer with it.
+constexpr Answer defaultAnswer(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::YesNoDefaultNo:
+        return Answer::No;
+    case Buttons::Ok:
+    case Buttons::OkCancel:
+        return Answer::Ok;
+    case Buttons::YesNo:
+    case Buttons::YesNoCancel:
+        return Answer::Yes;
+    }
+    return Answer::Ok;
+}
+
 class MessagePort {
 public:
     virtual ~MessagePort() = default;
@@ -24,7 +41,7 @@ struct FileDialogRequest {
     // Create: a save dialog for a new file that the caller itself refuses when it exists.
     enum class Mode { Open, Save, Create };
     QString title;
-    // Filter in the classic form "All Files (*.*)|*.*|Library Files (*.mdb)|*.mdb".
+    // Captions and patterns separated by bars: "All Files (*.*)|*.*|Library Files (*.mdb)|*.mdb".
     QString filter;
     // One-based index of the selected filter entry.
     int filterIndex = 1;

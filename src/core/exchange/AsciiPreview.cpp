@@ -4,11 +4,11 @@
 
 namespace zitavo {
 
-QString AsciiPreview::text(const QString &path)
+QString AsciiPreview::text(const QString &path, const QString &encoding)
 {
     QString preview;
     TextLineReader reader;
-    if (!reader.open(path))
+    if (!reader.open(path, encoding))
         return preview;
     QString line;
     for (int i = 0; i < kLines && reader.readLine(line); ++i) {

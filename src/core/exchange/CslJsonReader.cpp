@@ -13,10 +13,18 @@ CslJsonReader::CslJsonReader(RecordSink &sink, MessagePort &messages) : ImportRe
 
 void CslJsonReader::addLine(const QString &line)
 {
-    ++m_lineNumber;
-    if (m_itemDepth >= 0)
-        m_item += u'\n';
-    follow(line);
+    addPiece(line, true);
+}
+
+void CslJsonReader::addPiece(const QString &piece, bool endsLine)
+{
+    if (m_lineStarts) {
+        ++m_lineNumber;
+        if (m_itemDepth >= 0)
+            m_item += u'\n';
+    }
+    m_lineStarts = endsLine;
+    follow(piece);
 }
 
 void CslJsonReader::follow(QStringView text)
@@ -48,8 +56,13 @@ void CslJsonReader::follow(QStringView text)
             if (m_depth > 0)
                 --m_depth;
             if (m_itemDepth >= 0 && m_depth == m_itemDepth) {
-                m_item += text.mid(start, i + 1 - start);
-                closeItem();
+                // An item within one piece is parsed where it stands, without a copy.
+                if (m_item.isEmpty()) {
+                    closeItem(text.mid(start, i + 1 - start));
+                } else {
+                    m_item += text.mid(start, i + 1 - start);
+                    closeItem(m_item);
+                }
             }
         }
     }
@@ -57,11 +70,11 @@ void CslJsonReader::follow(QStringView text)
         m_item += text.mid(start);
 }
 
-void CslJsonReader::closeItem()
+void CslJsonReader::closeItem(QStringView json)
 {
     m_itemDepth = -1;
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(m_item.toUtf8(), &error);
+    const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
     m_item.clear();
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         m_messages.message(ExchangeMessages::cslJsonItemSkipped.arg(m_itemLine), ExchangeMessages::programTitle,

@@ -14,11 +14,15 @@ class CslJsonReader : public ImportReader {
 public:
     CslJsonReader(RecordSink &sink, MessagePort &messages);
     void addLine(const QString &line) override;
+    qsizetype pieceLength() const override { return kPieceLength; }
+    void addPiece(const QString &piece, bool endsLine) override;
     void finish() override;
+
+    static constexpr qsizetype kPieceLength = 1 << 16;
 
 private:
     void follow(QStringView text);
-    void closeItem();
+    void closeItem(QStringView json);
 
     MessagePort &m_messages;
     qint64 m_lineNumber = 0;
@@ -28,6 +32,7 @@ private:
     int m_itemDepth = -1; // the depth at which the current item began, -1 outside items
     bool m_inString = false;
     bool m_escape = false;
+    bool m_lineStarts = true; // the next piece begins a line
 };
 
 } // namespace zitavo

@@ -1,5 +1,6 @@
 #include "FileImport.h"
 
+#include "base/BusyScope.h"
 #include "AsciiReader.h"
 #include "BaReader.h"
 #include "BibtexReader.h"
@@ -104,14 +105,19 @@ FileImport::Result FileImport::run(ImportFormat format, const QString &path, con
         return Result::CannotOpen;
     }
     const std::unique_ptr<ImportReader> reader = makeReader(format, options, sink, messages, feedback);
-    feedback.setBusy(true);
+    BusyScope busy(feedback);
     feedback.processEvents();
     sink.readingStarted();
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     QString line;
-    while (lines.readLine(line)) {
-        reader->addLine(line);
+    const qsizetype pieceLength = reader->pieceLength();
+    bool lineEnded = true;
+    while (lines.readPiece(line, pieceLength, lineEnded)) {
+        if (pieceLength > 0)
+            reader->addPiece(line, lineEnded);
+        else
+            reader->addLine(line);
         if (sinceEvents.elapsed() >= kEventInterval) {
             feedback.processEvents();
             sinceEvents.restart();
@@ -124,12 +130,11 @@ FileImport::Result FileImport::run(ImportFormat format, const QString &path, con
             messages.message(M::readError, M::readErrorTitle, Buttons::Ok);
         else
             messages.message(M::cannotRead.arg(lines.errorString()), M::errorTitle, Buttons::Ok);
-        feedback.setBusy(false);
         return Result::ReadFailed;
     }
     reader->finish();
     sink.readingEnded();
-    feedback.setBusy(false);
+    busy.release();
     if (ExchangeFormat::needsReferences(format) && sink.count() == 0) {
         messages.message(M::noReference.arg(ExchangeFormat::displayName(format), QDir::toNativeSeparators(path)),
                          M::programTitle, Buttons::Ok);

@@ -1,9 +1,11 @@
 #include "ImportCommands.h"
 
+#include "base/BusyScope.h"
 #include "AsciiPreview.h"
 #include "ExchangeMessages.h"
 #include "FileExport.h"
 #include "FileImport.h"
+#include "ImportEncodings.h"
 #include "StoreImportSink.h"
 #include "base/UserPort.h"
 #include "library/RecordStore.h"
@@ -24,6 +26,7 @@ qint64 ImportCommands::run(ImportFormat format)
     ImportOptions options;
     options.mapping = m_mapping;
     options.tags = m_tags;
+    options.encoding = m_encoding;
     FileImport::run(format, m_workPath, options, sink, m_port, m_port);
     // The last record stored is shown, and the info line says how many were stored.
     if (sink.storedCount() > 0) {
@@ -55,7 +58,7 @@ void ImportCommands::exportFile(ExportFormat format)
         return;
     // The first move passes a changed record through the save rules before it is written.
     m_store.moveFirst();
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     FileExport::run(
         format, path,
         [this](const FileExport::RecordVisitor &visit) {
@@ -65,7 +68,7 @@ void ImportCommands::exportFile(ExportFormat format)
             });
         },
         m_port, m_port);
-    m_port.setBusy(false);
+    busy.release();
     m_store.moveFirst();
 }
 
@@ -78,7 +81,7 @@ void ImportCommands::openAsciiPanel()
         return;
     m_port.processEvents();
     emit recordFormVisibleRequested(false);
-    m_preview = AsciiPreview::text(m_workPath);
+    m_preview = AsciiPreview::text(m_workPath, m_encoding);
     m_choices = LineMapping::initialChoices();
     m_mapping.clear();
     emit asciiPanelChanged();
@@ -144,12 +147,12 @@ void ImportCommands::runFieldImport()
 {
     if (!m_fieldsVisible)
         return;
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     m_port.processEvents();
     // The panel goes before the closing message, which the import shows.
     setFieldsVisible(false);
     run(ImportFormat::FieldFormat);
-    m_port.setBusy(false);
+    busy.release();
     emit recordFormVisibleRequested(true);
 }
 
@@ -157,6 +160,20 @@ void ImportCommands::cancelFieldsPanel()
 {
     emit recordFormVisibleRequested(true);
     setFieldsVisible(false);
+}
+
+void ImportCommands::setEncoding(const QString &name)
+{
+    // Only the names offered are taken: an import never starts in an encoding it cannot read.
+    if (name == m_encoding || !ImportEncodings::names().contains(name))
+        return;
+    m_encoding = name;
+    // The preview of an open panel shows the file as the import will read it.
+    if (m_asciiVisible) {
+        m_preview = AsciiPreview::text(m_workPath, m_encoding);
+        emit asciiPanelChanged();
+    }
+    emit encodingChanged(name);
 }
 
 void ImportCommands::setAsciiVisible(bool visible)

@@ -14,7 +14,8 @@ class UserPort;
 
 // The import and export commands of the File menu and the state of the two import panels
 // (the plain ASCII panel with its choice list, mapping and preview; the field-format panel
-// with its tags and source mode). The panels show this state and forward clicks to it.
+// with its tags and source mode) and the encoding of every import. The panels show this state
+// and forward clicks to it.
 class ImportCommands : public QObject {
     Q_OBJECT
 public:
@@ -44,6 +45,11 @@ public:
     bool isFieldsPanelVisible() const { return m_fieldsVisible; }
     const FieldTags &tags() const { return m_tags; }
 
+    // The encoding every import reads its file in, by name; empty for the rule of every text
+    // file. It stays as the user left it. The choices are ImportEncodings::names().
+    const QString &encoding() const { return m_encoding; }
+    void setEncoding(const QString &name);
+
     // The file chosen last by an import dialog.
     const QString &workPath() const { return m_workPath; }
 
@@ -56,9 +62,10 @@ signals:
     void asciiPanelChanged();
     void fieldsPanelVisibleChanged(bool visible);
     void sourceModeChanged(zitavo::SourceMode mode);
+    void encodingChanged(const QString &name);
 
 private:
-    // Runs the import of the file in WorkPath; the number of records stored.
+    // Runs the import of the file last chosen (workPath()); the number of records stored.
     qint64 run(ImportFormat format);
     void setAsciiVisible(bool visible);
     void setFieldsVisible(bool visible);
@@ -70,6 +77,7 @@ private:
     LineMapping m_mapping;
     QString m_preview;
     FieldTags m_tags;
+    QString m_encoding;
     bool m_asciiVisible = false;
     bool m_fieldsVisible = false;
 };

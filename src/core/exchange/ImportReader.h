@@ -17,6 +17,16 @@ public:
     ImportReader &operator=(const ImportReader &) = delete;
 
     virtual void addLine(const QString &line) = 0;
+    // Readers that follow their text across line ends (XML, JSON) take long lines in pieces of
+    // at most this many characters, so that a file written on one line is never held whole;
+    // 0 (the default) for whole lines.
+    virtual qsizetype pieceLength() const { return 0; }
+    // A piece of a line; endsLine: the line ends after it. Only called when pieceLength() > 0.
+    virtual void addPiece(const QString &piece, bool endsLine)
+    {
+        Q_UNUSED(endsLine);
+        addLine(piece);
+    }
     // The file has ended.
     virtual void finish() = 0;
 

@@ -1,5 +1,6 @@
 #include "LibraryCommands.h"
 
+#include "base/BusyScope.h"
 #include "LibraryFile.h"
 #include "LibraryMessages.h"
 #include "RecordStore.h"
@@ -94,11 +95,11 @@ void LibraryCommands::createDatabase()
     if (!leaveOpenLibrary())
         return;
     m_port.processEvents();
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     m_store.unbind();
     QString error;
     if (!createDatabaseFile(path, &error)) {
-        m_port.setBusy(false);
+        busy.release();
         m_port.message(LibraryMessages::createFailed + QStringLiteral("\r\n") + error, LibraryMessages::programName,
                        Buttons::Ok);
         if (!m_store.isBound()) {
@@ -111,7 +112,6 @@ void LibraryCommands::createDatabase()
     setCaption(m_databasePath);
     call(m_hooks.enterLibraryState);
     call(m_hooks.createEmptyRegisterFiles, m_databasePath);
-    m_port.setBusy(false);
 }
 
 void LibraryCommands::openDatabase()
@@ -143,7 +143,7 @@ void LibraryCommands::openDatabaseFile(const QString &path)
     }
     m_databasePath = path;
     m_status.setInfoText(LibraryMessages::loadingDatabase);
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     m_port.processEvents();
     const bool bound = m_store.bind(m_databasePath);
     if (!bound) {
@@ -159,7 +159,6 @@ void LibraryCommands::openDatabaseFile(const QString &path)
     call(m_hooks.loadRegisterFiles, m_databasePath);
     m_status.setStopPanelVisible(false);
     m_port.beep();
-    m_port.setBusy(false);
 }
 
 bool LibraryCommands::leaveOpenLibrary()
@@ -185,14 +184,14 @@ void LibraryCommands::compactDatabase()
 {
     if (!m_store.isBound() || !leaveOpenLibrary())
         return;
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     const QString target = compactTargetPath(m_databasePath);
     m_store.unbind();
     m_status.setInfoText(LibraryMessages::compactingDatabase);
     QString error;
     const bool ok = LibraryFile::compact(m_databasePath, target, &error);
     m_store.bind(m_databasePath);
-    m_port.setBusy(false);
+    busy.release();
     if (!ok)
         m_port.message(LibraryMessages::compactFailed + QStringLiteral("\r\n") + error, LibraryMessages::programName,
                        Buttons::Ok);

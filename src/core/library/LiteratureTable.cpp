@@ -5,6 +5,7 @@
 #include "TrigramQuery.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <climits>
 
 namespace zitavo {
@@ -204,12 +205,17 @@ qint64 LiteratureTable::deleteRecords(const std::vector<qint32> &pnums, QString 
 }
 
 bool LiteratureTable::readNumbers(const QString &where, const QVariantList &binds, std::vector<qint32> &into,
-                                  QString *error)
+                                  QString *error, const NumberStep &step, bool everyRow)
 {
+    everyRow = everyRow && step && !where.isEmpty();
     // The PrimaryKey index holds only the numbers: reading it is far cheaper than the table.
-    const QString sql = where.isEmpty()
-                            ? QStringLiteral("SELECT PNum FROM Literature INDEXED BY PrimaryKey ORDER BY PNum")
-                            : QStringLiteral("SELECT PNum FROM Literature WHERE (%1) ORDER BY PNum").arg(where);
+    QString sql;
+    if (where.isEmpty())
+        sql = QStringLiteral("SELECT PNum FROM Literature INDEXED BY PrimaryKey ORDER BY PNum");
+    else if (everyRow)
+        sql = QStringLiteral("SELECT PNum, coalesce((%1), 0) FROM Literature ORDER BY PNum").arg(where);
+    else
+        sql = QStringLiteral("SELECT PNum FROM Literature WHERE (%1) ORDER BY PNum").arg(where);
     SqliteStatement st = m_db.prepare(sql);
     if (!st.isValid() && where.isEmpty())
         st = m_db.prepare(QStringLiteral("SELECT PNum FROM Literature ORDER BY PNum"));
@@ -218,8 +224,29 @@ bool LiteratureTable::readNumbers(const QString &where, const QVariantList &bind
         return false;
     }
     st.bindAll(binds);
-    while (st.step())
-        into.push_back(qint32(st.columnInt(0)));
+    // The share done is told from the record numbers: the rows come in their order.
+    qint64 first = 0;
+    qint64 span = 1;
+    if (step) {
+        SqliteStatement range = m_db.prepare(QStringLiteral("SELECT min(PNum), max(PNum) FROM Literature"));
+        if (range.step()) {
+            first = range.columnInt(0);
+            span = std::max<qint64>(1, qint64(range.columnInt(1)) - first + 1);
+        }
+        if (!step(0)) {
+            setError(error, QString());
+            return false;
+        }
+    }
+    while (st.step()) {
+        const qint32 pnum = qint32(st.columnInt(0));
+        if (!everyRow || st.columnInt(1) != 0)
+            into.push_back(pnum);
+        if (step && !step(int(std::clamp<qint64>((pnum - first) * 100 / span, 0, 100)))) {
+            setError(error, QString());
+            return false;
+        }
+    }
     if (!st.isDone()) {
         setError(error, st.errorMessage());
         return false;

@@ -5,6 +5,7 @@
 #include "base/UserPort.h"
 
 #include <QRegularExpression>
+#include <climits>
 
 namespace zitavo {
 
@@ -170,7 +171,10 @@ void RecordEditor::gotoRecord(const QString &text)
     static const QRegularExpression number(QStringLiteral("^\\s*-?\\d{1,10}\\s*$"));
     if (!m_store.isBound() || !number.match(text).hasMatch())
         return;
-    m_store.findFirst(QStringLiteral("PNum=") + text.trimmed());
+    // Ten digits may still lie outside the record numbers: those find nothing.
+    const qint64 pnum = text.trimmed().toLongLong();
+    if (pnum > INT_MIN && pnum <= INT_MAX)
+        m_store.findNumber(qint32(pnum));
 }
 
 } // namespace zitavo

@@ -30,7 +30,7 @@ public:
     void addRecord();
     void duplicateRecord();
     void deleteRecord();
-    // Finds "PNum=" followed by the text as typed; text that is no number finds nothing.
+    // Makes the record with the typed number current; text that is no number finds nothing.
     void gotoRecord(const QString &text);
 
     // Undo and redo of the library's history: the current record passes the save rules

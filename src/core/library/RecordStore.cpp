@@ -1,9 +1,6 @@
 #include "RecordStore.h"
 
-#include "CriteriaParser.h"
-
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
@@ -16,19 +13,6 @@ namespace {
 // one by one pass over the whole table merged with the set. A read by number costs more than the
 // next row of a pass, but the pass reads every record of the library, wanted or not.
 constexpr size_t kScanByNumberLimit = 50000;
-
-// "PNum=17", "PNum = 17", "[PNum] = 17": a find by number needs no query.
-bool parseNumberCriteria(const QString &criteria, qint64 &number)
-{
-    static const QRegularExpression re(QStringLiteral("^\\s*\\[?PNum\\]?\\s*=\\s*(-?\\d{1,10})\\s*$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = re.match(criteria);
-    if (!m.hasMatch())
-        return false;
-    bool ok = false;
-    number = m.captured(1).toLongLong(&ok);
-    return ok;
-}
 
 } // namespace
 
@@ -103,11 +87,12 @@ void RecordStore::setDatabaseName(const QString &name)
     m_path = name;
 }
 
-bool RecordStore::loadSet(const QString &where, const QVariantList &binds, QString *error)
+bool RecordStore::loadSet(const QString &where, const QVariantList &binds, QString *error,
+                          const LiteratureTable::NumberStep &step, bool everyRow)
 {
     m_cursor.reset();
     std::vector<qint32> numbers;
-    if (!m_table.readNumbers(where, binds, numbers, &m_lastError)) {
+    if (!m_table.readNumbers(where, binds, numbers, &m_lastError, step, everyRow)) {
         if (error)
             *error = m_lastError;
         return false;
@@ -182,46 +167,41 @@ bool RecordStore::refresh()
     return ok;
 }
 
-bool RecordStore::applyFilter(const QString &query, QString *error)
+bool RecordStore::applyFilter(const Criteria &criteria, QString *error, const LiteratureTable::NumberStep &step)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*SELECT\\s+\\*\\s+FROM\\s+Literature\\s+WHERE\\s(.*)$"),
-                                       QRegularExpression::CaseInsensitiveOption |
-                                           QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = re.match(query);
-    if (!m.hasMatch() || !isBound()) {
+    if (!isBound()) {
         if (error)
-            *error = isBound() ? QStringLiteral("The filter query is not understood.") : QStringLiteral("No library is open.");
+            *error = QStringLiteral("No library is open.");
         return false;
     }
-    const QString criteria = m.captured(1);
     QString where;
     QVariantList binds;
     bool indexed = false;
-    if (!compile(criteria, where, binds, error, true, &indexed))
-        return false;
+    m_table.compile(criteria.condition(), where, binds, true, &indexed);
     if (!leaveCurrent(LeaveReason::Requery))
         return false;
-    if (!loadSet(where, binds, error)) {
+    bool stopped = false;
+    LiteratureTable::NumberStep stepOrStop;
+    if (step)
+        stepOrStop = [&](int percent) {
+            stopped = !step(percent);
+            return !stopped;
+        };
+    // A scan tests every record in turn so that its progress shows; the index's candidates are few.
+    if (!loadSet(where, binds, error, stepOrStop, !indexed)) {
         // An index that another program removed: the scan gives the same answers.
-        if (!indexed || !compile(criteria, where, binds, error, false) || !loadSet(where, binds, error))
+        if (stopped || !indexed)
+            return false;
+        m_table.compile(criteria.condition(), where, binds, false);
+        if (!loadSet(where, binds, error, stepOrStop, true))
             return false;
     }
     m_filtered = true;
-    m_filterCriteria = criteria;
+    m_filterCriteria = criteria.text();
     m_filterWhere = where;
     m_filterBinds = binds;
     setPosition(0);
     emit filterChanged(true);
-    return true;
-}
-
-bool RecordStore::compile(const QString &criteria, QString &where, QVariantList &binds, QString *error,
-                          bool useIndex, bool *indexed) const
-{
-    const std::unique_ptr<CriteriaNode> condition = CriteriaParser::parse(criteria, error);
-    if (!condition)
-        return false;
-    m_table.compile(*condition, where, binds, useIndex, indexed);
     return true;
 }
 
@@ -511,19 +491,21 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
             *error = QStringLiteral("No library is open.");
         return false;
     }
-    qint64 number = 0;
-    if (parseNumberCriteria(criteria, number)) {
-        if (number > afterPNum && number >= INT_MIN && number <= INT_MAX)
-            return findNumber(qint32(number));
-        return false;
-    }
     const bool continuing = m_cursor && m_cursor->criteria == criteria && m_cursor->lastPNum == afterPNum;
     if (!continuing) {
+        const std::optional<Criteria> parsed = Criteria::parse(criteria, error);
+        if (!parsed)
+            return false;
+        if (const std::optional<qint64> number = parsed->recordNumber()) {
+            // A find by number needs no query.
+            if (*number > afterPNum && *number <= INT_MAX)
+                return findNumber(qint32(*number));
+            return false;
+        }
         QString where;
         QVariantList binds;
         bool indexed = false;
-        if (!compile(criteria, where, binds, error, true, &indexed))
-            return false;
+        m_table.compile(parsed->condition(), where, binds, true, &indexed);
         auto cursor = std::make_unique<FindCursor>();
         cursor->criteria = criteria;
         // While the whole table's numbers are still being read, a find that scans reads every
@@ -535,8 +517,10 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
         };
         prepare();
         // An index that another program removed: the scan gives the same answers.
-        if (!cursor->statement.isValid() && indexed && compile(criteria, where, binds, nullptr, false, &indexed))
+        if (!cursor->statement.isValid() && indexed) {
+            m_table.compile(parsed->condition(), where, binds, false, &indexed);
             prepare();
+        }
         if (!cursor->statement.isValid()) {
             if (error)
                 *error = cursor->statement.errorMessage();
@@ -697,7 +681,7 @@ void RecordStore::endBatch()
 UndoHistory::Outcome RecordStore::undo(int steps)
 {
     m_table.endReadTransaction();
-    const UndoHistory::Outcome outcome = history().undo(steps);
+    UndoHistory::Outcome outcome = history().undo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }
@@ -705,7 +689,7 @@ UndoHistory::Outcome RecordStore::undo(int steps)
 UndoHistory::Outcome RecordStore::redo(int steps)
 {
     m_table.endReadTransaction();
-    const UndoHistory::Outcome outcome = history().redo(steps);
+    UndoHistory::Outcome outcome = history().redo(steps);
     afterHistoryChange(outcome);
     return outcome;
 }

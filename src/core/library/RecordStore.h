@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Criteria.h"
 #include "LiteratureRecord.h"
 #include "LiteratureTable.h"
 #include "RecordForm.h"
@@ -52,8 +53,10 @@ public:
     void setDatabaseName(const QString &name);
     // Binds again to the whole table (drops a filter); first record current.
     bool refresh();
-    // Binds the filter query "SELECT * FROM Literature  WHERE " + criteria as the set.
-    bool applyFilter(const QString &query, QString *error = nullptr);
+    // Binds the records the criteria hold for as the set; first record current. step (optional)
+    // is asked between the records read, with the share done; false from it ends the filter
+    // (false, no error) and leaves the set as it was.
+    bool applyFilter(const Criteria &criteria, QString *error = nullptr, const LiteratureTable::NumberStep &step = {});
     bool isFiltered() const { return m_filtered; }
     QString filterCriteria() const { return m_filterCriteria; }
 
@@ -173,7 +176,8 @@ signals:
 
 private:
     // Reads the set again: the whole table without a condition, else the records it holds for.
-    bool loadSet(const QString &where, const QVariantList &binds, QString *error);
+    bool loadSet(const QString &where, const QVariantList &binds, QString *error,
+                 const LiteratureTable::NumberStep &step = {}, bool everyRow = false);
     // The whole table's numbers: the first chunk now, the rest on demand or while idle.
     bool startNumbers(QString *error);
     // One chunk while the program is idle, then again until the list is complete.
@@ -186,9 +190,6 @@ private:
     bool writeForm();
     void raiseError(int code, const QString &message);
     bool findFrom(const QString &criteria, qint32 afterPNum, QString *error);
-    // With useIndex and a complete index, the condition also asks the index for candidates.
-    bool compile(const QString &criteria, QString &where, QVariantList &binds, QString *error, bool useIndex = true,
-                 bool *indexed = nullptr) const;
 
     LiteratureTable m_table;
     RecordSet m_set;

@@ -18,7 +18,7 @@ public:
 
     // The citation of a record (its record number is not used).
     static QString FormatCitation(QStringView templ, const LiteratureRecord &record);
-    // What FormatCurrentRecord puts into CitationText for the record the form shows.
+    // What FormatCurrentRecord puts into the citation text for the record the form shows.
     static QString formatRecord(const QString &templ, const LiteratureRecord &record)
     {
         return FormatCitation(templ, record);

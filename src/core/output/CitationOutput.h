@@ -16,9 +16,9 @@ class RecordStore;
 class StatusModel;
 class UserPort;
 
-// CitationText, the one output text of the program, and the commands that fill it from the
-// record the form shows: formatting with the active template, or with the chosen journal
-// style, and the clipboard copies (formatted text with a journal style).
+// The citation text, the one output text of the program, and the commands that fill it from the
+// record the form shows: formatting with the active template, or with the chosen journal style,
+// and the clipboard copies (formatted text with a journal style).
 class CitationOutput : public QObject {
     Q_OBJECT
 public:
@@ -38,11 +38,11 @@ public:
     // numbering, one a line (CR LF between them); empty without a journal style.
     QString bibliographyText(const std::vector<LiteratureRecord> &records) const;
 
-    // CitationText becomes the active template (or the journal style) applied to the record
+    // The citation text becomes the active template (or the journal style) applied to the record
     // form, edits included.
     void FormatCurrentRecord();
     // Makes the record with this number current and formats it; false when it is not in the
-    // record set (CitationText is then left alone).
+    // record set (the citation text is then left alone).
     bool citationOf(qint32 pnum, QString &citation);
 
     // "Copy to Clipboard": the current record's citation replaces the clipboard.

@@ -22,7 +22,7 @@ public:
 
     explicit FormatLibrary(QObject *parent = nullptr);
 
-    // FormatNames and FormatTemplates, indexed by slot (slot 0 belongs to no format).
+    // The format names and their templates, indexed by slot (slot 0 belongs to no format).
     const QStringList &formatNames() const { return m_names; }
     const QStringList &formatTemplates() const { return m_templates; }
 
@@ -65,14 +65,14 @@ public:
     // without any listed format gets the default formats (its printer settings are kept).
     // Afterwards the template box shows slot 0 and then the first entry is selected.
     void setContent(const FormatFileContent &content);
-    // What SaveFormatFile writes: the entries in chooser order.
+    // What save() writes: the entries in chooser order.
     FormatFileContent content() const;
 
-    // LoadFormatFile: reads the file; a missing file starts from the seed file if one is given,
+    // Reads the file; a missing file starts from the seed file if one is given,
     // else from the compiled-in defaults, without a message. A file that exists but cannot be
     // read is reported, the defaults are used and the file is not written over later.
     void load(const QString &path, MessagePort &port, const QString &seedPath = QString());
-    // SaveFormatFile: writes the file as a safe replacement; a failure is reported.
+    // Writes the file as a safe replacement; a failure is reported.
     bool save(const QString &path, MessagePort &port);
     // The same at the file's usual place (FormatFileLocation); saving creates its folder.
     void loadFromDefaultLocation(MessagePort &port);

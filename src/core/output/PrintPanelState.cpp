@@ -2,6 +2,7 @@
 
 #include "CitationOutput.h"
 #include "FormatLibrary.h"
+#include "OutputMessages.h"
 #include "PageSettingsRules.h"
 #include "base/Collation.h"
 #include "base/UserPort.h"
@@ -150,6 +151,15 @@ bool PrintPanelState::checkMargins(double printableWidth, double printableHeight
     const bool fits = PageSettingsRules::checkMargins(settings, printableWidth, printableHeight, port);
     m_formats.setPrinterSettings(settings);
     return fits;
+}
+
+bool PrintPanelState::checkPreview(bool fontUsable, double printableWidth, double printableHeight, MessagePort &port)
+{
+    if (!fontUsable) {
+        port.message(OutputMessages::fontNotPrintablePreview, OutputMessages::programTitle, Buttons::Ok);
+        return false;
+    }
+    return checkMargins(printableWidth, printableHeight, port);
 }
 
 } // namespace zitavo

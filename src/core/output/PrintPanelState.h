@@ -55,6 +55,9 @@ public:
     void pageBoxLeft();
     // Before a preview on a printable area (cm): false after the margin message reset a pair.
     bool checkMargins(double printableWidth, double printableHeight, MessagePort &port);
+    // Before a preview: a font the printer cannot use is reported and nothing is drawn; else
+    // the margin check. True when the preview may be drawn.
+    bool checkPreview(bool fontUsable, double printableWidth, double printableHeight, MessagePort &port);
 
 signals:
     void visibleChanged(bool visible);

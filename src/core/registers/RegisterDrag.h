@@ -10,9 +10,10 @@ class RecordForm;
 // The four lists of the register panel that a drag can start in.
 enum class DragList { None, KeyRegister, SourceRegister, HitRegister, FoundRegister };
 
-// The state of a drag out of the register panel: DragText (what the keyword and source
-// registers carry to the record form and the search window) and DragValid (set when a drag
-// starts, cleared by the save check of the record form), with the drop rules on the fields.
+// The state of a drag out of the register panel: the drag text (what the keyword and source
+// registers carry to the record form and the search window) and whether the drag is valid (set
+// when a drag starts, cleared by the save check of the record form), with the drop rules on the
+// fields.
 class RegisterDrag {
 public:
     // The list's object name ("key_register", ...) and back; None for any other name.
@@ -24,12 +25,12 @@ public:
     void clearDragValid() { m_dragValid = false; }
 
     // A mouse button went down on an entry of a list: the drag is valid again; the source
-    // register's entry becomes DragText, the keyword register's too, or with Ctrl held it is
-    // collected behind "; ". The hit and found lists leave DragText alone.
+    // register's entry becomes the drag text, the keyword register's too, or with Ctrl held it is
+    // collected behind "; ". The hit and found lists leave the drag text alone.
     void pressEntry(DragList list, const QString &entry, bool ctrlHeld);
 
-    // The keywords box after a drop: the old text, "; " and DragText, or DragText alone when
-    // the box was empty.
+    // The keywords box after a drop: the old text, "; " and the drag text, or the drag text
+    // alone when the box was empty.
     static QString keywordsAfterDrop(const QString &keywords, const QString &dragText);
     // Drops on the record form: edits of the record, saved later by the save rules.
     void dropOnKeywords(RecordForm &form) const;

@@ -1,5 +1,6 @@
 #include "Registers.h"
 
+#include "base/BusyScope.h"
 #include "RegisterEntries.h"
 #include "RegisterFiles.h"
 #include "RegisterMessages.h"
@@ -318,13 +319,12 @@ void Registers::saveRegisterToFile()
     const QString path = m_port.chooseFile(registerDialog(kind, kSaveRegisterTitle, FileDialogRequest::Mode::Save));
     if (path.isEmpty())
         return;
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     QString error;
     if (RegisterFiles::writeListFile(path, list(kind).entries(), &error))
         setChangedFlag(kind, false);
     else
         m_port.message(kListNotWritten.arg(error), kProgramTitle, Buttons::Ok);
-    m_port.setBusy(false);
 }
 
 void Registers::loadRegisterFromFile()
@@ -335,7 +335,7 @@ void Registers::loadRegisterFromFile()
     const QString path = m_port.chooseFile(registerDialog(kind, kLoadRegisterTitle, FileDialogRequest::Mode::Open));
     if (path.isEmpty())
         return;
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     // The whole file is read before the register is touched, so a failed read changes nothing.
     QStringList lines;
     QString error;
@@ -344,7 +344,6 @@ void Registers::loadRegisterFromFile()
     if (result != RegisterFiles::ReadResult::Ok) {
         m_port.message((result == RegisterFiles::ReadResult::NotText ? kListNoText : kListNotRead).arg(error),
                        kProgramTitle, Buttons::Ok);
-        m_port.setBusy(false);
         return;
     }
     RegisterSet &set = setOf(kind);
@@ -352,7 +351,6 @@ void Registers::loadRegisterFromFile()
     for (const QString &line : std::as_const(lines))
         set.append(line);
     list(kind).setEntries(std::move(lines));
-    m_port.setBusy(false);
 }
 
 } // namespace zitavo

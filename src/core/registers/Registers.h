@@ -22,7 +22,7 @@ enum class RegisterKind { Keywords, Sources };
 class Registers : public QObject {
     Q_OBJECT
 public:
-    // The register panel's tabs (ActiveRegister), by index.
+    // The register panel's tabs, by index (activeRegister()).
     enum Tab { OutTab = 0, HitsTab = 1, SourceTab = 2, KeysTab = 3, FoundTab = 4 };
     // A rebuild stops when a set text grows beyond this many characters.
     static constexpr qsizetype kMaxSetLength = 10000000;

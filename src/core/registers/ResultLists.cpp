@@ -1,5 +1,6 @@
 #include "ResultLists.h"
 
+#include "base/BusyScope.h"
 #include "RegisterMessages.h"
 #include "Registers.h"
 
@@ -101,7 +102,7 @@ void ResultLists::appendOutEntry(const QString &text)
 
 bool ResultLists::makeRecordCurrent(qint32 pnum)
 {
-    return m_store.isBound() && m_store.findFirst(QStringLiteral("PNum =") + numberText(pnum));
+    return m_store.isBound() && m_store.findNumber(pnum);
 }
 
 void ResultLists::copyCurrentCitation()
@@ -311,10 +312,10 @@ void ResultLists::saveOutputToFile()
     const QString path = chooseListFile();
     if (path.isEmpty())
         return;
-    m_port.setBusy(true);
+    BusyScope busy(m_port);
     QString error;
     const bool written = TextFile::write(path, m_outText + kLineEnd, &error);
-    m_port.setBusy(false);
+    busy.release();
     if (!written)
         m_port.message(kResultListNotWritten.arg(error), kProgramTitle, Buttons::Ok);
 }

@@ -18,7 +18,7 @@ class UserPort;
 
 // The result lists of the register panel: the hit list, the output text `out_text` and the
 // drag state, with the commands that fill them from the current record, copy a dragged list's
-// records onto a drop target (CopyListRecords), write a list to a text file, and the panel's
+// records onto a drop target (copyListRecords()), write a list to a text file, and the panel's
 // buttons that act on the active tab's list. The found list belongs to the search; it is
 // reached through FoundListAccess and walked as record numbers.
 class ResultLists : public QObject {
@@ -68,20 +68,20 @@ public:
     void addCurrentRecordToHits();
     // `out_button`: the citation appended behind the output text, with nothing in between.
     void addCurrentRecordToOutput();
-    // A click on an entry: finds "PNum =" and the number with its leading blank. False (the
-    // form stays where it was) when the record is not in the record set.
+    // A click on an entry: makes the entry's record current. False (the form stays where it
+    // was) when the record is not in the record set.
     bool makeRecordCurrent(qint32 pnum);
     // Ctrl+Insert in the hit or found list: the current record's citation to the clipboard.
     void copyCurrentCitation();
 
-    // CopyListRecords: a list dropped on a target. Takes only the lists the target's rule
+    // A list dropped on a target. Takes only the lists the target's rule
     // names; entries whose record is not in the record set are skipped. Returns the number of
     // records copied. A copy started from the pending events of a running one is ignored.
     int copyListRecords(DropTarget target, DragList source, const QList<qint32> &pnums);
 
     // The record numbers of a hit or found list in list order; none for the other lists.
     QList<qint32> listPnums(DragList list) const;
-    // A list dropped on a target of the panel: CopyListRecords with the list's records.
+    // A list dropped on a target of the panel: copyListRecords() with the list's records.
     int dropList(DropTarget target, DragList source);
     // A list dropped on a `clipboard_button`: the clipboard is emptied, then gets the citations
     // of a hit or found list's records.
@@ -91,7 +91,7 @@ public:
     void removeEntry(DragList list, qsizetype row);
     // `clear_register_button`: the active tab's list, or the output text.
     void clearActiveList();
-    // `save_register_button` (SaveRegisterToFile): the register list on "Key's" and "Source",
+    // `save_register_button`: the register list on "Key's" and "Source",
     // else the active result list.
     void saveActiveList();
 

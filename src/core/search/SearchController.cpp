@@ -126,9 +126,23 @@ void SearchController::ToggleFilter()
     if (!valid)
         return;
     QString error;
-    if (!m_store.applyFilter(SearchMessages::filterQueryPrefix + m_criteria, &error)) {
-        // The rejected query leaves the whole table bound: the button says so.
-        m_port.message(SearchMessages::searchFailed, SearchMessages::programName, Buttons::Ok);
+    bool stopped = false;
+    bool applied = false;
+    const std::optional<Criteria> criteria = Criteria::parse(m_criteria);
+    if (criteria) {
+        // Reading a large library's records for the filter takes a while: the Stop panel shows
+        // how far it got and ends it, and nothing else starts meanwhile.
+        const RunScope running(m_running);
+        BusyLoop loop(m_status, m_port);
+        applied = m_store.applyFilter(*criteria, &error, [&](int percent) {
+            stopped = !loop.step(percent);
+            return !stopped;
+        });
+    }
+    if (!applied) {
+        // The rejected or stopped query leaves the whole table bound: the button says so.
+        if (!stopped)
+            m_port.message(SearchMessages::searchFailed, SearchMessages::programName, Buttons::Ok);
         m_window.setFilterCaption(SearchMessages::filterOff);
         emit filterStateChanged(m_store.isFiltered());
     }

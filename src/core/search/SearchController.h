@@ -30,17 +30,17 @@ public:
     FoundList &foundList() { return m_found; }
     Replacer &replacer() { return m_replacer; }
 
-    // FormatCurrentRecord: formats the record the form shows and returns CitationText.
+    // The citation of the record the form shows, formatted with the active template.
     void setCitationSource(std::function<QString()> formatCurrentRecord)
     {
         m_citationSource = std::move(formatCurrentRecord);
     }
 
-    // SearchCriteria and SearchCriteriaValid.
+    // The criteria text last built from the search window, and whether it was built.
     QString searchCriteria() const { return m_criteria; }
     bool searchCriteriaValid() const { return m_criteriaValid; }
 
-    // Builds SearchCriteria from the search text, the chosen fields and "inclusive search";
+    // Builds the criteria text from the search text, the chosen fields and "inclusive search";
     // with no field chosen it says so, keeps the previous criteria and returns false.
     bool BuildSearchCriteria();
     // Walks the record set (busy/break protocol) and adds each matching record's citation to

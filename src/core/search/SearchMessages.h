@@ -36,7 +36,6 @@ inline const QString filterOff = QStringLiteral("Filter is OFF");
 inline const QString filterOnPrefix = QStringLiteral("# ");
 inline const QString filterLabelOff = QStringLiteral("OFF");
 inline const QString filterLabelOn = QStringLiteral("ON");
-inline const QString filterQueryPrefix = QStringLiteral("SELECT * FROM Literature  WHERE ");
 
 // Window captions; the replace shows the found count, written with a leading blank, before foundSuffix.
 inline const QString searchCaption = QStringLiteral("Search for...");

@@ -2,93 +2,112 @@
 
 namespace zitavo {
 
+using E = WindowElement;
+
+// Elements not named below are always available, whatever the state: creating, opening,
+// renaming and killing libraries, the printer set-up, the exit, the format chooser and editor.
 CommandStates::CommandStates(QObject *parent) : QObject(parent)
 {
-    // Always available, whatever the state.
-    for (const char *name : {"MnuCreate", "MnuOpen", "Picture1", "MnuRenameDatabase", "MnuDeleteDatabase",
-                             "MnuPrinterSetup", "MnuExit", "Combo2", "formats_button"})
-        m_states.insert(QString::fromLatin1(name), State{});
     disableDatabaseCommands();
 }
 
-void CommandStates::set(const QString &element, bool enabled, bool visible)
+void CommandStates::set(WindowElement element, bool enabled, bool visible)
 {
-    const State old = m_states.value(element, State{!enabled, !visible});
-    m_states.insert(element, State{enabled, visible});
-    if (old.enabled != enabled || old.visible != visible)
-        emit stateChanged(element, enabled, visible);
+    State &state = m_states[size_t(element)];
+    if (state.enabled == enabled && state.visible == visible)
+        return;
+    state = State{enabled, visible};
+    emit stateChanged(element, enabled, visible);
 }
 
-void CommandStates::setEnabled(const QString &element, bool enabled)
+void CommandStates::setEnabled(WindowElement element, bool enabled)
 {
-    set(element, enabled, m_states.value(element).visible);
+    set(element, enabled, state(element).visible);
 }
 
-void CommandStates::setVisible(const QString &element, bool visible)
+void CommandStates::setVisible(WindowElement element, bool visible)
 {
-    set(element, m_states.value(element).enabled, visible);
+    set(element, state(element).enabled, visible);
+}
+
+namespace {
+
+// Which of its flags the library state drives for an element.
+enum class Drives { Enabled, Visible, Both };
+
+struct LibraryElement {
+    WindowElement element;
+    Drives drives;
+    // A file that could not be bound takes these back as if no library were open.
+    bool onFailedOpening;
+};
+
+// The elements that follow the library state: on (enabled or shown) while a library is open.
+// clang-format off
+constexpr LibraryElement kLibraryElements[] = {
+    {E::SearchButton, Drives::Both, true},
+    {E::ReplaceButton, Drives::Enabled, false},
+    {E::ImportMenu, Drives::Enabled, true},
+    {E::ExportMenu, Drives::Enabled, true},
+    {E::CompactMenu, Drives::Enabled, true},
+    {E::AddButton, Drives::Visible, true},
+    {E::DeleteButton, Drives::Visible, true},
+    {E::PrintButton, Drives::Visible, true},
+    {E::SplitHandle, Drives::Visible, false},
+    {E::ClipboardButton, Drives::Visible, false},
+    {E::RecordForm, Drives::Visible, true},
+    {E::StatisticsMenu, Drives::Enabled, false},
+    {E::ChartMenu, Drives::Enabled, false},
+    {E::EditMenu, Drives::Enabled, false},
+    {E::CloseMenu, Drives::Enabled, false},
+    {E::RegisterPanel, Drives::Visible, false},
+};
+// clang-format on
+
+} // namespace
+
+void CommandStates::applyLibraryState(bool open, bool failedOpeningOnly)
+{
+    m_libraryOpen = open;
+    for (const LibraryElement &e : kLibraryElements) {
+        if (failedOpeningOnly && !e.onFailedOpening)
+            continue;
+        switch (e.drives) {
+        case Drives::Enabled:
+            setEnabled(e.element, open);
+            break;
+        case Drives::Visible:
+            setVisible(e.element, open);
+            break;
+        case Drives::Both:
+            set(e.element, open, open);
+            break;
+        }
+        // The filter keeps the add button disabled while the library is open.
+        if (open && e.element == E::AddButton)
+            setEnabled(E::AddButton, !m_filterActive);
+    }
 }
 
 void CommandStates::disableDatabaseCommands()
 {
-    m_libraryOpen = false;
-    set(QStringLiteral("search_button"), false, false);
-    setEnabled(QStringLiteral("SSCommand1"), false);
-    setEnabled(QStringLiteral("MnuImporting"), false);
-    setEnabled(QStringLiteral("MnuExporting"), false);
-    setEnabled(QStringLiteral("MnuCompact"), false);
-    setVisible(QStringLiteral("cmdAdd"), false);
-    setVisible(QStringLiteral("cmdDelete"), false);
-    setVisible(QStringLiteral("cmdPrint"), false);
-    setVisible(QStringLiteral("Picture3"), false);
-    setVisible(QStringLiteral("clipboard_button0"), false);
-    setVisible(QStringLiteral("clipboard_button1"), false);
-    setVisible(QStringLiteral("fields_panel"), false);
-    setEnabled(QStringLiteral("MnuStatistic"), false);
-    setEnabled(QStringLiteral("MnuAnalyse"), false);
-    setEnabled(QStringLiteral("MnuCloseDatabase"), false);
-    setVisible(QStringLiteral("register_panel"), false);
+    applyLibraryState(false, false);
 }
 
 void CommandStates::enableDatabaseCommands()
 {
-    m_libraryOpen = true;
-    set(QStringLiteral("search_button"), true, true);
-    setEnabled(QStringLiteral("SSCommand1"), true);
-    setEnabled(QStringLiteral("MnuImporting"), true);
-    setEnabled(QStringLiteral("MnuExporting"), true);
-    setEnabled(QStringLiteral("MnuCompact"), true);
-    setVisible(QStringLiteral("cmdAdd"), true);
-    setEnabled(QStringLiteral("cmdAdd"), !m_filterActive);
-    setVisible(QStringLiteral("cmdDelete"), true);
-    setVisible(QStringLiteral("cmdPrint"), true);
-    setVisible(QStringLiteral("Picture3"), true);
-    setVisible(QStringLiteral("clipboard_button0"), true);
-    setVisible(QStringLiteral("clipboard_button1"), true);
-    setVisible(QStringLiteral("fields_panel"), true);
-    setEnabled(QStringLiteral("MnuStatistic"), true);
-    setEnabled(QStringLiteral("MnuAnalyse"), true);
-    setEnabled(QStringLiteral("MnuCloseDatabase"), true);
-    setVisible(QStringLiteral("register_panel"), true);
+    applyLibraryState(true, false);
 }
 
 void CommandStates::applyFailedOpening()
 {
-    m_libraryOpen = false;
-    setVisible(QStringLiteral("fields_panel"), false);
-    set(QStringLiteral("search_button"), false, false);
-    setEnabled(QStringLiteral("MnuImporting"), false);
-    setEnabled(QStringLiteral("MnuExporting"), false);
-    setEnabled(QStringLiteral("MnuCompact"), false);
-    setVisible(QStringLiteral("cmdAdd"), false);
-    setVisible(QStringLiteral("cmdDelete"), false);
-    setVisible(QStringLiteral("cmdPrint"), false);
+    applyLibraryState(false, true);
 }
 
 void CommandStates::setFilterActive(bool active)
 {
     m_filterActive = active;
-    setEnabled(QStringLiteral("cmdAdd"), !active);
+    setEnabled(E::AddButton, !active);
 }
 
 } // namespace zitavo

@@ -1,13 +1,15 @@
 #pragma once
 
-#include <QHash>
+#include "WindowElement.h"
+
 #include <QObject>
-#include <QString>
+
+#include <array>
 
 namespace zitavo {
 
 // The two command states of the main window (no library open, library open) and the
-// failed-opening state, as enabled/shown flags per element, keyed by object name.
+// failed-opening state, as enabled/shown flags per window element.
 // The window applies them to its widgets; the table is the program's rule, not the widgets'.
 class CommandStates : public QObject {
     Q_OBJECT
@@ -19,10 +21,9 @@ public:
 
     explicit CommandStates(QObject *parent = nullptr);
 
-    State state(const QString &element) const { return m_states.value(element); }
-    bool isEnabled(const QString &element) const { return m_states.value(element).enabled; }
-    bool isVisible(const QString &element) const { return m_states.value(element).visible; }
-    QStringList elements() const { return m_states.keys(); }
+    State state(WindowElement element) const { return m_states[size_t(element)]; }
+    bool isEnabled(WindowElement element) const { return state(element).enabled; }
+    bool isVisible(WindowElement element) const { return state(element).visible; }
 
     void disableDatabaseCommands();
     void enableDatabaseCommands();
@@ -33,14 +34,15 @@ public:
     bool libraryOpen() const { return m_libraryOpen; }
 
 signals:
-    void stateChanged(const QString &element, bool enabled, bool visible);
+    void stateChanged(zitavo::WindowElement element, bool enabled, bool visible);
 
 private:
-    void set(const QString &element, bool enabled, bool visible);
-    void setEnabled(const QString &element, bool enabled);
-    void setVisible(const QString &element, bool visible);
+    void applyLibraryState(bool open, bool failedOpeningOnly);
+    void set(WindowElement element, bool enabled, bool visible);
+    void setEnabled(WindowElement element, bool enabled);
+    void setVisible(WindowElement element, bool visible);
 
-    QHash<QString, State> m_states;
+    std::array<State, kWindowElementCount> m_states{};
     bool m_libraryOpen = false;
     bool m_filterActive = false;
 };

@@ -1,5 +1,6 @@
 #include "InfoTexts.h"
 
+#include "WindowElement.h"
 #include "base/StatusModel.h"
 
 namespace zitavo {
@@ -24,14 +25,14 @@ constexpr HelpEntry kHelp[] = {
     {Window::Main, "form1", kAnyIndex, Event::MouseMove, ""},
     {Window::Main, "Panel3D10", kAnyIndex, Event::MouseMove, "Info Panel"},
     {Window::Main, "Panel3D4", kAnyIndex, Event::MouseMove, "Info Panel"},
-    {Window::Main, "Picture1", kAnyIndex, Event::MouseMove, "Open Database"},
-    {Window::Main, "cmdAdd", kAnyIndex, Event::MouseMove, "Add new record (+ SHIFT: Duplicate record)."},
-    {Window::Main, "cmdDelete", kAnyIndex, Event::MouseMove, "Delete current record."},
-    {Window::Main, "cmdPrint", kAnyIndex, Event::MouseMove, "Print current record."},
-    {Window::Main, "search_button", kAnyIndex, Event::MouseMove, "Searching."},
-    {Window::Main, "search_button", kAnyIndex, Event::MouseUp, "Searching for records."},
-    {Window::Main, "formats_button", kAnyIndex, Event::MouseMove, "Change/Define Formats."},
-    {Window::Main, "clipboard_button", 0, Event::MouseMove,
+    {Window::Main, elementName(WindowElement::OpenButton), kAnyIndex, Event::MouseMove, "Open Database"},
+    {Window::Main, elementName(WindowElement::AddButton), kAnyIndex, Event::MouseMove, "Add new record (+ SHIFT: Duplicate record)."},
+    {Window::Main, elementName(WindowElement::DeleteButton), kAnyIndex, Event::MouseMove, "Delete current record."},
+    {Window::Main, elementName(WindowElement::PrintButton), kAnyIndex, Event::MouseMove, "Print current record."},
+    {Window::Main, elementName(WindowElement::SearchButton), kAnyIndex, Event::MouseMove, "Searching."},
+    {Window::Main, elementName(WindowElement::SearchButton), kAnyIndex, Event::MouseUp, "Searching for records."},
+    {Window::Main, elementName(WindowElement::FormatsButton), kAnyIndex, Event::MouseMove, "Change/Define Formats."},
+    {Window::Main, elementName(WindowElement::ClipboardButton), elementIndex(WindowElement::ClipboardButton), Event::MouseMove,
      "Copy currend record to the Clipboard (+ SHIFT: Add to Clipboard)."},
     {Window::Main, "clipboard_button", 1, Event::MouseMove,
      "Drag and Drop copies hit- or found-records to the clipboard."},
@@ -48,7 +49,7 @@ constexpr HelpEntry kHelp[] = {
     {Window::Main, "Data1", kAnyIndex, Event::MouseMove, "Control Panel - Move to first/previous/next/last record."},
     {Window::Main, "Record_Panel", kAnyIndex, Event::MouseMove, "Bookmark. Click here to jump to a bookmark."},
     {Window::Main, "Filter_Label", kAnyIndex, Event::MouseMove, "Filterflag."},
-    {Window::Main, "Picture3", kAnyIndex, Event::MouseMove, "Change ratio textfields/register."},
+    {Window::Main, elementName(WindowElement::SplitHandle), kAnyIndex, Event::MouseMove, "Change ratio textfields/register."},
     {Window::Main, "Panel3D3", kAnyIndex, Event::MouseMove, "Choose register."},
     {Window::Main, "key_register", kAnyIndex, Event::MouseMove, "This is the 'keywords' register."},
     {Window::Main, "source_register", kAnyIndex, Event::MouseMove, "This is the 'sources' register."},

@@ -135,6 +135,19 @@ void LibraryTable::reload()
     emit rowsReset();
 }
 
+void LibraryTable::ensureSortIndex(Column column)
+{
+    // Without an index a sort reads the whole table (seconds at a million records, more from a
+    // cold disk); with it, only the index's small entries. It is made at the first sort by the
+    // column and kept in the library, where SQLite keeps it up to date. A read-only library
+    // sorts without it.
+    SqliteDatabase &db = m_store.database();
+    if (db.isReadOnly())
+        return;
+    const QLatin1String name(columnName(column));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ZitavoSort%1 ON Literature (%1 COLLATE NOCASE, PNum)").arg(name));
+}
+
 bool LibraryTable::selectRows(QString *error)
 {
     const bool ok = readRows(error);
@@ -171,10 +184,12 @@ bool LibraryTable::readRows(QString *error)
         binds = compiled.binds;
     }
     const QString direction = m_ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-    if (m_sortColumn == Column::Number)
+    if (m_sortColumn == Column::Number) {
         sql += QStringLiteral(" ORDER BY PNum") + direction;
-    else
+    } else {
+        ensureSortIndex(m_sortColumn);
         sql += QStringLiteral(" ORDER BY %1 COLLATE NOCASE%2, PNum").arg(QLatin1String(columnName(m_sortColumn)), direction);
+    }
     SqliteStatement select = m_store.database().prepare(sql);
     if (!select.isValid()) {
         if (error)

@@ -62,6 +62,8 @@ private:
     };
     bool selectRows(QString *error);
     bool readRows(QString *error);
+    // The index that sorting by this column reads, made when the library has none yet.
+    void ensureSortIndex(Column column);
 
     RecordStore &m_store;
     std::vector<qint32> m_rows;

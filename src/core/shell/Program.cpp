@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include "base/BusyScope.h"
 #include "base/UserPort.h"
 #include "exchange/ExchangeMessages.h"
 #include "library/LibraryMessages.h"
@@ -22,6 +23,8 @@ Program::Program(UserPort &port, QObject *parent)
     hooks.enterFailedOpeningState = [this] { m_commands.applyFailedOpening(); };
     m_library.setHooks(hooks);
     connect(&m_store, &RecordStore::filterChanged, &m_commands, &CommandStates::setFilterActive);
+    connect(&m_registers, &Registers::recordFormVisibleRequested, &m_formVisibility, &RecordFormVisibility::request);
+    connect(&m_imports, &ImportCommands::recordFormVisibleRequested, &m_formVisibility, &RecordFormVisibility::request);
     connect(&m_imports, &ImportCommands::infoTextRequested, &m_status, &StatusModel::setInfoText);
     // The info line says why the boxes take no typing.
     connect(&m_store, &RecordStore::currentChanged, this, [this] {
@@ -90,13 +93,14 @@ QString Program::openLibraryPath() const
 void Program::startUp()
 {
     m_splitRatio = 1.5;
-    m_port.setBusy(true);
-    // LoadFormatFile needs the printer font list, which the window filled before start-up.
-    m_formats.loadFromDefaultLocation(m_port);
-    m_formats.resolveFontIndex(int(m_printPanel.fonts().size()));
-    m_printPanel.resetFont();
-    m_registers.setActiveRegister(Registers::KeysTab);
-    m_port.setBusy(false);
+    {
+        BusyScope busy(m_port);
+        // Reading the format file needs the printer font list, which the window filled before start-up.
+        m_formats.loadFromDefaultLocation(m_port);
+        m_formats.resolveFontIndex(int(m_printPanel.fonts().size()));
+        m_printPanel.resetFont();
+        m_registers.setActiveRegister(Registers::KeysTab);
+    }
     m_commands.disableDatabaseCommands();
     m_library.setCaption(QString());
 }
@@ -111,7 +115,7 @@ bool Program::end()
     m_ended = true;
     for (const auto &step : m_endingSteps)
         step();
-    // SaveFormatFile always comes last, after the registers' step and every other one.
+    // The format file is always written last, after the registers' step and every other one.
     m_formats.saveToDefaultLocation(m_port);
     emit ended();
     return true;
@@ -124,7 +128,8 @@ void Program::askBreak()
     m_status.setBreakRequested(true);
     m_status.setStopPanelVisible(false);
     m_port.setBusy(false);
-    emit showRecordFormRequested();
+    // The loop's work may have covered the record form: it shows again.
+    m_formVisibility.request(true);
 }
 
 } // namespace zitavo

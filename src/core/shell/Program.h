@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CommandStates.h"
+#include "RecordFormVisibility.h"
 #include "analysis/DoubletCheck.h"
 #include "analysis/Statistics.h"
+#include "analysis/StatisticsChart.h"
 #include "base/StatusModel.h"
 #include "exchange/ImportCommands.h"
 #include "library/LibraryCommands.h"
@@ -40,6 +42,8 @@ public:
     RecordEditor &editor() { return m_editor; }
     LibraryCommands &library() { return m_library; }
     CommandStates &commands() { return m_commands; }
+    // Whether the record form shows; the window's form follows it.
+    RecordFormVisibility &formVisibility() { return m_formVisibility; }
     FormatLibrary &formats() { return m_formats; }
     CitationOutput &citations() { return m_citations; }
     // The journal style chooser; choosing a style makes every citation come from it.
@@ -52,6 +56,7 @@ public:
     ResultLists &resultLists() { return m_resultLists; }
     DoubletCheck &doublets() { return m_doublets; }
     Statistics &statistics() { return m_statistics; }
+    StatisticsChart &statisticsChart() { return m_statisticsChart; }
     // The library whose registers the register files hold: empty while none is open.
     QString openLibraryPath() const;
 
@@ -76,8 +81,6 @@ public:
 
 signals:
     void ended();
-    // After a break was confirmed: the record form is shown again.
-    void showRecordFormRequested();
 
 private:
     void useJournalStyle(const QString &id);
@@ -88,6 +91,7 @@ private:
     RecordEditor m_editor;
     LibraryCommands m_library;
     CommandStates m_commands;
+    RecordFormVisibility m_formVisibility{m_commands};
     FormatLibrary m_formats;
     CitationOutput m_citations;
     JournalStyleChooser m_styleChooser;
@@ -99,6 +103,7 @@ private:
     ResultLists m_resultLists;
     DoubletCheck m_doublets{m_store, m_search.foundList(), m_status, m_port};
     Statistics m_statistics{m_store, m_port};
+    StatisticsChart m_statisticsChart{m_store, m_status, m_port};
     double m_splitRatio = 1.5;
     bool m_ended = false;
     std::vector<std::function<void()>> m_endingSteps;

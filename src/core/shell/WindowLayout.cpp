@@ -1,5 +1,8 @@
 #include "WindowLayout.h"
 
+#include "WindowElement.h"
+#include "library/RecordFormBoxes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -27,25 +30,6 @@ ElementGeometry element(const char *name, int index, std::optional<int> left, st
 const char *const kLists[] = {"out_text", "hit_register", "found_register", "source_register", "key_register"};
 const char *const kWorkPanels[] = {"import_frame", "import_fields_frame", "format_frame", "print_frame",
                                    "doublet_frame"};
-
-struct LabelBox {
-    int index;
-    const char *box;
-    bool oneLine;
-};
-constexpr LabelBox kLabelBoxes[] = {
-    {0, "Title_text", false},    {1, "Author_text", false}, {2, "source_Text", false},
-    {3, "keywords_Text", false}, {4, "Issue_Text", true},   {5, "Abstract_Text", false},
-    {7, "Year_text", true},      {8, "page_Text", true},    {9, "storage_text", true},
-};
-
-const LabelBox *labelBox(int index)
-{
-    for (const LabelBox &lb : kLabelBoxes)
-        if (lb.index == index)
-            return &lb;
-    return nullptr;
-}
 
 int roundTwips(double twips)
 {
@@ -120,13 +104,13 @@ LayoutResult WindowLayout::layout(const LayoutInput &in)
     x = std::max(x, kSplitterMinimum);
     if (x + handle > W)
         x = W - handle;
-    set("Picture3").left = x;
+    set(elementName(WindowElement::SplitHandle)).left = x;
 
     const int R = x + handle;
-    ElementGeometry &form = set("fields_panel");
+    ElementGeometry &form = set(elementName(WindowElement::RecordForm));
     form.width = R;
     form.height = nonNegative(F);
-    ElementGeometry &panel = set("register_panel");
+    ElementGeometry &panel = set(elementName(WindowElement::RegisterPanel));
     panel.left = R;
     panel.width = W - R;
     // Too narrow for its lists: they keep their widths, and the panel its height.
@@ -140,18 +124,18 @@ LayoutResult WindowLayout::layout(const LayoutInput &in)
 
     set("Data1").width = R;
     for (int index : {0, 1, 2, 3, 5})
-        set(labelBox(index)->box).width = nonNegative(R - kWideBoxInset);
+        set(recordFormBoxAt(index)->boxName).width = nonNegative(R - kWideBoxInset);
 
     // Issue, Year, Page and Storage side by side, each behind the label panel before it.
     // The row ends where the wide boxes above it end, inside the record form.
     // Cut down, never rounded up, so that the Storage box never passes that edge.
     const int cell = nonNegative((R - kWideBoxInset - 3 * labelWidth) / 4);
-    set("Issue_Text").width = cell;
+    set(recordFormBox(Field::Issue).boxName).width = cell;
     int left = in.issueBoxLeft + cell;
     for (int index : {7, 8, 9}) {
         set(kLabelPanel, index).left = left;
         left += labelWidth;
-        ElementGeometry &box = set(labelBox(index)->box);
+        ElementGeometry &box = set(recordFormBoxAt(index)->boxName);
         box.left = left;
         box.width = cell;
         left += cell;
@@ -185,7 +169,7 @@ LayoutResult WindowLayout::layout(const LayoutInput &in)
         ElementGeometry &label = set(kLabelPanel, row.index);
         label.top = row.top;
         label.height = nonNegative(row.height);
-        ElementGeometry &box = set(labelBox(row.index)->box);
+        ElementGeometry &box = set(recordFormBoxAt(row.index)->boxName);
         box.top = row.top;
         box.height = nonNegative(row.height - kBoxHeightInset);
     }
@@ -216,7 +200,7 @@ double WindowLayout::splitRatioAfterDrag(int innerWidth, int handleLeft, double 
 LabelClick WindowLayout::clickLabelPanel(int index, int labelHeight, int formHeight, int navBarHeight)
 {
     LabelClick click;
-    const LabelBox *lb = labelBox(index);
+    const RecordFormBox *lb = recordFormBoxAt(index);
     if (!lb)
         return click;
     if (labelHeight == formHeight) {
@@ -229,15 +213,15 @@ LabelClick WindowLayout::clickLabelPanel(int index, int labelHeight, int formHei
     click.label =
         ElementGeometry{QString::fromLatin1(kLabelPanel), index, {}, navBarHeight, {}, nonNegative(formHeight)};
     click.box = ElementGeometry{
-        QString::fromLatin1(lb->box), -1, {}, navBarHeight, {}, nonNegative(formHeight - kBoxHeightInset)};
+        QString::fromLatin1(lb->boxName), -1, {}, navBarHeight, {}, nonNegative(formHeight - kBoxHeightInset)};
     return click;
 }
 
 QStringList WindowLayout::fieldElementNames()
 {
     QStringList names{QString::fromLatin1(kLabelPanel)};
-    for (const LabelBox &lb : kLabelBoxes)
-        names.append(QString::fromLatin1(lb.box));
+    for (const RecordFormBox &box : kRecordFormBoxes)
+        names.append(QString::fromLatin1(box.boxName));
     return names;
 }
 
@@ -247,21 +231,22 @@ std::vector<ElementGeometry> WindowLayout::design(int W, int H)
     std::vector<ElementGeometry> d = {
         element("Panel3D4", -1, 0, 0, W, kToolbarHeight),
         element("Help_panel", -1, 0, H - kStatusHeight, W, kStatusHeight),
-        element("fields_panel", -1, 0, kToolbarHeight, keep, keep),
-        element("register_panel", -1, keep, kToolbarHeight, keep, keep),
+        element(elementName(WindowElement::RecordForm), -1, 0, kToolbarHeight, keep, keep),
+        element(elementName(WindowElement::RegisterPanel), -1, keep, kToolbarHeight, keep, keep),
         element("Data1", -1, 0, 0, keep, kNavBarHeight),
         element("Record_Panel", -1, 36, kStatusRowTop, 1056, kStatusRowHeight),
         element("Filter_Label", -1, 1116, kStatusRowTop, 440, kStatusRowHeight),
         element("Panel3D10", -1, kInfoLineLeft, kStatusRowTop, keep, kStatusRowHeight),
         element("SSPanel3", -1, kInfoLineLeft, kStatusRowTop, keep, kStatusRowHeight),
-        element("Picture3", -1, keep, (kStatusHeight - kHandleHeight) / 2, kHandleWidth, kHandleHeight),
+        element(elementName(WindowElement::SplitHandle), -1, keep, (kStatusHeight - kHandleHeight) / 2, kHandleWidth,
+                kHandleHeight),
     };
     for (int index : {0, 1, 2, 3, 4, 5})
         d.push_back(element(kLabelPanel, index, 0, keep, kLabelWidth, keep));
     for (int index : {7, 8, 9})
         d.push_back(element(kLabelPanel, index, keep, keep, kLabelWidth, keep));
-    for (const char *box : {"Title_text", "Author_text", "source_Text", "keywords_Text", "Abstract_Text", "Issue_Text"})
-        d.push_back(element(box, -1, kLabelWidth, keep, keep, keep));
+    for (Field field : {Field::Title, Field::Author, Field::Source, Field::Keywords, Field::Abstract, Field::Issue})
+        d.push_back(element(recordFormBox(field).boxName, -1, kLabelWidth, keep, keep, keep));
     for (const char *work : kWorkPanels)
         d.push_back(element(work, -1, 0, kToolbarHeight, keep, keep));
     return d;

@@ -97,7 +97,8 @@ public:
     // The handle's new left while it is dragged: its left plus the mouse's x offset within it,
     // at least the splitter minimum and at most W - handle width.
     static int dragHandle(int handleLeft, int mouseOffset, int innerWidth, int handleWidth);
-    // SplitRatio when the drag ends (W / handle left); the layout pass runs next.
+    // The record form's share of the width when the drag ends (W / handle left); the layout
+    // pass runs next.
     static double splitRatioAfterDrag(int innerWidth, int handleLeft, double currentRatio);
 
     // A click on label panel `index`: a maximized field (its label as high as the record form)

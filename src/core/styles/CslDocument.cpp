@@ -183,6 +183,10 @@ bool CslDocument::fail(int line, const QString &what)
     return false;
 }
 
+namespace {
+constexpr size_t kMaxDepth = 100;
+} // namespace
+
 bool CslDocument::read(const QByteArray &xml, const QString &source)
 {
     m_nodes.clear();
@@ -197,6 +201,9 @@ bool CslDocument::read(const QByteArray &xml, const QString &source)
         const int line = int(reader.lineNumber());
         if (token == QXmlStreamReader::StartElement) {
             const QString name = reader.name().toString();
+            // real styles nest a few dozen levels; deeper would only exhaust the stack of a render
+            if (stack.size() >= kMaxDepth)
+                return fail(line, QStringLiteral("elements nested more than %1 deep").arg(kMaxDepth));
             CslNode &node = m_nodes.emplace_back();
             node.line = line;
             if (infoDepth > 0) {
@@ -262,28 +269,49 @@ bool CslDocument::resolveMacros()
             n.macro = *it;
         }
     }
-    // A macro that calls itself, directly or through others, would never end.
-    QHash<const CslNode *, int> state; // 1 visiting, 2 done
-    std::function<const CslNode *(const CslNode *)> walk = [&](const CslNode *n) -> const CslNode * {
-        for (const CslNode *k : n->kids) {
-            if (k->macro) {
-                const int s = state.value(k->macro);
-                if (s == 1)
-                    return k;
-                if (s == 0) {
-                    state.insert(k->macro, 1);
-                    if (const CslNode *bad = walk(k->macro))
-                        return bad;
-                    state.insert(k->macro, 2);
-                }
-            }
-            if (const CslNode *bad = walk(k))
-                return bad;
+    // A macro that calls itself, directly or through others, would never end; chains of macros
+    // and elements are held to a depth the stack of a render bears. height() is the longest way
+    // down from a node, through the macros it calls (each macro measured once).
+    QHash<const CslNode *, int> height; // -1 while its macro is being measured
+    const CslNode *cycle = nullptr;
+    const CslNode *tooDeep = nullptr;
+    std::function<int(const CslNode *, int)> measure = [&](const CslNode *n, int depth) -> int {
+        if (depth > int(kMaxDepth) * 2) {
+            tooDeep = tooDeep ? tooDeep : n;
+            return 0;
         }
-        return nullptr;
+        int h = 0;
+        for (const CslNode *k : n->kids) {
+            if (cycle || tooDeep)
+                return 0;
+            int below = measure(k, depth + 1);
+            if (k->macro) {
+                const auto it = height.constFind(k->macro);
+                if (it != height.constEnd() && *it < 0) {
+                    cycle = k;
+                    return 0;
+                }
+                int m = 0;
+                if (it != height.constEnd()) {
+                    m = *it;
+                } else {
+                    height.insert(k->macro, -1);
+                    m = measure(k->macro, depth + 1);
+                    height.insert(k->macro, m);
+                }
+                below = std::max(below, m + 1);
+            }
+            h = std::max(h, below + 1);
+        }
+        if (h > int(kMaxDepth) * 2 && !tooDeep)
+            tooDeep = n;
+        return h;
     };
-    if (const CslNode *bad = walk(m_root))
-        return fail(bad->line, QStringLiteral("macro \"%1\" calls itself").arg(bad->attr(u"macro")));
+    measure(m_root, 0);
+    if (cycle)
+        return fail(cycle->line, QStringLiteral("macro \"%1\" calls itself").arg(cycle->attr(u"macro")));
+    if (tooDeep)
+        return fail(tooDeep->line, QStringLiteral("macros and elements nested more than %1 deep").arg(kMaxDepth * 2));
     return true;
 }
 

@@ -361,7 +361,7 @@ QString CslItem::dump() const
     keys = m_names.keys();
     keys.sort();
     for (const QString &k : keys)
-        for (const CslName &n : m_names.value(k))
+        for (const CslName &n : *m_names.find(k))
             lines << k + QStringLiteral(": ") +
                          QStringList{n.family, n.given, n.droppingParticle, n.nonDroppingParticle, n.suffix, n.literal,
                                      QString::number(n.commaSuffix), QString::number(n.staticOrdering)}
@@ -369,7 +369,7 @@ QString CslItem::dump() const
     keys = m_dates.keys();
     keys.sort();
     for (const QString &k : keys) {
-        const CslDate &d = m_dates[k];
+        const CslDate &d = *m_dates.find(k);
         lines << k + QStringLiteral(": %1-%2-%3/%4 %5 %6-%7-%8 r%9 c%10 ")
                          .arg(d.from.year)
                          .arg(d.from.month)
@@ -386,24 +386,23 @@ QString CslItem::dump() const
     return lines.join(u'\n');
 }
 
-bool CslItem::has(const QString &variable) const
+bool CslItem::has(QStringView variable) const
 {
     if (m_strings.contains(variable) || m_dates.contains(variable))
         return true;
-    const auto it = m_names.constFind(variable);
-    return it != m_names.constEnd() && !it->empty();
+    const auto *names = m_names.find(variable);
+    return names && !names->empty();
 }
 
-const std::vector<CslName> *CslItem::names(const QString &variable) const
+const std::vector<CslName> *CslItem::names(QStringView variable) const
 {
-    const auto it = m_names.constFind(variable);
-    return it == m_names.constEnd() || it->empty() ? nullptr : &*it;
+    const auto *names = m_names.find(variable);
+    return !names || names->empty() ? nullptr : names;
 }
 
-const CslDate *CslItem::date(const QString &variable) const
+const CslDate *CslItem::date(QStringView variable) const
 {
-    const auto it = m_dates.constFind(variable);
-    return it == m_dates.constEnd() ? nullptr : &*it;
+    return m_dates.find(variable);
 }
 
 } // namespace zitavo

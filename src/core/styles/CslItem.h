@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include <QStringList>
 #include <QJsonObject>
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace zitavo {
@@ -28,6 +29,45 @@ struct CslDate {
     bool valid() const { return from.hasYear || !literal.isEmpty(); }
 };
 
+// The variables of one item: a dozen or so, so a short list searched in order costs less to
+// build and to read than a hash table (tens of thousands of items are built per bibliography).
+template <class V>
+class CslVariables {
+public:
+    const V *find(QStringView key) const
+    {
+        for (const auto &e : m_entries)
+            if (e.first == key)
+                return &e.second;
+        return nullptr;
+    }
+    bool contains(QStringView key) const { return find(key) != nullptr; }
+    V value(QStringView key) const
+    {
+        const V *v = find(key);
+        return v ? *v : V();
+    }
+    void insert(const QString &key, V value)
+    {
+        for (auto &e : m_entries)
+            if (e.first == key) {
+                e.second = std::move(value);
+                return;
+            }
+        m_entries.emplace_back(key, std::move(value));
+    }
+    QStringList keys() const
+    {
+        QStringList out;
+        for (const auto &e : m_entries)
+            out << e.first;
+        return out;
+    }
+
+private:
+    std::vector<std::pair<QString, V>> m_entries;
+};
+
 // A CSL-JSON item read once into the shape the processor needs: names and dates parsed,
 // every other variable a string.
 class CslItem {
@@ -48,19 +88,19 @@ public:
     QString dump() const;
     const QString &id() const { return m_id; }
     const QString &type() const { return m_type; }
-    QString value(const QString &variable) const { return m_strings.value(variable); }
-    bool has(const QString &variable) const;
-    const std::vector<CslName> *names(const QString &variable) const;
-    const CslDate *date(const QString &variable) const;
+    QString value(QStringView variable) const { return m_strings.value(variable); }
+    bool has(QStringView variable) const;
+    const std::vector<CslName> *names(QStringView variable) const;
+    const CslDate *date(QStringView variable) const;
 
     static bool isNameVariable(const QString &variable);
     static bool isDateVariable(const QString &variable);
 
 private:
     QString m_id, m_type;
-    QHash<QString, QString> m_strings;
-    QHash<QString, std::vector<CslName>> m_names;
-    QHash<QString, CslDate> m_dates;
+    CslVariables<QString> m_strings;
+    CslVariables<std::vector<CslName>> m_names;
+    CslVariables<CslDate> m_dates;
 };
 
 } // namespace zitavo

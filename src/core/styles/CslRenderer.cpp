@@ -742,26 +742,47 @@ QString CslRenderer::nameOption(const CslNode *name, const QString &attr, const 
 
 QString CslRenderer::initialize(const QString &given, const QString &with, bool hyphen) const
 {
-    // "John Robert" -> "J. R.", "Jean-Paul" -> "J.-P."; lower-case words stay as they are
+    // "John Robert" -> "J. R.", "Jean-Paul" -> "J.-P."; lower-case words stay as they are.
+    // Words run between spaces and full stops, parts of a word between hyphens; read in one
+    // pass, as this runs for every name of every entry.
     QString out;
-    static const QRegularExpression separators(QStringLiteral("[\\s.]+"));
-    const QStringList words = given.split(separators, Qt::SkipEmptyParts);
-    for (const QString &word : words) {
+    out.reserve(given.size() + 8);
+    const qsizetype n = given.size();
+    qsizetype i = 0;
+    while (i < n) {
+        while (i < n && (given.at(i).isSpace() || given.at(i) == u'.'))
+            ++i;
+        if (i >= n)
+            break;
+        qsizetype end = i;
+        while (end < n && !given.at(end).isSpace() && given.at(end) != u'.')
+            ++end;
+        const QStringView word = QStringView(given).mid(i, end - i);
         if (word.at(0).isLower() && word.size() > 1) {
             if (!out.isEmpty() && !out.endsWith(u' '))
                 out += u' ';
-            out += word + u' ';
-            continue;
-        }
-        const QStringList pieces = word.split(u'-', Qt::SkipEmptyParts);
-        for (int i = 0; i < pieces.size(); ++i) {
-            if (i > 0) {
-                out = out.trimmed();
-                if (hyphen)
-                    out += u'-';
+            out += word;
+            out += u' ';
+        } else {
+            bool firstPiece = true;
+            for (qsizetype k = 0; k < word.size();) {
+                if (word.at(k) == u'-') {
+                    ++k;
+                    continue;
+                }
+                if (!firstPiece) {
+                    out = out.trimmed();
+                    if (hyphen)
+                        out += u'-';
+                }
+                firstPiece = false;
+                out += word.at(k).toUpper();
+                out += with;
+                while (k < word.size() && word.at(k) != u'-')
+                    ++k;
             }
-            out += pieces.at(i).at(0).toUpper() + with;
         }
+        i = end;
     }
     return out.trimmed();
 }
@@ -1196,18 +1217,27 @@ CslSpan CslRenderer::renderGroup(const CslNode *node)
 
 bool CslRenderer::test(const CslNode *cond)
 {
-    const QString match = cond->attr(u"match", QStringLiteral("all"));
+    const QString *matchAttr = cond->find(u"match");
+    const QStringView match = matchAttr ? QStringView(*matchAttr) : QStringView(u"all");
+    const bool any = match == u"any", none = match == u"none";
     int trues = 0, total = 0;
+    // the answer is known as soon as one test decides it
+    bool decided = false;
     auto add = [&](bool v) {
         ++total;
         if (v)
             ++trues;
+        if (any ? v : (none ? v : !v))
+            decided = true;
     };
     for (const auto &[key, value] : cond->attrs) {
         if (key == u"match")
             continue;
-        const QStringList values = value.split(u' ', Qt::SkipEmptyParts);
-        for (const QString &v : values) {
+        if (decided)
+            break;
+        for (const QStringView v : QStringView(value).tokenize(u' ', Qt::SkipEmptyParts)) {
+            if (decided)
+                break;
             if (key == u"type") {
                 add(m_item->type() == v);
             } else if (key == u"variable") {
@@ -1220,7 +1250,7 @@ bool CslRenderer::test(const CslNode *cond)
                 else if (v == u"first-reference-note-number")
                     add(m_cite->position != CslCiteState::First && m_cite->firstNote > 0);
                 else
-                    add(!m_suppressed.contains(v) && m_item->has(v));
+                    add(m_item->has(v) && (m_suppressed.isEmpty() || !m_suppressed.contains(v.toString())));
             } else if (key == u"is-numeric") {
                 const QString text =
                     v == u"locator" ? (m_cite->input ? m_cite->input->locator : QString()) : m_item->value(v);

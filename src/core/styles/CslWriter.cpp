@@ -23,7 +23,8 @@ CslWriter::CslWriter(const CslLocale &locale, Format format) : m_format(format)
 void CslWriter::flatten(const CslSpan &span, std::vector<const CslSpan *> &path, int quoteDepth,
                         std::vector<Piece> &out) const
 {
-    const bool formatted = !span.format.empty();
+    // plain text has no markup: the formatted ancestors of a piece are not needed
+    const bool formatted = m_format != Text && !span.format.empty();
     if (formatted)
         path.push_back(&span);
     if (span.quoted)

@@ -1,5 +1,7 @@
 #include "WidgetPort.h"
 
+#include "base/LineEnds.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -14,7 +16,7 @@ Answer WidgetPort::message(const QString &text, const QString &title, Buttons bu
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title);
-    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    box.setText(withLf(text));
     switch (buttons) {
     case Buttons::Ok:
         box.setStandardButtons(QMessageBox::Ok);

@@ -1,8 +1,10 @@
 #include "AsciiImportPanel.h"
 
+#include "EncodingBox.h"
 #include "exchange/ImportCommands.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -28,7 +30,7 @@ QPlainTextEdit *greyBox(const char *name, QWidget *parent)
 AsciiImportPanel::AsciiImportPanel(ImportCommands &commands, QWidget *parent)
     : QFrame(parent), m_commands(commands), m_choices(new QListWidget(this)), m_mapping(greyBox("Text4", this)),
       m_preview(greyBox("Text3", this)), m_import(new QPushButton(QStringLiteral("Import !"), this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_encoding(new EncodingBox(commands, this))
 {
     setObjectName(QStringLiteral("import_frame"));
     setFrameShape(QFrame::Panel);
@@ -44,6 +46,12 @@ AsciiImportPanel::AsciiImportPanel(ImportCommands &commands, QWidget *parent)
     layout->addWidget(m_choices, 1, 0);
     layout->addWidget(m_mapping, 1, 1);
     layout->addWidget(m_preview, 1, 2);
+    auto *encodingRow = new QHBoxLayout;
+    auto *encodingLabel = new QLabel(QStringLiteral("File encoding:"), this);
+    encodingLabel->setBuddy(m_encoding);
+    encodingRow->addWidget(encodingLabel);
+    encodingRow->addWidget(m_encoding, 1);
+    layout->addLayout(encodingRow, 2, 0);
     layout->addWidget(m_import, 2, 1);
     layout->addWidget(m_cancel, 2, 2);
     layout->setColumnStretch(2, 1);

@@ -5,13 +5,14 @@
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QComboBox;
 
 namespace zitavo {
 
 class ImportCommands;
 
 // The plain ASCII import panel `import_frame`: the choice list `List1`, the mapping box
-// `Text4` beside the preview `Text3`, "Import !" and "Cancel". It shows the state of the
+// `Text4` beside the preview `Text3`, the file's encoding, "Import !" and "Cancel". It shows the state of the
 // import commands and forwards the clicks.
 class AsciiImportPanel : public QFrame {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     QPlainTextEdit *previewBox() const { return m_preview; }
     QPushButton *importButton() const { return m_import; }
     QPushButton *cancelButton() const { return m_cancel; }
+    QComboBox *encodingBox() const { return m_encoding; }
 
 private:
     void showState();
@@ -33,6 +35,7 @@ private:
     QPlainTextEdit *m_preview;
     QPushButton *m_import;
     QPushButton *m_cancel;
+    QComboBox *m_encoding;
 };
 
 } // namespace zitavo

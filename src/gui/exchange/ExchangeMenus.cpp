@@ -2,12 +2,15 @@
 
 #include "AsciiImportPanel.h"
 #include "FieldImportPanel.h"
+#include "exchange/ImportEncodings.h"
 #include "library/RecordFormView.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QLabel>
+#include <QMenu>
 
 namespace zitavo {
 
@@ -21,9 +24,6 @@ void ExchangeMenus::install(MainWindow &window)
     QObject::connect(&window, &MainWindow::layoutRequested, ascii, [&window, ascii, fields] {
         ascii->setGeometry(window.recordForm()->geometry());
         fields->setGeometry(window.recordForm()->geometry());
-    });
-    QObject::connect(&imports, &ImportCommands::recordFormVisibleRequested, &window, [&window, &program](bool visible) {
-        window.recordForm()->setVisible(visible && program.commands().isVisible(QStringLiteral("fields_panel")));
     });
     if (auto *panel = window.findChild<QLabel *>(QStringLiteral("Record_Panel")))
         QObject::connect(&imports, &ImportCommands::recordPanelTextRequested, panel, &QLabel::setText);
@@ -46,6 +46,27 @@ void ExchangeMenus::install(MainWindow &window)
         QObject::connect(a, &QAction::triggered, &imports, &ImportCommands::openAsciiPanel);
     if (QAction *a = window.action(QStringLiteral("MnuImportFieldFormat")))
         QObject::connect(a, &QAction::triggered, &imports, &ImportCommands::openFieldsPanel);
+
+    // The imports without a panel read in the encoding chosen here; the panels show the same choice.
+    if (QMenu *importing = window.menu(QStringLiteral("MnuImporting"))) {
+        importing->addSeparator();
+        auto *encodings = importing->addMenu(QStringLiteral("File encoding"));
+        encodings->setObjectName(QStringLiteral("MnuImportEncoding"));
+        encodings->menuAction()->setObjectName(QStringLiteral("MnuImportEncoding"));
+        auto *group = new QActionGroup(encodings);
+        for (const QString &name : ImportEncodings::names()) {
+            QAction *a = encodings->addAction(ImportEncodings::caption(name));
+            a->setData(name);
+            a->setCheckable(true);
+            a->setChecked(name == imports.encoding());
+            group->addAction(a);
+            QObject::connect(a, &QAction::triggered, &imports, [&imports, name] { imports.setEncoding(name); });
+        }
+        QObject::connect(&imports, &ImportCommands::encodingChanged, group, [group](const QString &name) {
+            for (QAction *a : group->actions())
+                a->setChecked(a->data().toString() == name);
+        });
+    }
 
     const auto onExport = [&](const char *name, ExportFormat format) {
         if (QAction *a = window.action(QString::fromLatin1(name)))

@@ -1,8 +1,10 @@
 #include "FieldImportPanel.h"
 
+#include "EncodingBox.h"
 #include "exchange/ImportCommands.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,7 +14,7 @@ namespace zitavo {
 
 FieldImportPanel::FieldImportPanel(ImportCommands &commands, QWidget *parent)
     : QFrame(parent), m_commands(commands), m_import(new QPushButton(QStringLiteral("Import now !"), this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this))
+      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)), m_encoding(new EncodingBox(commands, this))
 {
     setObjectName(QStringLiteral("import_fields_frame"));
     setFrameShape(QFrame::Panel);
@@ -55,8 +57,15 @@ FieldImportPanel::FieldImportPanel(ImportCommands &commands, QWidget *parent)
     layout->addWidget(note, kModes + 2, 2, 4, 1);
     layout->addWidget(m_import, kBoxes + 1, 0);
     layout->addWidget(m_cancel, kBoxes + 1, 1);
+    auto *encodingRow = new QHBoxLayout;
+    auto *encodingLabel = new QLabel(QStringLiteral("File encoding:"), this);
+    encodingLabel->setBuddy(m_encoding);
+    encodingRow->addWidget(encodingLabel);
+    encodingRow->addWidget(m_encoding);
+    encodingRow->addStretch(1);
+    layout->addLayout(encodingRow, kBoxes + 2, 0, 1, 3);
     layout->setColumnStretch(2, 1);
-    layout->setRowStretch(kBoxes + 2, 1);
+    layout->setRowStretch(kBoxes + 3, 1);
     showMode();
     hide();
 

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <array>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,8 +14,8 @@ namespace zitavo {
 class ImportCommands;
 
 // The field-format import panel `import_fields_frame`: the nine tag boxes `Text2` with their
-// labels `Label9`, the three source modes `Option3D3`, the note `Label11`, "Import now !" and
-// "Cancel". The boxes for issue, year and page show only in the mode "Extra Fields".
+// labels `Label9`, the three source modes `Option3D3`, the note `Label11`, the file's encoding,
+// "Import now !" and "Cancel". The boxes for issue, year and page show only in the mode "Extra Fields".
 class FieldImportPanel : public QFrame {
     Q_OBJECT
 public:
@@ -28,6 +29,7 @@ public:
     QRadioButton *modeButton(int index) const { return m_modes[size_t(index)]; }
     QPushButton *importButton() const { return m_import; }
     QPushButton *cancelButton() const { return m_cancel; }
+    QComboBox *encodingBox() const { return m_encoding; }
 
 private:
     void showMode();
@@ -38,6 +40,7 @@ private:
     std::array<QRadioButton *, kModes> m_modes{};
     QPushButton *m_import;
     QPushButton *m_cancel;
+    QComboBox *m_encoding;
 };
 
 } // namespace zitavo

@@ -1,7 +1,9 @@
 #include "RecordFormView.h"
 
 #include "base/ClickLabel.h"
+#include "base/LineEnds.h"
 #include "library/RecordForm.h"
+#include "library/RecordFormBoxes.h"
 #include "library/RecordStore.h"
 #include "library/FieldTextBox.h"
 
@@ -20,66 +22,28 @@ namespace zitavo {
 
 namespace {
 
+// The boxes in the order they take the focus, with the colour of their text.
 struct BoxLook {
     Field field;
-    const char *name;
     QColor color;
-    bool multiLine;
 };
 
 const BoxLook kBoxes[] = {
-    {Field::Title, "Title_text", QColor(0, 0, 128), true},
-    {Field::Author, "Author_text", QColor(128, 64, 0), true},
-    {Field::Source, "source_Text", QColor(255, 0, 255), true},
-    {Field::Issue, "Issue_Text", QColor(0, 0, 255), false},
-    {Field::Year, "Year_text", QColor(0, 0, 255), false},
-    {Field::Page, "page_Text", QColor(0, 0, 255), false},
-    {Field::Storage, "storage_text", QColor(0, 0, 0), false},
-    {Field::Keywords, "keywords_Text", QColor(0, 0, 0), true},
-    {Field::Abstract, "Abstract_Text", QColor(0, 0, 192), true},
+    {Field::Title, QColor(0, 0, 128)},  {Field::Author, QColor(128, 64, 0)}, {Field::Source, QColor(255, 0, 255)},
+    {Field::Issue, QColor(0, 0, 255)},  {Field::Year, QColor(0, 0, 255)},    {Field::Page, QColor(0, 0, 255)},
+    {Field::Storage, QColor(0, 0, 0)},  {Field::Keywords, QColor(0, 0, 0)},  {Field::Abstract, QColor(0, 0, 192)},
 };
-
-const char *const kCaptions[10] = {"TI", "AU", "SO", "KY", "IS", "AB", "", "YE", "PA", "NO"};
-
-// Multi-line boxes show LF; the record keeps the CR LF line ends of the files.
-QString toRecordText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\n', QStringLiteral("\r\n"));
-    return text;
-}
 
 } // namespace
 
 int RecordFormView::labelIndex(Field field)
 {
-    switch (field) {
-    case Field::Title:
-        return 0;
-    case Field::Author:
-        return 1;
-    case Field::Source:
-        return 2;
-    case Field::Keywords:
-        return 3;
-    case Field::Issue:
-        return 4;
-    case Field::Abstract:
-        return 5;
-    case Field::Year:
-        return 7;
-    case Field::Page:
-        return 8;
-    case Field::Storage:
-        return 9;
-    }
-    return 0;
+    return recordFormBox(field).labelIndex;
 }
 
 RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
     : QFrame(parent), m_store(store), m_form(store.form())
 {
-    setObjectName(QStringLiteral("fields_panel"));
     setFrameShape(QFrame::NoFrame);
 
     m_nav = new QWidget(this);
@@ -112,11 +76,12 @@ RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
     QFont boxFont(QStringLiteral("Arial"), 9);
     boxFont.setBold(true);
     for (const BoxLook &look : kBoxes) {
+        const RecordFormBox &entry = recordFormBox(look.field);
         QWidget *box = nullptr;
         QPalette pal;
         pal.setColor(QPalette::Text, look.color);
         pal.setColor(QPalette::Base, Qt::white);
-        if (look.multiLine) {
+        if (!entry.oneLine) {
             auto *edit = new FieldTextBox(this);
             if (look.field == Field::Abstract)
                 edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -132,14 +97,14 @@ RecordFormView::RecordFormView(RecordStore &store, QWidget *parent)
             connect(edit, &QLineEdit::textEdited, this, [this, f] { userEdited(f); });
             box = edit;
         }
-        box->setObjectName(QString::fromLatin1(look.name));
+        box->setObjectName(QString::fromLatin1(entry.boxName));
         box->setFont(boxFont);
         box->setPalette(pal);
         box->installEventFilter(this);
         m_boxes[size_t(look.field)] = box;
 
-        const int index = labelIndex(look.field);
-        auto *label = new ClickLabel(QString::fromLatin1(kCaptions[index]), this);
+        const int index = entry.labelIndex;
+        auto *label = new ClickLabel(QString::fromLatin1(entry.caption), this);
         label->setObjectName(QStringLiteral("Panel3D1"));
         label->setProperty("index", index);
         label->setAlignment(Qt::AlignCenter);
@@ -174,7 +139,7 @@ QString RecordFormView::boxText(Field field) const
     for (QChar &c : text)
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
             c = u'\n';
-    return toRecordText(text);
+    return withCrLf(text);
 }
 
 void RecordFormView::setDeferred(bool deferred)
@@ -211,7 +176,7 @@ void RecordFormView::showText(Field field, const QString &text)
         // A text longer than the box shows its start, as the multi-line boxes do.
         line->setCursorPosition(0);
     } else
-        static_cast<QPlainTextEdit *>(w)->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        static_cast<QPlainTextEdit *>(w)->setPlainText(withLf(text));
     m_updating = false;
 }
 

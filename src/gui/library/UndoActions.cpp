@@ -12,7 +12,7 @@ namespace zitavo {
 
 void UndoActions::install(MainWindow &window)
 {
-    QMenu *edit = window.menu(QStringLiteral("MnuAnalyse"));
+    QMenu *edit = window.menu(WindowElement::EditMenu);
     if (!edit)
         return;
     RecordEditor &editor = window.program().editor();

@@ -1,6 +1,7 @@
 #include "ClipboardButtonHandler.h"
 
 #include "output/CitationOutput.h"
+#include "output/ModifierClicks.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -22,7 +23,7 @@ bool ClipboardButtonHandler::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))
+        if (ModifierClicks::clipboardButton(mouse->modifiers()) == ModifierClicks::ClipboardAction::Add)
             m_citations.addCitationToClipboard();
         else
             m_citations.copyCitationToClipboard();

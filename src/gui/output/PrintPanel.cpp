@@ -2,6 +2,8 @@
 
 #include "CitationPainter.h"
 #include "PrintPreview.h"
+#include "base/BusyScope.h"
+#include "base/Twips.h"
 #include "base/UserPort.h"
 #include "output/CitationOutput.h"
 #include "output/FormatLibrary.h"
@@ -25,18 +27,6 @@ namespace zitavo {
 namespace {
 constexpr double kPreviewTwipsPerCm = 120;
 constexpr double kShadowOffsetTwips = 60;
-
-// Shows the hourglass for as long as it lives.
-class BusyPointer {
-public:
-    explicit BusyPointer(FeedbackPort &feedback) : m_feedback(feedback) { m_feedback.setBusy(true); }
-    ~BusyPointer() { m_feedback.setBusy(false); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-
-private:
-    FeedbackPort &m_feedback;
-};
 } // namespace
 
 PrintPanel::PrintPanel(PrintPanelState &state, FormatLibrary &formats, CitationOutput &citations, UserPort &port,
@@ -118,7 +108,7 @@ PrintPanel::PrintPanel(PrintPanelState &state, FormatLibrary &formats, CitationO
 
 int PrintPanel::twips(double t) const
 {
-    return int(t * logicalDpiX() / 1440.0 + 0.5);
+    return twipsToPixels(t, logicalDpiX());
 }
 
 void PrintPanel::showSettings()
@@ -162,7 +152,7 @@ void PrintPanel::drawPrintPreview()
 {
     if (!m_state.isVisible())
         return;
-    BusyPointer busy(m_port);
+    BusyScope busy(m_port);
     const CitationPainter painter(m_printer, m_state.printerFontFamily(), m_state.fontSize());
     const QSizeF page = painter.printableSize();
     setTitle(PageSettingsRules::previewCaption(page.width(), page.height()));
@@ -171,12 +161,7 @@ void PrintPanel::drawPrintPreview()
     m_preview->setGeometry(0, 0, size.width(), size.height());
     m_shadow->setGeometry(offset, offset, size.width(), size.height());
     m_preview->parentWidget()->setMinimumSize(size.width() + offset, size.height() + offset);
-    if (!painter.isUsable()) {
-        m_port.message(OutputMessages::fontNotPrintablePreview, OutputMessages::programTitle, Buttons::Ok);
-        m_preview->clearPage();
-        return;
-    }
-    if (!m_state.checkMargins(page.width(), page.height(), m_port)) {
+    if (!m_state.checkPreview(painter.isUsable(), page.width(), page.height(), m_port)) {
         m_preview->clearPage();
         return;
     }
@@ -206,7 +191,7 @@ void PrintPanel::printCitationText()
         askedForFile = true;
     }
     {
-        BusyPointer busy(m_port);
+        BusyScope busy(m_port);
         const CitationPainter painter(m_printer, m_state.printerFontFamily(), m_state.fontSize());
         const QSizeF page = painter.printableSize();
         const WrapFrame frame = PageSettingsRules::frame(m_formats.printerSettings(), page.width(), page.height(),

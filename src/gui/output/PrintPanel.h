@@ -35,9 +35,9 @@ public:
     QPushButton *printButton() const { return m_print; }
     QPushButton *cancelButton() const { return m_cancel; }
 
-    // DrawPrintPreview: the caption with the printable size, the margin check, the first page.
+    // The preview: the caption with the printable size, the margin check, the first page.
     void drawPrintPreview();
-    // PrintCitationText ("Print"): every page on the printer, then the panel is hidden.
+    // "Print": every page of the citation text on the printer, then the panel is hidden.
     void printCitationText();
 
 protected:

@@ -1,5 +1,7 @@
 #include "TemplateTextBox.h"
 
+#include "base/LineEnds.h"
+
 #include <QKeyEvent>
 #include <QTextDocument>
 
@@ -31,7 +33,7 @@ TemplateTextBox::TemplateTextBox(QWidget *parent) : QPlainTextEdit(parent)
 
 QString TemplateTextBox::templateText() const
 {
-    return boxText(*this).replace(u'\n', QStringLiteral("\r\n"));
+    return withCrLf(boxText(*this));
 }
 
 void TemplateTextBox::setTemplateText(const QString &text)
@@ -40,9 +42,7 @@ void TemplateTextBox::setTemplateText(const QString &text)
         return;
     const int keep = caret();
     m_settingText = true;
-    QString shown = text;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    setPlainText(shown);
+    setPlainText(withLf(text));
     m_settingText = false;
     setCaret(keep);
 }

@@ -3,11 +3,15 @@
 #include "ListDropFilter.h"
 #include "RegisterListView.h"
 
+#include "base/BusyScope.h"
 #include "base/ClickLabel.h"
+#include "base/LineEnds.h"
+#include "base/Twips.h"
 #include "base/UserPort.h"
 #include "library/RecordForm.h"
 #include "output/ClipboardButtonHandler.h"
 #include "output/PrintPanelState.h"
+#include "registers/RegisterTabContents.h"
 #include "registers/Registers.h"
 #include "registers/StoreRecordSource.h"
 
@@ -61,7 +65,7 @@ const char *const kButtonOrder[] = {"hit_button",   "out_button",          "refr
                                     "print_register_button", "clipboard_button"};
 
 // The caption's font on a tab: a narrow face, made smaller where the caption would not fit
-// the tab (the classic faces are narrower than the ones that stand in for them).
+// the tab (the faces the tabs were measured with are narrower than the ones that stand in for them).
 QFont tabFont(const QLabel *tab, double pointSize)
 {
     QFont font = tab->font();
@@ -75,18 +79,6 @@ QFont tabFont(const QLabel *tab, double pointSize)
         if (QFontMetrics(font).horizontalAdvance(tab->text()) <= room)
             break;
     return font;
-}
-
-// The output text keeps CR LF line ends; the text box shows LF.
-QString shownText(QString text)
-{
-    return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-QString storedText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return text.replace(u'\n', QStringLiteral("\r\n"));
 }
 
 QIcon panelIcon(const QString &name)
@@ -132,8 +124,7 @@ void RegisterPanel::placeTabs()
 
 int RegisterPanel::twips(int t) const
 {
-    const int dpi = m_panel->logicalDpiX() > 0 ? m_panel->logicalDpiX() : 96;
-    return (t * dpi + 720) / 1440;
+    return twipsToPixels(t, m_panel->logicalDpiX() > 0 ? m_panel->logicalDpiX() : 96);
 }
 
 void RegisterPanel::buildTabs(QFrame *panel)
@@ -324,40 +315,19 @@ void RegisterPanel::applyTab(int index)
     if (index < 0 || index >= int(m_tabs.size()))
         return;
     for (int i = 0; i < int(m_tabs.size()); ++i)
-        drawTab(i, false);
-    m_buttons.value(QStringLiteral("print_register_button"))->setVisible(false);
-    drawTab(index, true);
-
-    for (RegisterListView *view : std::as_const(m_lists))
-        view->setVisible(false);
-    m_outText->setVisible(false);
-    m_buttons.value(QStringLiteral("open_register_button"))->setVisible(false);
-    m_buttons.value(QStringLiteral("refresh_register_button"))->setVisible(false);
-
-    switch (index) {
-    case Registers::FoundTab:
-        list(DragList::FoundRegister)->setVisible(true);
-        break;
-    case Registers::KeysTab:
-    case Registers::SourceTab:
-        list(index == Registers::KeysTab ? DragList::KeyRegister : DragList::SourceRegister)->setVisible(true);
-        m_buttons.value(QStringLiteral("open_register_button"))->setVisible(true);
-        m_buttons.value(QStringLiteral("refresh_register_button"))->setVisible(true);
-        break;
-    case Registers::HitsTab:
-        list(DragList::HitRegister)->setVisible(true);
-        break;
-    case Registers::OutTab:
-        m_outText->setVisible(true);
-        if (m_outStale) {
-            // A long output text takes a moment to lay out: the pointer says so.
-            m_parts.port.setBusy(true);
-            showOutText(m_parts.lists.outText());
-            m_parts.port.setBusy(false);
-        }
-        m_buttons.value(QStringLiteral("print_register_button"))->setVisible(true);
-        break;
+        drawTab(i, i == index);
+    const RegisterTabContents shown = RegisterTabContents::of(index);
+    for (auto it = m_lists.cbegin(); it != m_lists.cend(); ++it)
+        it.value()->setVisible(DragList(it.key()) == shown.list);
+    m_outText->setVisible(shown.outText);
+    if (shown.outText && m_outStale) {
+        // A long output text takes a moment to lay out: the pointer says so.
+        BusyScope busy(m_parts.port);
+        showOutText(m_parts.lists.outText());
     }
+    m_buttons.value(QStringLiteral("open_register_button"))->setVisible(shown.registerButtons);
+    m_buttons.value(QStringLiteral("refresh_register_button"))->setVisible(shown.registerButtons);
+    m_buttons.value(QStringLiteral("print_register_button"))->setVisible(shown.printButton);
     placeButtons();
 }
 
@@ -448,7 +418,7 @@ void RegisterPanel::showOutText(const QString &text)
         return;
     }
     m_outStale = false;
-    const QString shown = shownText(text);
+    const QString shown = withLf(text);
     if (m_outText->toPlainText() == shown)
         return;
     m_updatingOut = true;
@@ -465,7 +435,7 @@ void RegisterPanel::appendOutText(const QString &text)
     m_updatingOut = true;
     QTextCursor cursor(m_outText->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(shownText(text));
+    cursor.insertText(withLf(text));
     m_updatingOut = false;
 }
 
@@ -474,7 +444,7 @@ void RegisterPanel::outTextEdited()
     if (m_updatingOut)
         return;
     m_updatingOut = true;
-    m_parts.lists.setOutText(storedText(m_outText->toPlainText()));
+    m_parts.lists.setOutText(withCrLf(m_outText->toPlainText()));
     m_updatingOut = false;
 }
 

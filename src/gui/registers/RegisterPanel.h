@@ -45,7 +45,7 @@ public:
 
     RegisterPanel(QFrame *panel, const Parts &parts);
 
-    // ShowRegisterTab: the tab drawn active with its list and buttons shown.
+    // A click on a tab: the tab drawn active with its list and buttons shown.
     void showRegisterTab(int index);
 
     ClickLabel *tab(int index) const;
@@ -55,7 +55,7 @@ public:
 
     // Drops of the lists on the record form's keywords and source boxes.
     void installFieldDrops(RecordForm &form, QWidget *keywordsBox, QWidget *sourceBox);
-    // A drop of a list on a text box of another window: the box's text becomes DragText.
+    // A drop of a list on a text box of another window: the box's text becomes the drag text.
     void installTextDrop(QWidget *box, std::function<void(const QString &dragText)> setText);
     // A drop of a list on a `clipboard_button` (CopyListToClipboard).
     void installClipboardDrop(QWidget *button);

@@ -1,5 +1,7 @@
 #include "SearchForm.h"
 
+#include "base/ScreenDpi.h"
+#include "base/Twips.h"
 #include "library/RecordEditor.h"
 #include "search/SearchController.h"
 #include "search/SearchMessages.h"
@@ -65,9 +67,7 @@ SearchForm::SearchForm(SearchController &search, RecordEditor &editor, QWidget *
 
 int SearchForm::twips(int t) const
 {
-    const QScreen *s = screen();
-    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-    return int(t * dpi / 1440.0 + 0.5);
+    return twipsToPixels(t, screenDpi(*this));
 }
 
 QPushButton *SearchForm::makeButton(const char *name, const QString &caption)

@@ -86,17 +86,19 @@ LibraryTableDock::LibraryTableDock(MainWindow &window, LibraryTable &table)
     // Fixed row heights: the view never measures a million rows.
     m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 4);
-    m_view->horizontalHeader()->setStretchLastSection(true);
+    // Every column shows in the panel's width: the title takes what the others leave.
+    m_view->horizontalHeader()->setStretchLastSection(false);
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_view->horizontalHeader()->setSectionResizeMode(int(LibraryTable::Column::Title), QHeaderView::Stretch);
     m_view->setSortingEnabled(true);
     m_view->sortByColumn(0, Qt::AscendingOrder);
     const int digit = m_view->fontMetrics().horizontalAdvance(u'0');
     const QFontMetrics header(m_view->horizontalHeader()->font());
     m_view->setColumnWidth(int(LibraryTable::Column::Number),
                            std::max(digit * 8, header.horizontalAdvance(LibraryTable::columnTitle(LibraryTable::Column::Number)) + 4 * digit));
-    m_view->setColumnWidth(int(LibraryTable::Column::Author), digit * 18);
+    m_view->setColumnWidth(int(LibraryTable::Column::Author), digit * 16);
     m_view->setColumnWidth(int(LibraryTable::Column::Year), digit * 6);
-    m_view->setColumnWidth(int(LibraryTable::Column::Title), digit * 30);
+    m_view->setColumnWidth(int(LibraryTable::Column::Source), digit * 14);
     // The highlight stays visible when the focus is in the record form.
     QPalette pal = m_view->palette();
     pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Active, QPalette::Highlight));
@@ -148,7 +150,7 @@ void LibraryTableDock::followLibrary(bool bound)
         return;
     }
     // It opens with the library where the screen has room for it beside the window; on a
-    // small screen the classic window keeps the screen (Ctrl+T shows the table).
+    // small screen the main window keeps the screen (Ctrl+T shows the table).
     const QScreen *screen = m_window.screen();
     const int room = screen ? screen->availableGeometry().right() - m_window.frameGeometry().right() : 0;
     if (room >= m_window.twips(6500) || m_window.isMaximized())
@@ -165,7 +167,7 @@ void LibraryTableDock::setShown(bool shown)
         relayout();
         return;
     }
-    // The classic form and register panel keep their room: the panel takes what the screen has
+    // The record form and register panel keep their room: the panel takes what the screen has
     // beside the window (as much as it likes, at most), and the window grows by what the
     // client area lost.
     QWidget *client = m_window.centralWidget();

@@ -26,7 +26,7 @@ private:
     LibraryTable &m_table;
 };
 
-// The table of the library, a panel docked beside the classic window: the quick filter above
+// The table of the library, a panel docked beside the record form and register panel: the quick filter above
 // the table of the bound records. A click shows the record in the record form; the current
 // record is highlighted as it moves. It opens with the library and can be hidden.
 class LibraryTableDock : public QDockWidget {

@@ -1,9 +1,12 @@
 #include "MainWindow.h"
 
 #include "analysis/DoubletPanel.h"
+#include "analysis/StatisticsChartWindow.h"
 #include "base/ClickLabel.h"
 #include "base/KeyGuard.h"
 #include "base/MenuMnemonics.h"
+#include "base/ScreenDpi.h"
+#include "base/Twips.h"
 #include "base/UserPort.h"
 #include "library/LibraryCommands.h"
 #include "library/RecordEditor.h"
@@ -16,6 +19,7 @@
 #include "output/FormatChooserBinding.h"
 #include "output/FormatEditorPanel.h"
 #include "output/JournalStyleDialog.h"
+#include "output/ModifierClicks.h"
 #include "output/OutputMessages.h"
 #include "output/PrintPanel.h"
 #include "registers/RegisterPanel.h"
@@ -27,6 +31,7 @@
 #include "shell/InfoLineTracker.h"
 #include "shell/Program.h"
 #include "shell/WindowComforts.h"
+#include "shell/WindowElements.h"
 #include "shell/WindowLayoutApplier.h"
 #include "styles/CslStyleCatalog.h"
 
@@ -42,13 +47,17 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace zitavo {
+
+using E = WindowElement;
 
 MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent), m_program(program)
 {
     setObjectName(QStringLiteral("form1"));
     setWindowTitle(QStringLiteral("Zitavo"));
-    // Where the classic faces are missing, their metric twins keep captions inside their panels;
+    // Where the faces the window was measured with are missing, their metric twins keep captions inside their panels;
     // the default face is wider.
     const QStringList narrowFaces = {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
                                      QStringLiteral("Arimo")};
@@ -72,12 +81,13 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     buildToolbar();
 
     m_recordForm = new RecordFormView(program.store(), m_central);
+    m_recordForm->setObjectName(elementObjectName(E::RecordForm));
     connect(&program.status(), &StatusModel::stopPanelVisibleChanged, m_recordForm, &RecordFormView::setDeferred);
     connect(m_recordForm, &RecordFormView::nextRequested, this, [this] { m_program.store().moveNext(); });
     connect(m_recordForm, &RecordFormView::previousRequested, this, [this] { m_program.store().movePrevious(); });
 
     m_registerPanel = new QFrame(m_central);
-    m_registerPanel->setObjectName(QStringLiteral("register_panel"));
+    m_registerPanel->setObjectName(elementObjectName(E::RegisterPanel));
     m_registerPanel->setFrameShape(QFrame::StyledPanel);
 
     buildStatusBar();
@@ -85,26 +95,30 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     // The doublet panel covers the record form like the other work panels; the statistics are a message box.
     new DoubletPanel(program.doublets(), m_central);
     connect(action("MnuSort"), &QAction::triggered, &program.doublets(), &DoubletCheck::showPanel);
-    connect(action("MnuStatistic"), &QAction::triggered, &program.statistics(), &Statistics::showStatistics);
+    connect(action(E::StatisticsMenu), &QAction::triggered, &program.statistics(), &Statistics::showStatistics);
+    auto *chartWindow = new StatisticsChartWindow(program.statisticsChart(), this);
+    connect(action(E::ChartMenu), &QAction::triggered, &program.statisticsChart(), &StatisticsChart::showChart);
+    // The chart belongs to the library it counted.
+    connect(&program.store(), &RecordStore::boundChanged, chartWindow, [chartWindow](bool bound) {
+        if (!bound)
+            chartWindow->close();
+    });
     ExchangeMenus::install(*this);
     UndoActions::install(*this);
 
     connect(&program.library(), &LibraryCommands::captionChanged, this,
             [this](const QString &caption) { setWindowTitle(caption); });
     connect(&program.commands(), &CommandStates::stateChanged, this, &MainWindow::applyState);
+    connect(&program.formVisibility(), &RecordFormVisibility::visibleChanged, m_recordForm, &QWidget::setVisible);
     connect(&program.editor(), &RecordEditor::focusTitleRequested, this,
             [this] { m_recordForm->box(Field::Title)->setFocus(); });
-    connect(&program, &Program::showRecordFormRequested, this, [this] {
-        if (m_program.commands().isVisible(QStringLiteral("fields_panel")))
-            m_recordForm->show();
-    });
 
     new SearchForm(program.search(), program.editor(), this);
     SearchController &search = program.search();
-    connect(toolButton("search_button"), &QToolButton::clicked, &search, &SearchController::ShowSearchWindow);
+    connect(toolButton(E::SearchButton), &QToolButton::clicked, &search, &SearchController::ShowSearchWindow);
     connect(action("MnuSearch"), &QAction::triggered, &search, &SearchController::ShowSearchWindow);
     connect(action("MnuReplace"), &QAction::triggered, &search, &SearchController::ShowReplaceMode);
-    connect(toolButton("SSCommand1"), &QToolButton::clicked, &search, &SearchController::ShowReplaceMode);
+    connect(toolButton(E::ReplaceButton), &QToolButton::clicked, &search, &SearchController::ShowReplaceMode);
     connect(&search, &SearchController::filterStateChanged, this, [this](bool on) {
         m_filterLabel->setText(on ? SearchMessages::filterLabelOn : SearchMessages::filterLabelOff);
         QPalette colour = m_filterLabel->palette();
@@ -118,13 +132,10 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
                                                           program.citations(), program.printPanel(), program.port(),
                                                           &program.search().foundList()});
     registers->installFieldDrops(program.form(), m_recordForm->box(Field::Keywords), m_recordForm->box(Field::Source));
-    registers->installClipboardDrop(toolButton("clipboard_button0"));
+    registers->installClipboardDrop(toolButton(E::ClipboardButton));
     if (auto *searchForm = findChild<SearchForm *>())
         for (QComboBox *box : {searchForm->searchBox(), searchForm->replaceBox()})
             registers->installTextDrop(box->lineEdit(), [box](const QString &text) { box->setEditText(text); });
-    connect(&program.registers(), &Registers::recordFormVisibleRequested, this, [this](bool visible) {
-        m_recordForm->setVisible(visible && m_program.commands().isVisible(QStringLiteral("fields_panel")));
-    });
 
     m_layout = new WindowLayoutApplier(*this);
     connect(m_layout, &WindowLayoutApplier::laidOut, this, &MainWindow::layoutRequested);
@@ -147,6 +158,8 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
     MenuMnemonics::install(menuBar());
 
     resize(twips(7900), twips(6040));
+    for (const WindowElementName &entry : kWindowElementNames)
+        m_elements[size_t(entry.element)] = WindowElements::findOne(this, entry.element);
     applyAllStates();
 }
 
@@ -154,9 +167,12 @@ MainWindow::~MainWindow() = default;
 
 int MainWindow::twips(int t) const
 {
-    const QScreen *s = screen();
-    const double dpi = s ? s->logicalDotsPerInchX() : 96.0;
-    return int(t * dpi / 1440.0 + 0.5);
+    return twipsToPixels(t, screenDpi(*this));
+}
+
+QAction *MainWindow::addAction(QMenu *menu, WindowElement element, const QString &caption)
+{
+    return addAction(menu, elementName(element), caption);
 }
 
 QAction *MainWindow::addAction(QMenu *menu, const char *name, const QString &caption)
@@ -180,10 +196,10 @@ void MainWindow::buildMenus()
 
     QMenu *file = makeMenu(bar, "MnuDatei", QStringLiteral("File"));
     bar->addMenu(file);
-    addAction(file, "MnuCreate", QStringLiteral("Create Database"));
-    addAction(file, "MnuOpen", QStringLiteral("Open Database"));
+    addAction(file, E::CreateMenu, QStringLiteral("Create Database"));
+    addAction(file, E::OpenMenu, QStringLiteral("Open Database"));
     file->addSeparator();
-    QMenu *importing = makeMenu(file, "MnuImporting", QStringLiteral("Import..."));
+    QMenu *importing = makeMenu(file, elementName(E::ImportMenu), QStringLiteral("Import..."));
     file->addMenu(importing);
     addAction(importing, "MnuImport", QStringLiteral("Plain ASCII *.txt"));
     addAction(importing, "MnuMedline", QStringLiteral("MEDLINE (multiple records)"));
@@ -197,7 +213,7 @@ void MainWindow::buildMenus()
     addAction(importing, "MnuImportCslJson", QStringLiteral("CSL-JSON *.json"));
     addAction(importing, "MnuImportEndNote", QStringLiteral("EndNote XML *.xml"));
     addAction(importing, "MnuImportWos", QStringLiteral("Web of Science *.txt"));
-    QMenu *exporting = makeMenu(file, "MnuExporting", QStringLiteral("Export..."));
+    QMenu *exporting = makeMenu(file, elementName(E::ExportMenu), QStringLiteral("Export..."));
     file->addMenu(exporting);
     addAction(exporting, "MnuExport", QStringLiteral("ASCII *.txt"));
     addAction(exporting, "MnuExpMedline", QStringLiteral("MEDLINE-like"));
@@ -207,17 +223,17 @@ void MainWindow::buildMenus()
     file->addSeparator();
     QMenu *management = makeMenu(file, "MnuFileMangement", QStringLiteral("File Management"));
     file->addMenu(management);
-    addAction(management, "MnuCompact", QStringLiteral("Compact this Database to *.bak"));
+    addAction(management, E::CompactMenu, QStringLiteral("Compact this Database to *.bak"));
     management->addSeparator();
-    addAction(management, "MnuCloseDatabase", QStringLiteral("Close current Database"));
-    addAction(management, "MnuRenameDatabase", QStringLiteral("Rename a Database"));
-    addAction(management, "MnuDeleteDatabase", QStringLiteral("Kill a Database"));
+    addAction(management, E::CloseMenu, QStringLiteral("Close current Database"));
+    addAction(management, E::RenameMenu, QStringLiteral("Rename a Database"));
+    addAction(management, E::KillMenu, QStringLiteral("Kill a Database"));
     file->addSeparator();
-    addAction(file, "MnuPrinterSetup", QStringLiteral("Printer Setup"));
+    addAction(file, E::PrinterSetupMenu, QStringLiteral("Printer Setup"));
     file->addSeparator();
-    addAction(file, "MnuExit", QStringLiteral("Exit Program"));
+    addAction(file, E::ExitMenu, QStringLiteral("Exit Program"));
 
-    QMenu *edit = makeMenu(bar, "MnuAnalyse", QStringLiteral("Edit"));
+    QMenu *edit = makeMenu(bar, elementName(E::EditMenu), QStringLiteral("Edit"));
     bar->addMenu(edit);
     addAction(edit, "MnuAddrecord", QStringLiteral("Add new Record"));
     addAction(edit, "MnuDuplicateRecord", QStringLiteral("Duplicate Record"));
@@ -237,19 +253,23 @@ void MainWindow::buildMenus()
     addAction(edit, "MnuSort", QStringLiteral("Check doublets"));
 
     auto *statistics = bar->addAction(QStringLiteral("Statistics"));
-    statistics->setObjectName(QStringLiteral("MnuStatistic"));
+    statistics->setObjectName(elementObjectName(E::StatisticsMenu));
     m_actions.insert(statistics->objectName(), statistics);
+    // The same statistics as a picture, beside the report.
+    auto *chart = bar->addAction(QStringLiteral("Chart"));
+    chart->setObjectName(elementObjectName(E::ChartMenu));
+    m_actions.insert(chart->objectName(), chart);
 
     LibraryCommands &library = m_program.library();
-    connect(action("MnuCreate"), &QAction::triggered, &library, &LibraryCommands::createDatabase);
-    connect(action("MnuOpen"), &QAction::triggered, &library, &LibraryCommands::openDatabase);
-    connect(action("MnuCompact"), &QAction::triggered, &library, &LibraryCommands::compactDatabase);
-    connect(action("MnuCloseDatabase"), &QAction::triggered, &library, &LibraryCommands::closeDatabase);
-    connect(action("MnuRenameDatabase"), &QAction::triggered, &library, &LibraryCommands::renameDatabase);
-    connect(action("MnuDeleteDatabase"), &QAction::triggered, &library, &LibraryCommands::killDatabase);
-    connect(action("MnuPrinterSetup"), &QAction::triggered, this,
+    connect(action(E::CreateMenu), &QAction::triggered, &library, &LibraryCommands::createDatabase);
+    connect(action(E::OpenMenu), &QAction::triggered, &library, &LibraryCommands::openDatabase);
+    connect(action(E::CompactMenu), &QAction::triggered, &library, &LibraryCommands::compactDatabase);
+    connect(action(E::CloseMenu), &QAction::triggered, &library, &LibraryCommands::closeDatabase);
+    connect(action(E::RenameMenu), &QAction::triggered, &library, &LibraryCommands::renameDatabase);
+    connect(action(E::KillMenu), &QAction::triggered, &library, &LibraryCommands::killDatabase);
+    connect(action(E::PrinterSetupMenu), &QAction::triggered, this,
             [this] { m_program.printPanel().printerSetup(m_program.port()); });
-    connect(action("MnuExit"), &QAction::triggered, this, [this] {
+    connect(action(E::ExitMenu), &QAction::triggered, this, [this] {
         m_comforts->saveSettings();
         if (m_program.end())
             QApplication::quit();
@@ -279,6 +299,24 @@ QToolButton *MainWindow::addToolButton(const QString &objectName, const QString 
     return button;
 }
 
+QToolButton *MainWindow::toolButton(WindowElement element) const
+{
+    const int index = elementIndex(element);
+    return toolButton(index < 0 ? elementObjectName(element) : elementObjectName(element) + QString::number(index));
+}
+
+QToolButton *MainWindow::addToolButton(WindowElement element, const QString &toolTip, const QString &iconName)
+{
+    const int index = elementIndex(element);
+    if (index < 0)
+        return addToolButton(elementObjectName(element), toolTip, iconName);
+    // An element of a control array is found by its name and the number after it.
+    QToolButton *button = addToolButton(elementObjectName(element) + QString::number(index), toolTip, iconName);
+    button->setObjectName(elementObjectName(element));
+    button->setProperty("index", index);
+    return button;
+}
+
 void MainWindow::buildToolbar()
 {
     m_toolbar = new QFrame(m_central);
@@ -286,18 +324,15 @@ void MainWindow::buildToolbar()
     m_toolbar->setFrameShape(QFrame::Panel);
     m_toolbar->setFrameShadow(QFrame::Raised);
     m_toolbarEnd = twips(30);
-    addToolButton(QStringLiteral("Picture1"), QStringLiteral("Open Database"), QStringLiteral("document-open"));
-    addToolButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), QStringLiteral("document-print"));
-    addToolButton(QStringLiteral("cmdAdd"), QStringLiteral("Add"), QStringLiteral("list-add"));
-    addToolButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), QStringLiteral("list-remove"));
-    addToolButton(QStringLiteral("search_button"), QStringLiteral("Search"), QStringLiteral("edit-find"));
-    QToolButton *clip =
-        addToolButton(QStringLiteral("clipboard_button0"), QStringLiteral("Clipboard"), QStringLiteral("edit-copy"));
-    clip->setObjectName(QStringLiteral("clipboard_button"));
-    clip->setProperty("index", 0);
-    addToolButton(QStringLiteral("formats_button"), QStringLiteral("Formats"), QStringLiteral("document-properties"));
+    addToolButton(E::OpenButton, QStringLiteral("Open Database"), QStringLiteral("document-open"));
+    addToolButton(E::PrintButton, QStringLiteral("Print"), QStringLiteral("document-print"));
+    addToolButton(E::AddButton, QStringLiteral("Add"), QStringLiteral("list-add"));
+    addToolButton(E::DeleteButton, QStringLiteral("Delete"), QStringLiteral("list-remove"));
+    addToolButton(E::SearchButton, QStringLiteral("Search"), QStringLiteral("edit-find"));
+    addToolButton(E::ClipboardButton, QStringLiteral("Clipboard"), QStringLiteral("edit-copy"));
+    addToolButton(E::FormatsButton, QStringLiteral("Formats"), QStringLiteral("document-properties"));
     m_formatChooser = new QComboBox(m_toolbar);
-    m_formatChooser->setObjectName(QStringLiteral("Combo2"));
+    m_formatChooser->setObjectName(elementObjectName(E::FormatChooser));
     QFont chooserFont(QStringLiteral("Arial"));
     chooserFont.setPointSizeF(7.8);
     chooserFont.setBold(true);
@@ -309,17 +344,17 @@ void MainWindow::buildToolbar()
     m_styleLabel->setFont(chooserFont);
     m_styleLabel->setGeometry(twips(2670 + 3576 + 90), twips(30), twips(5000), twips(300));
     QToolButton *replace =
-        addToolButton(QStringLiteral("SSCommand1"), QStringLiteral("Replace"), QStringLiteral("edit-find-replace"));
+        addToolButton(E::ReplaceButton, QStringLiteral("Replace"), QStringLiteral("edit-find-replace"));
     replace->hide();
 
-    connect(toolButton("Picture1"), &QToolButton::clicked, &m_program.library(), &LibraryCommands::openDatabase);
-    connect(toolButton("cmdAdd"), &QToolButton::clicked, this, [this] {
-        if (QApplication::keyboardModifiers() == Qt::ShiftModifier)
+    connect(toolButton(E::OpenButton), &QToolButton::clicked, &m_program.library(), &LibraryCommands::openDatabase);
+    connect(toolButton(E::AddButton), &QToolButton::clicked, this, [this] {
+        if (ModifierClicks::addButton(QApplication::keyboardModifiers()) == ModifierClicks::AddAction::DuplicateRecord)
             m_program.editor().duplicateRecord();
         else
             m_program.editor().addRecord();
     });
-    connect(toolButton("cmdDelete"), &QToolButton::clicked, &m_program.editor(), &RecordEditor::deleteRecord);
+    connect(toolButton(E::DeleteButton), &QToolButton::clicked, &m_program.editor(), &RecordEditor::deleteRecord);
 }
 
 void MainWindow::buildStatusBar()
@@ -359,7 +394,7 @@ void MainWindow::buildStatusBar()
     connect(m_stopPanel, &StopPanel::clicked, &m_program, &Program::askBreak);
 
     m_splitter = new QWidget(m_helpPanel);
-    m_splitter->setObjectName(QStringLiteral("Picture3"));
+    m_splitter->setObjectName(elementObjectName(E::SplitHandle));
     m_splitter->setCursor(Qt::SizeHorCursor);
     m_splitter->setAutoFillBackground(true);
     QPalette handle = m_splitter->palette();
@@ -397,7 +432,7 @@ void MainWindow::buildOutputPanels()
         m_printPanel->setGeometry(m_recordForm->geometry());
     });
 
-    connect(toolButton("formats_button"), &QToolButton::clicked, m_formatEditor, &FormatEditorPanel::showEditor);
+    connect(toolButton(E::FormatsButton), &QToolButton::clicked, m_formatEditor, &FormatEditorPanel::showEditor);
     connect(action("MnuFormats"), &QAction::triggered, m_formatEditor, &FormatEditorPanel::showEditor);
     JournalStyleChooser &styles = m_program.styleChooser();
     m_styleDialog = new JournalStyleDialog(styles, port, this);
@@ -407,11 +442,11 @@ void MainWindow::buildOutputPanels()
     connect(&m_program.citations(), &CitationOutput::journalStyleChanged, this, &MainWindow::showJournalStyle);
     showJournalStyle();
     CitationOutput &citations = m_program.citations();
-    ClipboardButtonHandler::attach(toolButton("clipboard_button0"), citations);
+    ClipboardButtonHandler::attach(toolButton(E::ClipboardButton), citations);
     connect(action("MnuCopy"), &QAction::triggered, &citations, &CitationOutput::copyCitationToClipboard);
     connect(action("MnuAddClipboard"), &QAction::triggered, &citations, &CitationOutput::addCitationToClipboard);
     PrintPanelState &print = m_program.printPanel();
-    connect(toolButton("cmdPrint"), &QToolButton::clicked, &print, &PrintPanelState::showForCurrentRecord);
+    connect(toolButton(E::PrintButton), &QToolButton::clicked, &print, &PrintPanelState::showForCurrentRecord);
     connect(action("MnuPrintRecord"), &QAction::triggered, &print, &PrintPanelState::showForCurrentRecord);
 }
 
@@ -430,55 +465,54 @@ void MainWindow::showJournalStyle()
     m_styleLabel->setToolTip(path);
 }
 
-void MainWindow::applyState(const QString &element, bool enabled, bool visible)
+void MainWindow::applyState(WindowElement element, bool enabled, bool visible)
 {
-    if (element == QLatin1String("fields_panel")) {
-        m_recordForm->setVisible(visible);
+    switch (element) {
+    case E::RecordForm:
+        // The record form follows the program's form visibility, which follows this state.
         return;
-    }
-    if (element == QLatin1String("register_panel")) {
+    case E::RegisterPanel:
         m_registerPanel->setVisible(visible);
         return;
-    }
-    if (element == QLatin1String("Picture3")) {
+    case E::SplitHandle:
         m_splitter->setVisible(visible);
         return;
-    }
-    if (QAction *a = m_actions.value(element)) {
-        a->setEnabled(enabled);
-        return;
-    }
-    if (QMenu *m = m_menus.value(element)) {
-        m->menuAction()->setEnabled(enabled);
-        // The entries follow their menu, so that their shortcuts do not reach past it.
-        const QStringList own = m_program.commands().elements();
-        for (QAction *a : m->actions())
-            if (!a->menu() && !a->isSeparator() && !own.contains(a->objectName()))
-                a->setEnabled(enabled);
-        return;
-    }
-    if (element == QLatin1String("Combo2")) {
+    case E::FormatChooser:
         m_formatChooser->setEnabled(enabled);
         return;
+    default:
+        break;
     }
-    if (QToolButton *b = m_buttons.value(element)) {
-        b->setEnabled(enabled);
-        if (element != QLatin1String("SSCommand1"))
-            b->setVisible(visible);
+    QObject *target = m_elements[size_t(element)];
+    if (auto *a = qobject_cast<QAction *>(target)) {
+        a->setEnabled(enabled);
+        if (QMenu *m = a->menu()) {
+            // The entries follow their menu, so that their shortcuts do not reach past it.
+            for (QAction *entry : m->actions())
+                if (!entry->menu() && !entry->isSeparator() && !isElement(entry))
+                    entry->setEnabled(enabled);
+        }
         return;
     }
-    // Elements of later subsystems find their widget by object name.
-    if (auto *w = findChild<QWidget *>(element)) {
-        w->setEnabled(enabled);
-        w->setVisible(visible);
+    if (auto *b = qobject_cast<QToolButton *>(target)) {
+        b->setEnabled(enabled);
+        // The replace button stays hidden; it only takes the state's enabled flag.
+        if (element != E::ReplaceButton)
+            b->setVisible(visible);
     }
+}
+
+bool MainWindow::isElement(const QObject *object) const
+{
+    return std::find(m_elements.begin(), m_elements.end(), object) != m_elements.end();
 }
 
 void MainWindow::applyAllStates()
 {
-    CommandStates &states = m_program.commands();
-    for (const QString &element : states.elements())
-        applyState(element, states.isEnabled(element), states.isVisible(element));
+    const CommandStates &states = m_program.commands();
+    for (const WindowElementName &entry : kWindowElementNames)
+        applyState(entry.element, states.isEnabled(entry.element), states.isVisible(entry.element));
+    m_recordForm->setVisible(m_program.formVisibility().isVisible());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "shell/WindowElement.h"
+
 #include <QHash>
 #include <QMainWindow>
+
+#include <array>
 
 class QAction;
 class QComboBox;
@@ -42,6 +46,9 @@ public:
     QAction *action(const QString &objectName) const { return m_actions.value(objectName); }
     QMenu *menu(const QString &objectName) const { return m_menus.value(objectName); }
     QToolButton *toolButton(const QString &objectName) const { return m_buttons.value(objectName); }
+    QMenu *menu(WindowElement element) const { return menu(elementObjectName(element)); }
+    QAction *action(WindowElement element) const { return action(elementObjectName(element)); }
+    QToolButton *toolButton(WindowElement element) const;
     QComboBox *formatChooser() const { return m_formatChooser; }
     GotoDialog *gotoDialog() const { return m_gotoDialog; }
     FormatEditorPanel *formatEditor() const { return m_formatEditor; }
@@ -82,9 +89,12 @@ private:
     void buildToolbar();
     void buildStatusBar();
     void buildOutputPanels();
-    void applyState(const QString &element, bool enabled, bool visible);
+    void applyState(zitavo::WindowElement element, bool enabled, bool visible);
     void showJournalStyle();
     void applyAllStates();
+    bool isElement(const QObject *object) const;
+    QToolButton *addToolButton(WindowElement element, const QString &toolTip, const QString &iconName);
+    QAction *addAction(QMenu *menu, WindowElement element, const QString &caption);
     void layoutWindow();
     QAction *addAction(QMenu *menu, const char *name, const QString &caption);
 
@@ -110,6 +120,8 @@ private:
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     QHash<QString, QToolButton *> m_buttons;
+    // The widget or menu entry of each window element, found once the window is built.
+    std::array<QObject *, kWindowElementCount> m_elements{};
     int m_toolbarEnd = 0;
     WindowComforts *m_comforts = nullptr;
 };

@@ -39,7 +39,7 @@ void WindowComforts::addShortcuts()
         const char *action;
         QKeySequence keys;
     } shortcuts[] = {
-        {"MnuOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {elementName(WindowElement::OpenMenu), QKeySequence(Qt::CTRL | Qt::Key_O)},
         {"MnuAddrecord", QKeySequence(Qt::CTRL | Qt::Key_N)},
         {"MnuSearch", QKeySequence(Qt::CTRL | Qt::Key_F)},
         {"MnuPrintRecord", QKeySequence(Qt::CTRL | Qt::Key_P)},
@@ -52,7 +52,7 @@ void WindowComforts::addShortcuts()
 
 void WindowComforts::addRecordMoves()
 {
-    QMenu *edit = m_window.menu(QStringLiteral("MnuAnalyse"));
+    QMenu *edit = m_window.menu(WindowElement::EditMenu);
     if (!edit)
         return;
     RecordStore &store = m_window.program().store();
@@ -88,7 +88,7 @@ void WindowComforts::addTable()
     m_dock = new LibraryTableDock(m_window, *m_table);
     m_window.addDockWidget(Qt::RightDockWidgetArea, m_dock);
     m_dock->hide();
-    QMenu *edit = m_window.menu(QStringLiteral("MnuAnalyse"));
+    QMenu *edit = m_window.menu(WindowElement::EditMenu);
     if (!edit)
         return;
     QAction *toggle = m_window.addMenuAction(edit, "MnuTable", QStringLiteral("Library Table"));
@@ -102,7 +102,7 @@ void WindowComforts::addTable()
 void WindowComforts::addRecentMenu()
 {
     QMenu *file = m_window.menu(QStringLiteral("MnuDatei"));
-    QAction *open = m_window.action(QStringLiteral("MnuOpen"));
+    QAction *open = m_window.action(WindowElement::OpenMenu);
     if (!file || !open)
         return;
     m_recent = new QMenu(QStringLiteral("Recent Databases"), file);

@@ -11,7 +11,7 @@ class LibraryTableDock;
 class MainWindow;
 class ProgramSettings;
 
-// What users of a desktop program expect beyond the classic window: the shortcuts and the
+// What users of a desktop program expect beyond the window's fixed layout: the shortcuts and the
 // record moves of the Edit menu, the "Recent Databases" menu, the record count in the status
 // bar, and (with settings) the window's size and place, the splitter, the citation format and
 // the recent libraries remembered between runs.
@@ -25,7 +25,7 @@ public:
     void useSettings(ProgramSettings *settings);
     // Writes the window's state into the settings (at the end of the run).
     void saveSettings();
-    // The first start's size: the classic layout scaled to two thirds of the screen's height.
+    // The first start's size: the window's designed size scaled to two thirds of the screen's height.
     void fitToScreen();
 
     QMenu *recentMenu() const { return m_recent; }

@@ -1,5 +1,7 @@
 #include "WindowLayoutApplier.h"
 
+#include "base/ScreenDpi.h"
+#include "base/Twips.h"
 #include "shell/MainWindow.h"
 #include "shell/Program.h"
 
@@ -17,7 +19,7 @@ WindowLayoutApplier::WindowLayoutApplier(MainWindow &window) : QObject(&window),
 {
     m_window.installEventFilter(this);
 
-    if (QWidget *handle = m_window.findChild<QWidget *>(QStringLiteral("Picture3"))) {
+    if (QWidget *handle = m_window.findChild<QWidget *>(elementObjectName(WindowElement::SplitHandle))) {
         m_handle = handle;
         handle->installEventFilter(this);
     }
@@ -25,19 +27,17 @@ WindowLayoutApplier::WindowLayoutApplier(MainWindow &window) : QObject(&window),
 
 double WindowLayoutApplier::pixelsPerTwip() const
 {
-    const QScreen *screen = m_window.screen();
-    const double dpi = screen ? screen->logicalDotsPerInchX() : 96.0;
-    return (dpi > 0 ? dpi : 96.0) / 1440.0;
+    return screenDpi(m_window) / kTwipsPerInch;
 }
 
 int WindowLayoutApplier::toPixels(int twips) const
 {
-    return int(std::lround(twips * pixelsPerTwip()));
+    return twipsToPixels(twips, screenDpi(m_window));
 }
 
 int WindowLayoutApplier::toTwips(int pixels) const
 {
-    return int(std::lround(pixels / pixelsPerTwip()));
+    return pixelsToTwips(pixels, screenDpi(m_window));
 }
 
 QRect WindowLayoutApplier::pixelRect(const TwipsRect &r) const
@@ -137,12 +137,12 @@ bool WindowLayoutApplier::layoutPass()
     in.navBarHeight = WindowLayout::kNavBarHeight;
     in.handleWidth = WindowLayout::kHandleWidth;
     in.splitRatio = m_window.program().splitRatio();
-    if (const QWidget *panel = widgets.value(QStringLiteral("register_panel")).value(0))
+    if (const QWidget *panel = widgets.value(elementObjectName(WindowElement::RegisterPanel)).value(0))
         in.registerPanelHeight = twipsOf(panel).height;
     in.issueBoxLeft = WindowLayout::kLabelWidth;
     in.labelPanelWidth = WindowLayout::kLabelWidth;
     in.infoLineLeft = WindowLayout::kInfoLineLeft;
-    in.pixelTwips = std::max(1, int(std::lround(1.0 / pixelsPerTwip())));
+    in.pixelTwips = std::max(1, pixelsToTwips(1, screenDpi(m_window)));
 
     const LayoutResult result = WindowLayout::layout(in);
     if (result.searchWindowMinimized != m_minimized) {
@@ -178,7 +178,7 @@ void WindowLayoutApplier::clickLabelPanel(int index)
     const WidgetsByName widgets = widgetsByName();
     const ElementGeometry labelKey{QString::fromLatin1(WindowLayout::kLabelPanel), index, {}, {}, {}, {}};
     const QWidget *label = find(widgets, labelKey).value(0);
-    const QWidget *form = widgets.value(QStringLiteral("fields_panel")).value(0);
+    const QWidget *form = widgets.value(elementObjectName(WindowElement::RecordForm)).value(0);
     if (!label || !form)
         return;
     const LabelClick click =

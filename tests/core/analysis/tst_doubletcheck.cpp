@@ -190,7 +190,7 @@ void TstDoubletCheck::manyKeysAreAllRemembered()
 void TstDoubletCheck::filteredRecordsTakeNoPart()
 {
     QVERIFY(open({rec("Nature", "1", "1990", "1"), rec("Nature", "1", "1990", "2"), rec("Nature", "1", "1990", "3")}));
-    QVERIFY(m_store->applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE PNum > 1")));
+    QVERIFY(m_store->applyFilter(*Criteria::parse(QStringLiteral("PNum > 1"))));
     QCOMPARE(m_check->CheckDoublets().groups, 1);
     QCOMPARE(m_found->pnums(), (QList<qint32>{3, 2}));
     QVERIFY(m_store->isFiltered());

@@ -128,7 +128,7 @@ void TstStatistics::filteredAndEmptyLibraries()
     RecordStore store;
     Statistics statistics(store, port);
     QVERIFY(store.bind(library(QStringLiteral("filtered.mdb"), 5)));
-    QVERIFY(store.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE PNum > 3")));
+    QVERIFY(store.applyFilter(*Criteria::parse(QStringLiteral("PNum > 3"))));
     Statistics::Facts facts = statistics.collect();
     QCOMPARE(facts.records, 2);
     QCOMPARE(store.currentPNum(), 4);

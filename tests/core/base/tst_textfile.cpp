@@ -16,6 +16,8 @@ private slots:
     void writtenTextReadsBack();
     void readerLineEnds();
     void readerErrors();
+    void readerPieces_data();
+    void readerPieces();
     void writerUpgradesToUtf8();
     void writerKeepsOldFileOnFailure();
 };
@@ -113,6 +115,73 @@ void TstTextFile::readerErrors()
     QVERIFY(error.contains("folder"));
     QVERIFY(!TextFile::readLines(dir.filePath("missing.txt"), lines, &error));
     QVERIFY(!error.isEmpty());
+}
+
+void TstTextFile::readerPieces_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("encoding");
+    QTest::addColumn<QStringList>("lines");
+    // Long lines with characters of two, three and four bytes (or a surrogate pair) everywhere,
+    // so that some cut falls inside one; short lines between them; a line end at a cut.
+    QString longLine;
+    for (int i = 0; i < 3000; ++i)
+        longLine += QString::fromUtf8(i % 3 == 0 ? "ä€" : i % 3 == 1 ? "x😀" : "ab");
+    const QStringList lines{longLine, QStringLiteral("short"), QString(), longLine.left(1000), longLine};
+    const QString text = lines.join(QStringLiteral("\r\n"));
+    QTest::newRow("utf-8") << text.toUtf8() << QString() << lines;
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    QTest::newRow("utf-16") << QByteArray(utf16.encode(text)) << QString() << lines;
+    QString western;
+    for (int i = 0; i < 5000; ++i)
+        western += QString::fromUtf8(i % 2 ? "é" : "Müller ");
+    QTest::newRow("windows-1252") << TextCodec::encodeWindows1252(western + QStringLiteral("\nend")) << QString()
+                                  << QStringList{western, QStringLiteral("end")};
+    QStringEncoder gbk("GBK");
+    QString chinese;
+    for (int i = 0; i < 3000; ++i)
+        chinese += QString::fromUtf8(i % 2 ? "中文" : "a");
+    QTest::newRow("gbk") << QByteArray(gbk.encode(chinese + QStringLiteral("\n") + chinese)) << QStringLiteral("GBK")
+                         << QStringList{chinese, chinese};
+}
+
+// A long line comes in pieces of about the length asked for that join to the line, each whole
+// characters; the last piece of each line says so, and the line numbers count lines.
+void TstTextFile::readerPieces()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, encoding);
+    QFETCH(QStringList, lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.txt");
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    for (const qsizetype length : {qsizetype(7), qsizetype(1000), qsizetype(1) << 16}) {
+        TextLineReader reader;
+        QVERIFY(reader.open(path, encoding));
+        QStringList read{QString()};
+        QString piece;
+        bool ended = false;
+        int pieces = 0;
+        while (reader.readPiece(piece, length, ended)) {
+            ++pieces;
+            QVERIFY(piece.size() <= length + 4);
+            if (!piece.isEmpty()) {
+                QVERIFY2(!piece.front().isLowSurrogate() && !piece.back().isHighSurrogate(), "a pair was split");
+                QVERIFY2(!piece.contains(QChar::ReplacementCharacter), "a character was split");
+            }
+            read.last() += piece;
+            if (ended)
+                read.append(QString());
+        }
+        QVERIFY(read.last().isEmpty());
+        read.removeLast();
+        QCOMPARE(read, lines);
+        QCOMPARE(reader.lineNumber(), lines.size());
+        QVERIFY(pieces > lines.size() || length > 10000);
+    }
 }
 
 void TstTextFile::writerUpgradesToUtf8()

@@ -25,6 +25,10 @@ private slots:
     void badInput_data();
     void badInput();
     void asciiPreview();
+    void oneLineFiles_data();
+    void oneLineFiles();
+    void endNoteWrittenAnyWay_data();
+    void endNoteWrittenAnyWay();
 };
 
 namespace {
@@ -255,4 +259,96 @@ void TstFileImport::asciiPreview()
 }
 
 QTEST_GUILESS_MAIN(TstFileImport)
+void TstFileImport::oneLineFiles_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("records");
+    // Thousands of records on one line, so that many are cut between the pieces the line is read
+    // in; a character of several bytes in every record, and a broken record in the middle.
+    constexpr int count = 4000;
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?><xml><records>";
+    QByteArray json = "[";
+    for (int i = 1; i <= count; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        xml += "<record><contributors><authors><author><style face=\"normal\">M\xc3\xbcller, Anna</style></author>"
+               "</authors></contributors><titles><title><style face=\"normal\">Title " +
+               n + " \xe2\x82\xac</style></title></titles><dates><year>2019</year></dates></record>";
+        json += (i > 1 ? "," : "") + QByteArray("{\"title\":\"Title ") + n +
+                " \xe2\x82\xac\",\"author\":[{\"family\":\"M\xc3\xbcller\",\"given\":\"Anna\"}],"
+                "\"issued\":{\"date-parts\":[[2019]]}}";
+        if (i == count / 2) {
+            xml += "<record><titles><title>broken</titles></record>";
+            json += ",{\"title\": broken}";
+        }
+    }
+    xml += "</records></xml>";
+    json += "]";
+    QTest::newRow("endnote") << int(ImportFormat::EndNoteXml) << xml << count;
+    QTest::newRow("csljson") << int(ImportFormat::CslJson) << json << count;
+}
+
+// A file written on one line is read in pieces: every record comes out whole and in order, and the
+// broken one is named by its line.
+void TstFileImport::oneLineFiles()
+{
+    QFETCH(int, format);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, records);
+    QVERIFY(!bytes.contains('\n'));
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "one-line.txt", bytes);
+    Transcript t;
+    QCOMPARE(FileImport::run(ImportFormat(format), path, ImportOptions(), t, t, t), FileImport::Result::Done);
+    QCOMPARE(t.stored.size(), records);
+    for (int i = 0; i < records; ++i) {
+        QCOMPARE(t.stored[i][Field::Title], QStringLiteral("Title %1 \u20ac").arg(i + 1));
+        QCOMPARE(t.stored[i][Field::Author], QString::fromUtf8("Müller, A."));
+        QCOMPARE(t.stored[i][Field::Year], QStringLiteral("2019"));
+    }
+    const QStringList broken = t.messageTexts().filter(QStringLiteral("is broken"));
+    QCOMPARE(broken.size(), 1);
+    QVERIFY(broken.constFirst().endsWith(QStringLiteral(" in line 1 is broken and was skipped.")));
+}
+
+void TstFileImport::endNoteWrittenAnyWay_data()
+{
+    QTest::addColumn<QByteArray>("plain");
+    QTest::addColumn<QByteArray>("other");
+    const QByteArray plain =
+        "<record><contributors><authors><author><style face=\"normal\" size=\"100%\">Caf\xc3\xa9, Ana</style></author>"
+        "<author>Smith, J. A.</author></authors></contributors><titles><title><style face='normal'>A &amp; B &lt;C&gt;"
+        "</style> <style face=\"italic\">in vivo</style></title><secondary-title>J Biol</secondary-title></titles>"
+        "<keywords><keyword>one\ntwo</keyword></keywords><dates><year>2019</year></dates><empty/>"
+        "<volume>3</volume><number>4</number><pages>5-9</pages><notes>n &quot;q&quot; &apos;a&apos;</notes></record>";
+    const auto variant = [&plain](const char *from, const char *to) {
+        QByteArray v = plain;
+        return v.replace(from, to);
+    };
+    QTest::newRow("comment") << plain << variant("</titles>", "</titles><!-- a comment -->");
+    QTest::newRow("character reference") << plain << variant("Caf\xc3\xa9", "Caf&#233;");
+    QTest::newRow("cdata") << plain << variant("in vivo", "<![CDATA[in vivo]]>");
+    QTest::newRow("cr lf") << plain << variant("one\ntwo", "one\r\ntwo");
+    QTest::newRow("bracket") << variant("J Biol", "J Biol [x]") << variant("J Biol", "J Biol <![CDATA[[x]]]>");
+    QTest::newRow("prefix") << plain << variant("<empty/>", "<x:empty xmlns:x=\"urn:x\"/>");
+    QTest::newRow("blanks in tags") << plain << variant("<volume>3</volume>", "<volume >3</volume\n>");
+}
+
+// Records written plainly and the same records written with other means of XML read the same.
+void TstFileImport::endNoteWrittenAnyWay()
+{
+    QFETCH(QByteArray, plain);
+    QFETCH(QByteArray, other);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, "records.xml", "<xml><records>" + plain + "\n" + other + "</records></xml>");
+    Transcript t;
+    QCOMPARE(FileImport::run(ImportFormat::EndNoteXml, path, ImportOptions(), t, t, t), FileImport::Result::Done);
+    QCOMPARE(t.stored.size(), 2);
+    for (int f = 0; f < kFieldCount; ++f)
+        QCOMPARE(t.stored[1][Field(f)], t.stored[0][Field(f)]);
+    QCOMPARE(t.stored[0][Field::Author], QString::fromUtf8("Café, A., Smith, J.A."));
+    QVERIFY(t.stored[0][Field::Title].startsWith(QStringLiteral("A & B <C> in vivo")));
+    QVERIFY(t.stored[0][Field::Keywords].contains(QStringLiteral("two")));
+}
+
 #include "tst_fileimport.moc"

@@ -1,3 +1,4 @@
+#include "library/Criteria.h"
 #include "library/CriteriaCompiler.h"
 #include "library/CriteriaEvaluator.h"
 #include "library/CriteriaParser.h"
@@ -130,6 +131,8 @@ PNums memorySelect(const CriteriaEvaluator &evaluator, const QList<LiteratureRec
 class TstCriteria : public QObject {
     Q_OBJECT
 private slots:
+    void recordNumber_data();
+    void recordNumber();
     void likePattern_data();
     void likePattern();
     void likePatternRejected_data();
@@ -473,6 +476,41 @@ void TstCriteria::hugePatternRuns()
         QVERIFY(db.select(sql, hits));
         QCOMPARE(hits, expected);
     }
+}
+
+void TstCriteria::recordNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("number"); // -1: not a find by number
+    QTest::newRow("spaced") << "PNum = 12" << qint64(12);
+    QTest::newRow("bracketed, tight") << "[PNum]=12" << qint64(12);
+    QTest::newRow("lower case") << "pnum = 7" << qint64(7);
+    QTest::newRow("parenthesized") << "(PNum = 5)" << qint64(5);
+    QTest::newRow("beyond 32 bits") << "PNum = 99999999999" << qint64(99999999999);
+    QTest::newRow("negative") << "PNum = -3" << qint64(-3);
+    QTest::newRow("two numbers") << "PNum = 1 or PNum = 2" << qint64(-1);
+    QTest::newRow("other comparison") << "PNum > 3" << qint64(-1);
+    QTest::newRow("number first") << "12 = PNum" << qint64(-1);
+    QTest::newRow("text field") << "[Year] = '12'" << qint64(-1);
+    QTest::newRow("like") << "[Title] like '*12*'" << qint64(-1);
+}
+
+void TstCriteria::recordNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, number);
+    QString error;
+    const std::optional<Criteria> criteria = Criteria::parse(text, &error);
+    QVERIFY2(criteria, qPrintable(error));
+    QCOMPARE(criteria->text(), text);
+    const std::optional<qint64> found = criteria->recordNumber();
+    if (number == -1)
+        QVERIFY(!found);
+    else
+        QCOMPARE(found.value_or(-1), number);
+    // A copy shares the parsed condition.
+    const Criteria copy = *criteria;
+    QCOMPARE(&copy.condition(), &criteria->condition());
 }
 
 QTEST_GUILESS_MAIN(TstCriteria)

@@ -45,6 +45,7 @@ private slots:
     void numbersWhileLoading_data();
     void numbersWhileLoading();
     void numbersLoadWhileIdle();
+    void findByNumberReadsNoFurther();
 
 private:
     QString create(const QString &name, int records);
@@ -234,7 +235,7 @@ void TstRecordStore::filterBindsOnlyMatches()
 {
     RecordStore store;
     QVERIFY(store.bind(create("filter.mdb", 6)));
-    QVERIFY(store.applyFilter("SELECT * FROM Literature  WHERE [Keywords] like '*cell*'"));
+    QVERIFY(store.applyFilter(*Criteria::parse("[Keywords] like '*cell*'")));
     QVERIFY(store.isFiltered());
     QCOMPARE(store.recordCount(), 3);
     QCOMPARE(store.currentPNum(), 2);
@@ -242,7 +243,7 @@ void TstRecordStore::filterBindsOnlyMatches()
     QVERIFY(store.findFirst("[Title] like '*6'"));
     QCOMPARE(store.currentPNum(), 6);
     QString error;
-    QVERIFY(!store.applyFilter("SELECT * FROM Literature  WHERE [Title] like '", &error));
+    QVERIFY(!Criteria::parse("[Title] like '", &error)); // a filter that does not parse is never applied
     QVERIFY(store.refresh());
     QVERIFY(!store.isFiltered());
     QCOMPARE(store.recordCount(), 6);
@@ -258,7 +259,7 @@ void TstRecordStore::scanVisitsBoundSetInOrder()
         return values.at(0) == QStringLiteral("Title %1").arg(pnum) && index == seen.size() - 1;
     }));
     QCOMPARE(seen, (QList<qint32>{1, 2, 3, 4, 5, 6}));
-    QVERIFY(store.applyFilter("SELECT * FROM Literature  WHERE PNum > 4"));
+    QVERIFY(store.applyFilter(*Criteria::parse("PNum > 4")));
     seen.clear();
     QVERIFY(store.scan({}, [&](qsizetype, qint32 pnum, const QStringList &) {
         seen << pnum;
@@ -469,7 +470,7 @@ void TstRecordStore::numbersWhileLoading()
         {"contains", [](RecordStore &s) { return QStringLiteral("%1%2%3").arg(s.contains(10)).arg(s.contains(7)).arg(s.contains(11)); }},
         {"filter and back",
          [&](RecordStore &s) {
-             s.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE ") + apoptosis);
+             s.applyFilter(*Criteria::parse(apoptosis));
              QString seen = QString::number(s.recordCount());
              s.refresh();
              while (s.moveNext())
@@ -513,6 +514,27 @@ void TstRecordStore::numbersLoadWhileIdle()
     QCOMPARE(counted.at(0).at(0).toInt(), 8);
     QCOMPARE(store.recordNumbers(), (std::vector<qint32>{1, 2, 4, 5, 6, 8, 9, 10}));
     QCOMPARE(store.currentPNum(), 1);
+}
+
+void TstRecordStore::findByNumberReadsNoFurther()
+{
+    // A criteria that names one record number is found by its number: the list of numbers is
+    // read up to it, not the whole table.
+    RecordStore store;
+    store.setNumberChunk(2);
+    QVERIFY(store.bind(createWithGaps(true)));
+    QVERIFY(!store.numbersComplete());
+    QVERIFY(store.findFirst(QStringLiteral("[PNum] = 4")));
+    QCOMPARE(store.currentPNum(), 4);
+    QVERIFY(!store.findNext(QStringLiteral("[PNum] = 4")));
+    QCOMPARE(store.currentPNum(), 4);
+    QVERIFY(!store.findFirst(QStringLiteral("PNum = 3")));
+    QVERIFY(store.noMatch());
+    QVERIFY(!store.numbersComplete());
+    QVERIFY(store.findNumber(9));
+    QCOMPARE(store.currentPNum(), 9);
+    QVERIFY(!store.findNumber(7));
+    QCOMPARE(store.currentPNum(), 9);
 }
 
 QTEST_GUILESS_MAIN(TstRecordStore)

@@ -74,7 +74,8 @@ QList<qint32> TstSearchIndex::finds(RecordStore &store, const QString &criteria)
 
 QList<qint32> TstSearchIndex::filtered(RecordStore &store, const QString &criteria)
 {
-    if (!store.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE ") + criteria))
+    const std::optional<Criteria> parsed = Criteria::parse(criteria);
+    if (!parsed || !store.applyFilter(*parsed))
         return {-1};
     const std::vector<qint32> &numbers = store.recordNumbers();
     QList<qint32> set(numbers.begin(), numbers.end());

@@ -24,7 +24,7 @@ FormatFileContent twoFormats()
 }
 } // namespace
 
-// CitationText from the record form, the clipboard commands and the print panel's rules,
+// The citation text from the record form, the clipboard commands and the print panel's rules,
 // on a real library file.
 class TstCitationOutput : public QObject {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "base/ScriptedPort.h"
 #include "base/StatusModel.h"
 #include "output/ClipboardOutput.h"
+#include "output/ModifierClicks.h"
 #include "output/RtfDocument.h"
 
 #include <QtTest>
@@ -25,6 +26,8 @@ private slots:
     void rtf_data();
     void rtf();
     void copyAndAdd();
+    void modifierClicks_data();
+    void modifierClicks();
     void listCopy();
     void listCopyBreak();
     void emptyListEmptiesTheClipboard();
@@ -126,6 +129,36 @@ void TstClipboardOutput::emptyListEmptiesTheClipboard()
     QCOMPARE(ClipboardOutput::CopyListToClipboard({}, citationOf, port, status, port), 0);
     verifyBothFormats(port, QString());
     QCOMPARE(asked, 0);
+}
+
+void TstClipboardOutput::modifierClicks_data()
+{
+    using Add = ModifierClicks::AddAction;
+    using Clip = ModifierClicks::ClipboardAction;
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("add");
+    QTest::addColumn<int>("clipboard");
+    const auto row = [](const char *name, Qt::KeyboardModifiers modifiers, Add add, Clip clip) {
+        QTest::newRow(name) << int(modifiers) << int(add) << int(clip);
+    };
+    row("none", Qt::NoModifier, Add::AddRecord, Clip::Copy);
+    row("Shift", Qt::ShiftModifier, Add::DuplicateRecord, Clip::Add);
+    row("Ctrl", Qt::ControlModifier, Add::AddRecord, Clip::Add);
+    row("Alt", Qt::AltModifier, Add::AddRecord, Clip::Add);
+    row("Shift+Ctrl", Qt::ShiftModifier | Qt::ControlModifier, Add::AddRecord, Clip::Add);
+    row("Shift+Alt", Qt::ShiftModifier | Qt::AltModifier, Add::AddRecord, Clip::Add);
+    row("Meta", Qt::MetaModifier, Add::AddRecord, Clip::Copy);
+    row("Shift on the keypad", Qt::ShiftModifier | Qt::KeypadModifier, Add::AddRecord, Clip::Add);
+}
+
+void TstClipboardOutput::modifierClicks()
+{
+    QFETCH(int, modifiers);
+    QFETCH(int, add);
+    QFETCH(int, clipboard);
+    const auto held = Qt::KeyboardModifiers::fromInt(modifiers);
+    QCOMPARE(int(ModifierClicks::addButton(held)), add);
+    QCOMPARE(int(ModifierClicks::clipboardButton(held)), clipboard);
 }
 
 QTEST_GUILESS_MAIN(TstClipboardOutput)

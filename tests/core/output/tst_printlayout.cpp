@@ -1,5 +1,10 @@
 #include "base/ScriptedPort.h"
+#include "base/StatusModel.h"
+#include "library/RecordStore.h"
+#include "output/CitationOutput.h"
+#include "output/FormatLibrary.h"
 #include "output/PageSettingsRules.h"
+#include "output/PrintPanelState.h"
 #include "output/WrapCitationLines.h"
 
 #include <QtTest>
@@ -50,6 +55,8 @@ private slots:
     void leaveRules_data();
     void leaveRules();
     void marginCheck();
+    void previewCheck_data();
+    void previewCheck();
     void previewCaption();
 };
 
@@ -258,6 +265,42 @@ void TstPrintLayout::marginCheck()
     QCOMPARE(s.pageTexts, (QStringList{"2", "2", "2", "2", "2", "1"}));
     QCOMPARE(port.messages().size(), 2);
     QVERIFY(PageSettingsRules::checkMargins(s, 20, 28, port));
+}
+
+void TstPrintLayout::previewCheck_data()
+{
+    QTest::addColumn<bool>("fontUsable");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<bool>("drawn");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("leftAfter");
+    const QString fontMessage = QStringLiteral("Font not printable...");
+    const QString marginMessage = QStringLiteral("Margin out of space.\r\nSetting to stardard values!");
+    QTest::newRow("usable font, margins fit") << true << "2" << true << QString() << "2";
+    QTest::newRow("usable font, margins out of space") << true << "19" << false << marginMessage << "2";
+    QTest::newRow("unusable font: no margin check") << false << "19" << false << fontMessage << "19";
+    QTest::newRow("unusable font, margins fit") << false << "2" << false << fontMessage << "2";
+}
+
+void TstPrintLayout::previewCheck()
+{
+    QFETCH(bool, fontUsable);
+    QFETCH(QString, left);
+    QFETCH(bool, drawn);
+    QFETCH(QString, message);
+    QFETCH(QString, leftAfter);
+    ScriptedPort port;
+    StatusModel status;
+    RecordStore store;
+    FormatLibrary formats;
+    CitationOutput citations(formats, store, status, port);
+    PrintPanelState panel(formats, citations);
+    PrinterSettings settings = formats.printerSettings();
+    settings.pageTexts[int(PageSetting::Left)] = left;
+    formats.setPrinterSettings(settings);
+    QCOMPARE(panel.checkPreview(fontUsable, 20, 28, port), drawn);
+    QCOMPARE(port.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(formats.printerSettings().text(PageSetting::Left), leftAfter);
 }
 
 void TstPrintLayout::previewCaption()

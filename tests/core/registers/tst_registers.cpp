@@ -2,6 +2,7 @@
 #include "base/StatusModel.h"
 #include "registers/RegisterMessages.h"
 #include "registers/RegisterRecordSource.h"
+#include "registers/RegisterTabContents.h"
 #include "registers/Registers.h"
 
 #include <QSignalSpy>
@@ -75,6 +76,8 @@ private slots:
     void rebuildTruncatesAtTenMillionCharacters();
     void rebuildFailureKeepsPartialRegister();
     void rebuildOfEmptySetChangesNothing();
+    void tabContents_data();
+    void tabContents();
 
 private:
     struct Fixture {
@@ -382,6 +385,36 @@ void TstRegisters::rebuildOfEmptySetChangesNothing()
     QCOMPARE(f.registers.keyRegister().size(), 1);
     QVERIFY(!f.status.stopPanelVisible());
     QCOMPARE(formVisible.count(), 1);
+}
+
+void TstRegisters::tabContents_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<int>("list");
+    QTest::addColumn<bool>("outText");
+    QTest::addColumn<bool>("registerButtons");
+    QTest::addColumn<bool>("printButton");
+    QTest::newRow("Out") << int(Registers::OutTab) << int(DragList::None) << true << false << true;
+    QTest::newRow("Hits") << int(Registers::HitsTab) << int(DragList::HitRegister) << false << false << false;
+    QTest::newRow("Sources") << int(Registers::SourceTab) << int(DragList::SourceRegister) << false << true << false;
+    QTest::newRow("Keys") << int(Registers::KeysTab) << int(DragList::KeyRegister) << false << true << false;
+    QTest::newRow("Found") << int(Registers::FoundTab) << int(DragList::FoundRegister) << false << false << false;
+    QTest::newRow("no such tab") << 5 << int(DragList::None) << false << false << false;
+    QTest::newRow("below the first tab") << -1 << int(DragList::None) << false << false << false;
+}
+
+void TstRegisters::tabContents()
+{
+    QFETCH(int, tab);
+    QFETCH(int, list);
+    QFETCH(bool, outText);
+    QFETCH(bool, registerButtons);
+    QFETCH(bool, printButton);
+    const RegisterTabContents shown = RegisterTabContents::of(tab);
+    QCOMPARE(int(shown.list), list);
+    QCOMPARE(shown.outText, outText);
+    QCOMPARE(shown.registerButtons, registerButtons);
+    QCOMPARE(shown.printButton, printButton);
 }
 
 QTEST_GUILESS_MAIN(TstRegisters)

@@ -256,7 +256,7 @@ void TstResultLists::outputKeepsTypedTextAndAppends()
 
 void TstResultLists::entryOutsideTheRecordSetLeavesTheForm()
 {
-    QVERIFY(m_store->applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE [Title] like 'On*'")));
+    QVERIFY(m_store->applyFilter(*Criteria::parse(QStringLiteral("[Title] like 'On*'"))));
     QVERIFY(m_store->findNumber(3));
     QVERIFY(m_lists->makeRecordCurrent(2));
     QCOMPARE(m_store->form().text(Field::Title), QStringLiteral("On sand"));

@@ -59,7 +59,7 @@ void TstStoreRecordSource::rebuildCoversBoundSetAndSavesEditsFirst()
     QVERIFY(port.messages().isEmpty());
 
     // Only the records that a filter lets through.
-    QVERIFY(store.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE [Keywords] like '*p53*'")));
+    QVERIFY(store.applyFilter(*Criteria::parse(QStringLiteral("[Keywords] like '*p53*'"))));
     registers.setActiveRegister(Registers::KeysTab);
     registers.refreshActiveRegister(records);
     QCOMPARE(registers.keyRegister().entries(),

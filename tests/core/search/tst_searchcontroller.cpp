@@ -28,6 +28,8 @@ private slots:
     void cancelAtSaveQuestionBeforeTheWalk();
     void nothingStartsWhileAWalkRuns();
     void filterOnAndOff();
+    void filterShowsTheStopPanel();
+    void breakStopsTheFilter();
     void filterWithoutFieldShowsPreviousCriteria();
     void rejectedFilterLeavesTheTableBound();
     void searchSeesOnlyFilteredRecords();
@@ -331,6 +333,55 @@ void TstSearchController::filterOnAndOff()
     QCOMPARE(f.store.recordCount(), 6);
     QCOMPARE(f.store.currentPNum(), 1);
     QCOMPARE(label.constLast().at(0).toBool(), false);
+}
+
+void TstSearchController::filterShowsTheStopPanel()
+{
+    SearchFixture f;
+    QVERIFY(f.open(library()));
+    QSignalSpy panel(&f.status, &StatusModel::stopPanelVisibleChanged);
+    QList<SearchOutcome> nested;
+    f.port.setOnProcessEvents([&] {
+        // Clicks while the filter reads the records: nothing else starts.
+        nested << f.search.RunSearch();
+        f.search.ToggleFilter();
+    });
+    f.choose({"Title", "Keywords"}, "apoptosis");
+    f.search.ToggleFilter();
+    QVERIFY(f.port.processEventsCount() > 0);
+    QCOMPARE(panel.size(), 2);
+    QCOMPARE(panel.at(0).at(0).toBool(), true);
+    QCOMPARE(panel.at(1).at(0).toBool(), false);
+    QVERIFY(!nested.isEmpty());
+    QCOMPARE(nested, QList<SearchOutcome>(nested.size(), SearchOutcome::Refused));
+    QVERIFY(f.search.filterActive());
+    QCOMPARE(f.store.recordNumbers(), (std::vector<qint32>{1, 4, 6}));
+    QCOMPARE(f.search.window().filterCaption(), QStringLiteral("# ") + f.store.filterCriteria());
+    QVERIFY(!f.search.isRunning());
+}
+
+void TstSearchController::breakStopsTheFilter()
+{
+    SearchFixture f;
+    QVERIFY(f.open(library()));
+    QSignalSpy label(&f.search, &SearchController::filterStateChanged);
+    // The user's Yes to "Do you want to break ?" while the filter reads the records.
+    f.port.setOnProcessEvents([&] { f.status.setBreakRequested(true); });
+    f.choose({"Title", "Keywords"}, "apoptosis");
+    f.search.ToggleFilter();
+    QVERIFY(!f.search.filterActive());
+    QCOMPARE(f.search.window().filterCaption(), QStringLiteral("Filter is OFF"));
+    QCOMPARE(label.constLast().at(0).toBool(), false);
+    QCOMPARE(f.store.recordCount(), 6);
+    QCOMPARE(f.store.currentPNum(), 1);
+    QVERIFY(f.port.messages().isEmpty());
+    QVERIFY(!f.status.breakRequested());
+    QVERIFY(!f.status.stopPanelVisible());
+    // The next filter runs to its end.
+    f.port.setOnProcessEvents({});
+    f.search.ToggleFilter();
+    QVERIFY(f.search.filterActive());
+    QCOMPARE(f.store.recordNumbers(), (std::vector<qint32>{1, 4, 6}));
 }
 
 void TstSearchController::filterWithoutFieldShowsPreviousCriteria()

@@ -1,5 +1,6 @@
 #include "library/LibraryFile.h"
 #include "library/RecordStore.h"
+#include "library/SqliteDatabase.h"
 #include "shell/LibraryTable.h"
 #include "shell/RecordCountText.h"
 
@@ -22,6 +23,7 @@ private slots:
     void refusedFilterKeepsTheRows();
     void cellsShowOneLine();
     void recordCount();
+    void sortKeepsItsIndexInTheLibrary();
 
 private:
     QTemporaryDir m_dir;
@@ -68,7 +70,7 @@ void TstLibraryTable::rowsFollowTheBoundSet()
     QCOMPARE(table.rowOf(3), 2);
     QCOMPARE(table.rowOf(99), -1);
     QSignalSpy reset(&table, &LibraryTable::rowsReset);
-    QVERIFY(store.applyFilter(QStringLiteral("SELECT * FROM Literature  WHERE [Year] like '2005'")));
+    QVERIFY(store.applyFilter(*Criteria::parse(QStringLiteral("[Year] like '2005'"))));
     QVERIFY(reset.count() >= 1);
     QCOMPARE(table.rows(), (std::vector<qint32>{2, 4}));
     // Sorted and filtered: only the bound set's records.
@@ -172,6 +174,47 @@ void TstLibraryTable::recordCount()
     QCOMPARE(recordCountText(11, 3456), QStringLiteral("12 of 3 456"));
     QCOMPARE(recordCountText(0, 1), QStringLiteral("1 of 1"));
     QCOMPARE(recordCountText(5, 5), QStringLiteral("- of 5"));
+}
+
+namespace {
+QStringList sortIndexes(const QString &path)
+{
+    RecordStore store;
+    QStringList names;
+    if (!store.bind(path, nullptr, true))
+        return {QStringLiteral("not bound")};
+    SqliteStatement list = store.database().prepare(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'ZitavoSort%' ORDER BY name"));
+    while (list.step())
+        names << list.columnText(0);
+    return names;
+}
+} // namespace
+
+void TstLibraryTable::sortKeepsItsIndexInTheLibrary()
+{
+    {
+        RecordStore store;
+        QVERIFY(store.bind(m_path));
+        LibraryTable table(store);
+        table.sortBy(LibraryTable::Column::Year, false);
+        table.sortBy(LibraryTable::Column::Source, true);
+        table.sortBy(LibraryTable::Column::Year, true);
+        QCOMPARE(QList<qint32>(table.rows().begin(), table.rows().end()), (QList<qint32>{3, 1, 2, 4}));
+        // The index follows what is written later.
+        LiteratureRecord late = record("Early, E.", "1950", "Old", "Arch.");
+        QVERIFY(store.insertRecord(late) > 0);
+        QVERIFY(store.refresh());
+        QCOMPARE(table.rows().front(), 5);
+    }
+    QCOMPARE(sortIndexes(m_path), (QStringList{"ZitavoSortSource", "ZitavoSortYear"}));
+    // A library opened for reading only sorts all the same, without an index of its own.
+    RecordStore reader;
+    QVERIFY(reader.bind(m_path, nullptr, true));
+    LibraryTable table(reader);
+    table.sortBy(LibraryTable::Column::Title, true);
+    QCOMPARE(QList<qint32>(table.rows().begin(), table.rows().end()), (QList<qint32>{2, 3, 5, 4, 1}));
+    QCOMPARE(sortIndexes(m_path), (QStringList{"ZitavoSortSource", "ZitavoSortYear"}));
 }
 
 QTEST_GUILESS_MAIN(TstLibraryTable)

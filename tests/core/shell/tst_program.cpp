@@ -12,6 +12,9 @@ class TstProgram : public QObject {
 private slots:
     void commandStateTable_data();
     void commandStateTable();
+    void failedOpeningState_data();
+    void failedOpeningState();
+    void filterKeepsAddDisabled();
     void breakProtocol_data();
     void breakProtocol();
     void endRunsOnce();
@@ -19,27 +22,28 @@ private slots:
 
 void TstProgram::commandStateTable_data()
 {
-    QTest::addColumn<QString>("element");
+    QTest::addColumn<WindowElement>("element");
     QTest::addColumn<bool>("enabledClosed");
     QTest::addColumn<bool>("visibleClosed");
     QTest::addColumn<bool>("enabledOpen");
     QTest::addColumn<bool>("visibleOpen");
-    QTest::newRow("search_button") << "search_button" << false << false << true << true;
-    QTest::newRow("SSCommand1") << "SSCommand1" << false << true << true << true;
-    QTest::newRow("MnuImporting") << "MnuImporting" << false << true << true << true;
-    QTest::newRow("MnuCompact") << "MnuCompact" << false << true << true << true;
-    QTest::newRow("cmdAdd") << "cmdAdd" << true << false << true << true;
-    QTest::newRow("Picture3") << "Picture3" << true << false << true << true;
-    QTest::newRow("fields_panel") << "fields_panel" << true << false << true << true;
-    QTest::newRow("MnuStatistic") << "MnuStatistic" << false << true << true << true;
-    QTest::newRow("register_panel") << "register_panel" << true << false << true << true;
-    QTest::newRow("always: MnuOpen") << "MnuOpen" << true << true << true << true;
-    QTest::newRow("always: Combo2") << "Combo2" << true << true << true << true;
+    QTest::newRow("SearchButton") << WindowElement::SearchButton << false << false << true << true;
+    QTest::newRow("ReplaceButton") << WindowElement::ReplaceButton << false << true << true << true;
+    QTest::newRow("ImportMenu") << WindowElement::ImportMenu << false << true << true << true;
+    QTest::newRow("CompactMenu") << WindowElement::CompactMenu << false << true << true << true;
+    QTest::newRow("AddButton") << WindowElement::AddButton << true << false << true << true;
+    QTest::newRow("SplitHandle") << WindowElement::SplitHandle << true << false << true << true;
+    QTest::newRow("RecordForm") << WindowElement::RecordForm << true << false << true << true;
+    QTest::newRow("StatisticsMenu") << WindowElement::StatisticsMenu << false << true << true << true;
+    QTest::newRow("ChartMenu") << WindowElement::ChartMenu << false << true << true << true;
+    QTest::newRow("RegisterPanel") << WindowElement::RegisterPanel << true << false << true << true;
+    QTest::newRow("always: OpenMenu") << WindowElement::OpenMenu << true << true << true << true;
+    QTest::newRow("always: FormatChooser") << WindowElement::FormatChooser << true << true << true << true;
 }
 
 void TstProgram::commandStateTable()
 {
-    QFETCH(QString, element);
+    QFETCH(WindowElement, element);
     QFETCH(bool, enabledClosed);
     QFETCH(bool, visibleClosed);
     QFETCH(bool, enabledOpen);
@@ -51,6 +55,54 @@ void TstProgram::commandStateTable()
     states.enableDatabaseCommands();
     QCOMPARE(states.isEnabled(element), enabledOpen);
     QCOMPARE(states.isVisible(element), visibleOpen);
+}
+
+void TstProgram::failedOpeningState_data()
+{
+    QTest::addColumn<WindowElement>("element");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("visible");
+    // Taken back as if no library were open.
+    QTest::newRow("RecordForm") << WindowElement::RecordForm << true << false;
+    QTest::newRow("SearchButton") << WindowElement::SearchButton << false << false;
+    QTest::newRow("ImportMenu") << WindowElement::ImportMenu << false << true;
+    QTest::newRow("AddButton") << WindowElement::AddButton << true << false;
+    QTest::newRow("PrintButton") << WindowElement::PrintButton << true << false;
+    // Left as the open library had them.
+    QTest::newRow("ReplaceButton") << WindowElement::ReplaceButton << true << true;
+    QTest::newRow("RegisterPanel") << WindowElement::RegisterPanel << true << true;
+    QTest::newRow("CloseMenu") << WindowElement::CloseMenu << true << true;
+    QTest::newRow("ClipboardButton") << WindowElement::ClipboardButton << true << true;
+}
+
+void TstProgram::failedOpeningState()
+{
+    QFETCH(WindowElement, element);
+    QFETCH(bool, enabled);
+    QFETCH(bool, visible);
+    CommandStates states;
+    states.enableDatabaseCommands();
+    states.applyFailedOpening();
+    QVERIFY(!states.libraryOpen());
+    QCOMPARE(states.isEnabled(element), enabled);
+    QCOMPARE(states.isVisible(element), visible);
+}
+
+void TstProgram::filterKeepsAddDisabled()
+{
+    CommandStates states;
+    QSignalSpy changes(&states, &CommandStates::stateChanged);
+    states.setFilterActive(true);
+    QVERIFY(!states.isEnabled(WindowElement::AddButton));
+    states.enableDatabaseCommands();
+    QVERIFY(states.isVisible(WindowElement::AddButton));
+    QVERIFY(!states.isEnabled(WindowElement::AddButton));
+    states.setFilterActive(false);
+    QVERIFY(states.isEnabled(WindowElement::AddButton));
+    // Setting a state it already has tells no one.
+    changes.clear();
+    states.enableDatabaseCommands();
+    QCOMPARE(changes.count(), 0);
 }
 
 void TstProgram::breakProtocol_data()

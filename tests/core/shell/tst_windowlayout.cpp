@@ -1,3 +1,4 @@
+#include "library/RecordFormBoxes.h"
 #include "shell/WindowLayout.h"
 
 #include <QtTest>
@@ -32,6 +33,8 @@ QString describe(const ElementGeometry *e)
 class TstWindowLayout : public QObject {
     Q_OBJECT
 private slots:
+    void recordFormBoxes_data();
+    void recordFormBoxes();
     void startLayout_data();
     void startLayout();
     void issueRowAbuts();
@@ -329,6 +332,47 @@ void TstWindowLayout::badInputStaysSane()
         }
     }
     QCOMPARE(WindowLayout::splitRatioAfterDrag(7800, 0, 1.5), 1.5);
+}
+
+void TstWindowLayout::recordFormBoxes_data()
+{
+    QTest::addColumn<int>("label");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("0") << 0 << int(Field::Title) << "Title_text" << "TI" << false;
+    QTest::newRow("1") << 1 << int(Field::Author) << "Author_text" << "AU" << false;
+    QTest::newRow("2") << 2 << int(Field::Source) << "source_Text" << "SO" << false;
+    QTest::newRow("3") << 3 << int(Field::Keywords) << "keywords_Text" << "KY" << false;
+    QTest::newRow("4") << 4 << int(Field::Issue) << "Issue_Text" << "IS" << true;
+    QTest::newRow("5") << 5 << int(Field::Abstract) << "Abstract_Text" << "AB" << false;
+    QTest::newRow("6: no box") << 6 << -1 << QString() << QString() << false;
+    QTest::newRow("7") << 7 << int(Field::Year) << "Year_text" << "YE" << true;
+    QTest::newRow("8") << 8 << int(Field::Page) << "page_Text" << "PA" << true;
+    QTest::newRow("9") << 9 << int(Field::Storage) << "storage_text" << "NO" << true;
+    QTest::newRow("10: no box") << 10 << -1 << QString() << QString() << false;
+}
+
+// The one table of the record form's boxes, looked up both ways.
+void TstWindowLayout::recordFormBoxes()
+{
+    QFETCH(int, label);
+    QFETCH(int, field);
+    QFETCH(QString, box);
+    QFETCH(QString, caption);
+    QFETCH(bool, oneLine);
+    const RecordFormBox *entry = recordFormBoxAt(label);
+    if (field < 0) {
+        QVERIFY(!entry);
+        return;
+    }
+    QVERIFY(entry);
+    QCOMPARE(int(entry->field), field);
+    QCOMPARE(QString::fromLatin1(entry->boxName), box);
+    QCOMPARE(QString::fromLatin1(entry->caption), caption);
+    QCOMPARE(entry->oneLine, oneLine);
+    QCOMPARE(&recordFormBox(Field(field)), entry);
 }
 
 QTEST_GUILESS_MAIN(TstWindowLayout)

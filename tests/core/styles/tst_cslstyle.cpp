@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace zitavo;
@@ -16,6 +17,10 @@ private slots:
     void badStyles();
     void rendersSimpleStyle();
     void hostileItemEnds();
+    void hugeStyles_data();
+    void hugeStyles();
+    void dependentWithoutParent();
+    void missingLocaleFallsBack();
 };
 
 static QByteArray style(const QByteArray &body)
@@ -40,6 +45,10 @@ void TestCslStyle::badStyles_data()
         << style("<macro name=\"a\">\n<text macro=\"b\"/></macro><macro name=\"b\">\n<text macro=\"a\"/></macro>"
                  "<citation><layout><text macro=\"a\"/></layout></citation>")
         << QStringLiteral("s.csl, line ");
+    QTest::newRow("macro calls itself directly")
+        << style("<macro name=\"a\">\n<group><text macro=\"a\"/></group></macro>"
+                 "<citation><layout><text macro=\"a\"/></layout></citation>")
+        << QStringLiteral("s.csl, line 5: macro \"a\" calls itself");
     QTest::newRow("undefined macro") << style("<citation><layout><text macro=\"nope\"/></layout></citation>")
                                      << QStringLiteral("s.csl, line 4: macro \"nope\" is not defined");
     QTest::newRow("not CSL") << QByteArray("<html><body/></html>")
@@ -104,6 +113,84 @@ void TestCslStyle::hostileItemEnds()
     const QString out = CslWriter(*locale, CslWriter::Text).write(p.citations({c}).at(0));
     QVERIFY(out.startsWith(QStringLiteral("G F0 et al.A")));
     QCOMPARE(out.size(), 100000 + 11);
+}
+
+// Styles of about 10 MB: one very long (it parses and renders), and ones nested or chained so
+// deep that a render would exhaust its stack (refused with the line).
+void TestCslStyle::hugeStyles_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("message");
+    QByteArray wide = "<citation><layout><group delimiter=\" \">";
+    while (wide.size() < 10 * 1024 * 1024)
+        wide += "<group><text variable=\"title\" prefix=\"[\" suffix=\"]\"/><text value=\"padding padding\"/></group>\n";
+    wide += "</group></layout></citation>";
+    QTest::newRow("long") << style(wide) << QString();
+    QByteArray nested = "<citation><layout>";
+    for (int i = 0; i < 1600000; ++i)
+        nested += "<group>";
+    QTest::newRow("nested groups") << style(nested) << QStringLiteral("s.csl, line 4: elements nested more than 100 deep");
+    QByteArray chain;
+    for (int i = 0; i < 200000; ++i)
+        chain += "<macro name=\"m" + QByteArray::number(i) + "\"><text macro=\"m" + QByteArray::number(i + 1) +
+                 "\"/></macro>\n";
+    chain += "<macro name=\"m200000\"><text variable=\"title\"/></macro>\n"
+             "<citation><layout><text macro=\"m0\"/></layout></citation>";
+    QTest::newRow("macro chain") << style(chain) << QStringLiteral("s.csl, line ");
+}
+
+void TestCslStyle::hugeStyles()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, message);
+    QVERIFY(xml.size() > 5 * 1024 * 1024);
+    QString error;
+    auto s = CslStyle::fromXml(xml, QStringLiteral("s.csl"), &error);
+    if (!message.isEmpty()) {
+        QVERIFY(!s);
+        QVERIFY2(error.startsWith(message), qPrintable(error));
+        QVERIFY2(error.contains(QStringLiteral("deep")), qPrintable(error));
+        return;
+    }
+    QVERIFY2(s, qPrintable(error));
+    auto locale = CslLocale::build(QString(), s->locales());
+    CslProcessor p(s, locale);
+    p.setItems({CslItem(QJsonObject{{"id", "1"}, {"title", "T"}})});
+    CslProcessor::Citation c;
+    c.cites.push_back(CslCiteInput{QStringLiteral("1"), {}, {}, {}, {}, false, false});
+    const QString out = CslWriter(*locale, CslWriter::Text).write(p.citations({c}).at(0));
+    QVERIFY2(out.startsWith(QStringLiteral("[T]padding padding [T]padding padding")), qPrintable(out.left(80)));
+}
+
+// A dependent style whose parent is not installed names itself and the parent it misses.
+void TestCslStyle::dependentWithoutParent()
+{
+    QTemporaryDir styles;
+    QVERIFY(styles.isValid());
+    qputenv("ZITAVO_CSL_STYLES", styles.path().toUtf8());
+    const QString path = styles.filePath(QStringLiteral("journal-of-tests.csl"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\"?>\n<style xmlns=\"http://purl.org/net/xbiblio/csl\" version=\"1.0\">\n"
+               "<info><title>Journal of Tests</title><id>j</id>"
+               "<link href=\"http://www.zotero.org/styles/no-such-parent\" rel=\"independent-parent\"/></info>\n"
+               "</style>\n");
+    file.close();
+    QString error;
+    QVERIFY(!CslStyle::fromFile(path, &error));
+    qunsetenv("ZITAVO_CSL_STYLES");
+    QCOMPARE(error, QStringLiteral("journal-of-tests.csl: the parent style \"no-such-parent\" is not installed"));
+}
+
+// A locale that is not installed gives the American English terms.
+void TestCslStyle::missingLocaleFallsBack()
+{
+    const auto locale = CslLocale::build(QStringLiteral("xx-QQ"), {});
+    QVERIFY(locale);
+    if (!QFile::exists(QDir(CslLocale::localeFolder()).filePath(QStringLiteral("locales-en-US.xml"))))
+        QSKIP("the CSL locales are not installed");
+    QCOMPARE(locale->term(QStringLiteral("and")), QStringLiteral("and"));
+    QCOMPARE(locale->term(QStringLiteral("editor"), QStringLiteral("short")), QStringLiteral("ed."));
 }
 
 QTEST_GUILESS_MAIN(TestCslStyle)

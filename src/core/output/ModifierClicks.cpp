@@ -1,0 +1,16 @@
+#include "ModifierClicks.h"
+
+namespace zitavo {
+
+ModifierClicks::AddAction ModifierClicks::addButton(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers == Qt::ShiftModifier ? AddAction::DuplicateRecord : AddAction::AddRecord;
+}
+
+ModifierClicks::ClipboardAction ModifierClicks::clipboardButton(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier) ? ClipboardAction::Add
+                                                                                   : ClipboardAction::Copy;
+}
+
+} // namespace zitavo

@@ -31,13 +31,18 @@ QString CitationOutput::bibliographyText(const std::vector<LiteratureRecord> &re
 {
     if (!m_style || records.empty())
         return QString();
-    return m_style->bibliographyEntries(records).text.join(QStringLiteral("\r\n"));
+    return m_style->bibliographyEntries(records, false).text.join(QStringLiteral("\r\n"));
 }
 
 void CitationOutput::FormatCurrentRecord()
 {
+    formatCurrent(false);
+}
+
+void CitationOutput::formatCurrent(bool rich)
+{
     if (m_style) {
-        m_styledCitation = m_style->bibliographyEntries({m_store.form().record()});
+        m_styledCitation = m_style->bibliographyEntries({m_store.form().record()}, rich);
         setCitationText(m_styledCitation.text.join(QStringLiteral("\r\n")));
         return;
     }
@@ -63,7 +68,7 @@ bool CitationOutput::citationOf(qint32 pnum, QString &citation)
 
 void CitationOutput::copyCitationToClipboard()
 {
-    FormatCurrentRecord();
+    formatCurrent(true);
     if (m_style) {
         putEntriesOnClipboard(m_styledCitation);
         return;
@@ -79,7 +84,7 @@ void CitationOutput::addCitationToClipboard()
         return;
     }
     const QString before = m_port.clipboardText();
-    FormatCurrentRecord();
+    formatCurrent(true);
     // Text that another program put there keeps its words but has no formatting to keep.
     JournalStyle::Entries entries = before == m_clipboardPlain ? m_clipboardEntries
                                     : before.isEmpty()         ? JournalStyle::Entries{}

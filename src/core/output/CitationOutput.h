@@ -60,6 +60,8 @@ signals:
 
 private:
     void putEntriesOnClipboard(JournalStyle::Entries entries);
+    // FormatCurrentRecord, with the HTML and RTF of the entry kept for the clipboard.
+    void formatCurrent(bool rich);
     void copyStyledList(const QList<qint32> &pnums);
 
     FormatLibrary &m_formats;
@@ -68,7 +70,7 @@ private:
     UserPort &m_port;
     QString m_citationText;
     std::shared_ptr<const JournalStyle> m_style;
-    // the current record's entry in the three forms, while a journal style is chosen
+    // the current record's entry in the three forms, after a clipboard command
     JournalStyle::Entries m_styledCitation;
     // what this program last put on the clipboard as formatted entries: "Add to Clipboard"
     // goes on from them while the clipboard still holds their plain text

@@ -109,7 +109,7 @@ QString JournalStyle::bibliography(const std::vector<LiteratureRecord> &records,
     return entries.isEmpty() ? QString() : entries.join(u'\n') + u'\n';
 }
 
-JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<LiteratureRecord> &records) const
+JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich) const
 {
     const CslWriter text(*m_locale, CslWriter::Text);
     const CslWriter html(*m_locale, CslWriter::Html);
@@ -122,6 +122,8 @@ JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<Litera
     for (CslSpan e : spans) {
         inlineMargin(e, QStringLiteral(" "));
         out.text << text.write(e).trimmed();
+        if (!rich)
+            continue;
         out.html << html.write(e);
         out.rtf << rtf.write(e);
     }

@@ -29,13 +29,14 @@ public:
     QStringList citations(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const;
 
     // The bibliography's entries in the three forms at once, from one rendering: what the
-    // clipboard and the printout take. Entries come in the style's order.
+    // clipboard and the printout take. Entries come in the style's order. Without rich, the
+    // plain text alone (the lists and the printout need no more).
     struct Entries {
         QStringList text;
         QStringList html;
         QStringList rtf;
     };
-    Entries bibliographyEntries(const std::vector<LiteratureRecord> &records) const;
+    Entries bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich = true) const;
     // The HTML block and the RTF document around entries of the given form.
     static QString htmlBlock(const QStringList &entries);
     static QString rtfDocument(const QStringList &entries);

@@ -455,14 +455,17 @@ void MainWindow::showJournalStyle()
     const CitationOutput &citations = m_program.citations();
     const QString id = m_program.styleChooser().chosen();
     if (!citations.hasJournalStyle() || id.isEmpty()) {
+        // Hidden while empty, so that the toolbar's free area stays free (its info text).
         m_styleLabel->clear();
         m_styleLabel->setToolTip(QString());
+        m_styleLabel->hide();
         return;
     }
     const QString path = CslStyleCatalog::findStyle(id);
     const QString title = path.isEmpty() ? QString() : CslStyleCatalog::titleOf(path);
     m_styleLabel->setText(title.isEmpty() ? id : title);
     m_styleLabel->setToolTip(path);
+    m_styleLabel->show();
 }
 
 void MainWindow::applyState(WindowElement element, bool enabled, bool visible)

@@ -14,7 +14,7 @@ using namespace zitavo::bench;
 
 namespace {
 
-// CheckDoublets over the whole library: the walk, the keys, the found list sorted at its end.
+// checkDoublets over the whole library: the walk, the keys, the found list sorted at its end.
 void BM_CheckDoublets(benchmark::State &state)
 {
     RecordStore store;
@@ -25,7 +25,7 @@ void BM_CheckDoublets(benchmark::State &state)
     FoundList found;
     DoubletCheck check(store, found, status, port);
     for (auto _ : state)
-        benchmark::DoNotOptimize(check.CheckDoublets().groups);
+        benchmark::DoNotOptimize(check.checkDoublets().groups);
     state.counters["groups"] = check.doubletCount();
     state.counters["entries"] = double(found.size());
     state.SetItemsProcessed(state.iterations() * store.recordCount());

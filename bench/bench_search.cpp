@@ -55,7 +55,7 @@ struct Session {
     }
 };
 
-// RunSearch: every matching record made current, formatted and put into the found list.
+// runSearch: every matching record made current, formatted and put into the found list.
 void BM_Search(benchmark::State &state)
 {
     Session s;
@@ -66,7 +66,7 @@ void BM_Search(benchmark::State &state)
         state.PauseTiming();
         s.search.foundList().clear();
         state.ResumeTiming();
-        if (s.search.RunSearch() != SearchOutcome::Found) {
+        if (s.search.runSearch() != SearchOutcome::Found) {
             state.SkipWithError("the search found nothing");
             return;
         }
@@ -75,7 +75,7 @@ void BM_Search(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * s.store.recordCount());
 }
 
-// ToggleFilter on: the matching records become the bound set (turned off again untimed).
+// toggleFilter on: the matching records become the bound set (turned off again untimed).
 void BM_Filter(benchmark::State &state)
 {
     Session s;
@@ -85,14 +85,14 @@ void BM_Filter(benchmark::State &state)
     s.choose(kSearchFields, kSearchText);
     qint64 filtered = 0;
     for (auto _ : state) {
-        s.search.ToggleFilter();
+        s.search.toggleFilter();
         if (!s.search.filterActive()) {
             state.SkipWithError("the filter was refused");
             return;
         }
         state.PauseTiming();
         filtered = s.store.recordCount();
-        s.search.ToggleFilter();
+        s.search.toggleFilter();
         state.ResumeTiming();
     }
     state.counters["filtered"] = double(filtered);
@@ -122,7 +122,7 @@ void BM_ReplaceAll(benchmark::State &state)
     s.search.window().setReplaceText(keyword + QLatin1Char('+'));
     s.search.window().setCaseSensitive(true);
     for (auto _ : state) {
-        if (s.search.replacer().ReplaceAll() != SearchOutcome::Found) {
+        if (s.search.replacer().replaceAll() != SearchOutcome::Found) {
             state.SkipWithError("nothing was replaced");
             return;
         }

@@ -14,7 +14,7 @@
 #include "library/RecordStore.h"
 #include "registers/RegisterDrag.h"
 #include "registers/Registers.h"
-#include "shell/MainWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QApplication>
@@ -80,14 +80,14 @@ int main(int argc, char *argv[])
     search.window().setSearchText(args.at(3));
     search.window().setInclusive(true);
     if (command == QLatin1String("filter")) {
-        search.ToggleFilter();
+        search.toggleFilter();
         QCoreApplication::processEvents();
         report("filter on", clock, recordsText(program->store()));
-        search.ToggleFilter();
+        search.toggleFilter();
         QCoreApplication::processEvents();
         report("filter off", clock, recordsText(program->store()));
     } else {
-        search.RunSearch();
+        search.runSearch();
         QCoreApplication::processEvents();
         report("search", clock, QStringLiteral("%1 found").arg(search.foundList().size()));
     }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int i = 1; i < parts.size(); ++i)
         record.fields[size_t(i - 1)] = TextCodec::decode(parts.at(i));
 
-    const QString citation = CitationFormatter::FormatCitation(templ, record);
+    const QString citation = CitationFormatter::formatCitation(templ, record);
     // Each "[" gives at most one value: a field, or the authors with a joiner or " et al.".
     qsizetype longest = 0;
     for (const QString &field : record.fields)

@@ -107,7 +107,7 @@ private:
 // The SQL holds only the words the compiler writes itself; the values are all "?".
 bool onlyOurWords(QString where)
 {
-    static const QSet<QString> words{u"OR"_qs,          u"AND"_qs,    u"NOT"_qs,  u"COLLATE"_qs, u"zitavo_nocase"_qs,
+    static const QSet<QString> words{u"OR"_qs,          u"AND"_qs,    u"NOT"_qs, u"COLLATE"_qs, u"zitavo_nocase"_qs,
                                      u"zitavo_like"_qs, u"ifnull"_qs, u"PNum"_qs};
     where.remove(u"''"_qs); // ifnull(column, '')
     static const QRegularExpression allowed(u"^[A-Za-z_ (),?=<>|]*$"_qs);

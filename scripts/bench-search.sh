@@ -6,7 +6,7 @@
 #            LIKE query and printing the matching rows                            goal: within 2x
 #   scaling  the search at 1 000 000 against the search at 100 000                goal: at most 12x
 #   replace  "zitavo-cli replace" ("Replace all") changing about 10 000 records, in one transaction
-# and then bench_search (Google Benchmark) for RunSearch, the filter and "Replace all" in-process.
+# and then bench_search (Google Benchmark) for runSearch, the filter and "Replace all" in-process.
 # The machine may be shared and loaded: the CPU time (user + sys) is the steadier figure.
 # Builds in Release and generates the libraries once into $ZITAVO_BENCH_DIR (default /tmp/zitavo-bench).
 # Settings: ZITAVO_BENCH_BUILD (build folder, default build-bench), ZITAVO_BENCH_RUNS (runs per
@@ -94,6 +94,6 @@ compare "replace 1M/100k" "$r_lw" "$r_lc" "$r_sw" "$r_sc" 12
 
 if [ "${ZITAVO_BENCH_SKIP_GBENCH:-0}" != 1 ]; then
   echo
-  echo "== bench_search (in-process: RunSearch, ToggleFilter on, ReplaceAll)"
+  echo "== bench_search (in-process: runSearch, toggleFilter on, replaceAll)"
   "$build/bench/bench_search"
 fi

@@ -1,5 +1,5 @@
-#include "base/WidgetPort.h"
-#include "shell/MainWindow.h"
+#include "gui/base/WidgetPort.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 #include "shell/ProgramSettings.h"
 

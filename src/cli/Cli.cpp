@@ -1,4 +1,4 @@
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include "library/LibraryMessages.h"
 #include "library/RecordStore.h"
@@ -161,8 +161,8 @@ QByteArray recordJson(const LiteratureRecord &record)
 {
     // Keys in a fixed order, so QJsonObject (which sorts its keys) is not used.
     QByteArray out = "{\"PNum\":" + QByteArray::number(record.pnum);
-    static const char *const keys[] = {"Author", "Title", "Source", "Year", "Issue",
-                                       "Page", "Keywords", "Abstract", "Storage"};
+    static const char *const keys[] = {"Author", "Title",    "Source",   "Year",   "Issue",
+                                       "Page",   "Keywords", "Abstract", "Storage"};
     for (int i = 0; i < 9; ++i) {
         out += ",\"";
         out += keys[i];
@@ -207,7 +207,8 @@ bool parseRecordJson(const QByteArray &line, LiteratureRecord &record, QString *
 
 bool parseFields(const QString &text, QStringList &fields, QString *error)
 {
-    static const QStringList order{"Author", "Title", "Source", "Keywords", "Abstract", "Page", "Issue", "Year", "Storage"};
+    static const QStringList order{"Author", "Title", "Source", "Keywords", "Abstract",
+                                   "Page",   "Issue", "Year",   "Storage"};
     QStringList chosen;
     for (const QString &part : text.split(u',', Qt::SkipEmptyParts)) {
         const QString name = part.trimmed();
@@ -229,9 +230,7 @@ bool parseFields(const QString &text, QStringList &fields, QString *error)
     return true;
 }
 
-Progress::Progress(qint64 total) : m_total(total), m_enabled(isatty(2) && total > 0)
-{
-}
+Progress::Progress(qint64 total) : m_total(total), m_enabled(isatty(2) && total > 0) {}
 
 Progress::~Progress()
 {

@@ -1,5 +1,5 @@
 // The analysis commands of the batch tool: the doublet check and the statistics report.
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include "analysis/DoubletCheck.h"
 #include "analysis/Statistics.h"
@@ -96,7 +96,7 @@ int doubletsCommand(const QStringList &args)
         cli::Progress progress(100);
         QObject::connect(&status, &StatusModel::progressChanged,
                          [&progress](int percent) { progress.update(percent); });
-        check.CheckDoublets();
+        check.checkDoublets();
     }
     QByteArray out;
     for (const FoundList::Entry &entry : found.entries()) {

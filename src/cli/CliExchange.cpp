@@ -1,5 +1,5 @@
 // The exchange commands of the batch tool: import and export in every file format.
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include "exchange/BatchImportSink.h"
 #include "exchange/ExchangeFormat.h"

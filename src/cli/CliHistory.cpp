@@ -1,5 +1,5 @@
 // The commands of the undo history: delete, history, undo, redo.
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include "library/RecordStore.h"
 

@@ -1,5 +1,5 @@
 // The library commands of the batch tool: create, add, dump, compact.
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include "base/StatusModel.h"
 #include "library/LibraryCommands.h"
@@ -100,7 +100,8 @@ int dumpCommand(const QStringList &args)
     });
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     if (!ok)
-        return cli::fail(QStringLiteral("%1: reading failed: %2").arg(a.positional().at(0), store.database().errorMessage()));
+        return cli::fail(
+            QStringLiteral("%1: reading failed: %2").arg(a.positional().at(0), store.database().errorMessage()));
     return CliOk;
 }
 

@@ -1,5 +1,5 @@
 // The citation command of the batch tool: cite.
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include "library/RecordStore.h"
 #include "output/CitationFormatter.h"
@@ -41,14 +41,16 @@ bool loadFormats(const CliArgs &a, FormatLibrary &formats, QString &source, QStr
 int citeCommand(const QStringList &args)
 {
     CliArgs a;
-    const QStringList options{QStringLiteral("--format"), QStringLiteral("--template"), QStringLiteral("--where"),
-                              QStringLiteral("--format-file"), QStringLiteral("--style"), QStringLiteral("--locale"),
+    const QStringList options{QStringLiteral("--format"),       QStringLiteral("--template"),
+                              QStringLiteral("--where"),        QStringLiteral("--format-file"),
+                              QStringLiteral("--style"),        QStringLiteral("--locale"),
                               QStringLiteral("--output-format")};
     if (const int rc = cli::parseArgs(QStringLiteral("cite"), args, options, {}, 1, 1, a); rc >= 0)
         return rc;
     if (a.has(QStringLiteral("--style"))) {
         if (a.has(QStringLiteral("--format")) || a.has(QStringLiteral("--template")))
-            return cli::usageError(QStringLiteral("cite"), QStringLiteral("give either --style or --format/--template"));
+            return cli::usageError(QStringLiteral("cite"),
+                                   QStringLiteral("give either --style or --format/--template"));
         return cli::journalStyleOutput(QStringLiteral("cite"), a);
     }
     const bool byName = a.has(QStringLiteral("--format"));
@@ -76,7 +78,7 @@ int citeCommand(const QStringList &args)
     QByteArray out;
     cli::Progress progress(100);
     const bool ok = store.scanRecords([&](qsizetype index, const LiteratureRecord &record) {
-        out += CitationFormatter::FormatCitation(templ, record).toUtf8();
+        out += CitationFormatter::formatCitation(templ, record).toUtf8();
         out += '\n';
         if (out.size() > (1 << 20)) {
             std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -91,12 +93,14 @@ int citeCommand(const QStringList &args)
     return CliOk;
 }
 
-const CliRegistrar cite{{QStringLiteral("cite"),
-                         QStringLiteral("cite LIB (--format NAME | --template T | --style STYLE [--locale L] [--output-format text|html|rtf]) "
-                                        "[--where CRITERIA] [--format-file F]"),
-                         QStringLiteral("prints the citation of each record (or of those matching the criteria), "
-                                        "made with a format of the format file or with a template"),
-                         citeCommand}};
+const CliRegistrar cite{
+    {QStringLiteral("cite"),
+     QStringLiteral(
+         "cite LIB (--format NAME | --template T | --style STYLE [--locale L] [--output-format text|html|rtf]) "
+         "[--where CRITERIA] [--format-file F]"),
+     QStringLiteral("prints the citation of each record (or of those matching the criteria), "
+                    "made with a format of the format file or with a template"),
+     citeCommand}};
 
 } // namespace
 } // namespace zitavo

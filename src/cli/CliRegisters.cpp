@@ -1,5 +1,5 @@
 // The register command of the batch tool: rebuilds both registers and writes their files.
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include "base/StatusModel.h"
 #include "library/RecordStore.h"

@@ -1,5 +1,5 @@
 // The search commands of the batch tool: criteria, search, replace.
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include "base/StatusModel.h"
 #include "library/RecordEditor.h"
@@ -133,7 +133,7 @@ int searchCommand(const QStringList &args)
             out.clear();
         }
     });
-    const SearchOutcome outcome = session.search.RunSearch();
+    const SearchOutcome outcome = session.search.runSearch();
     std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
     return outcome == SearchOutcome::Found || outcome == SearchOutcome::NothingFound ? CliOk : CliFailed;
 }
@@ -167,7 +167,7 @@ int replaceCommand(const QStringList &args)
         registers.loadRegisterFiles(path);
         session.search.replacer().setRegisters(&registers);
     }
-    const SearchOutcome outcome = session.search.replacer().ReplaceAll();
+    const SearchOutcome outcome = session.search.replacer().replaceAll();
     if (outcome != SearchOutcome::Found && outcome != SearchOutcome::NothingFound)
         return CliFailed;
     cli::printErr(QString::number(session.search.replacer().foundCount()) + SearchMessages::foundSuffix);
@@ -196,10 +196,12 @@ int indexCommand(const QStringList &args)
         return CliOk;
     }
     cli::Progress progress(100);
-    const SearchIndex::Result result = store.buildSearchIndex([&progress](int percent) {
-        progress.update(percent);
-        return true;
-    }, &error);
+    const SearchIndex::Result result = store.buildSearchIndex(
+        [&progress](int percent) {
+            progress.update(percent);
+            return true;
+        },
+        &error);
     if (result != SearchIndex::Result::Built)
         return cli::fail(QStringLiteral("%1: the search index could not be built: %2").arg(path, error));
     return CliOk;

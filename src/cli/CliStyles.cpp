@@ -1,6 +1,6 @@
 // The journal-style commands of the batch tool: styles, bibliography, the --style form of
 // cite, and csl-fixture for the CSL processor test suite.
-#include "Cli.h"
+#include "cli/Cli.h"
 
 #include "library/RecordStore.h"
 #include "output/JournalStyle.h"

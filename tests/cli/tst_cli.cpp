@@ -31,7 +31,8 @@ void TstCli::createAddDumpCompact()
     QCOMPARE(run({"create", lib}).code, 0);
     QVERIFY(QFile::exists(path("lib ü.key")));
     QVERIFY(QFile::exists(path("lib ü.src")));
-    Result r = run({"add", lib}, "{\"PNum\":99,\"Title\":\"NF-κB\",\"Year\":\"1996a\"}\n\n{\"Author\":\"Smith, J.\"}\n");
+    Result r =
+        run({"add", lib}, "{\"PNum\":99,\"Title\":\"NF-κB\",\"Year\":\"1996a\"}\n\n{\"Author\":\"Smith, J.\"}\n");
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QByteArray("2\n3\n"));
     r = run({"dump", lib, "--where", "[Title] like '*κb*'"});

@@ -90,8 +90,7 @@ void TstCliAnalysis::stats()
     const Result r = run({"stats", QStringLiteral("Small.mdb")});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QByteArray());
-    QCOMPARE(r.out, "File\t" + lib.toUtf8() + "\nStatus\tNormal\nSize\t " +
-                        QByteArray::number(QFileInfo(lib).size()) +
+    QCOMPARE(r.out, "File\t" + lib.toUtf8() + "\nStatus\tNormal\nSize\t " + QByteArray::number(QFileInfo(lib).size()) +
                         " bytes\nRecords\t 3 records\n\t 2 keywords\n\t 2 sources\n\t 0 records found\n"
                         "\t 0 'hit'-records\n");
 }

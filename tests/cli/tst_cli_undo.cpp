@@ -55,9 +55,9 @@ void TstCliUndo::eachStep_data()
     QTest::addColumn<QString>("description");
     QTest::newRow("replace") << QStringList{"replace", "lib.mdb", "--fields", "Title", "fox", "hen"}
                              << "Replace all: 2 records";
-    QTest::newRow("delete") << QStringList{"delete", "lib.mdb", "--where", "Title like '*fox*'"}
-                            << "Delete: 2 records";
-    QTest::newRow("import") << QStringList{"import", "medline", "lib.mdb", ZITAVO_TEST_DATA "/medline/three-references.txt"}
+    QTest::newRow("delete") << QStringList{"delete", "lib.mdb", "--where", "Title like '*fox*'"} << "Delete: 2 records";
+    QTest::newRow("import") << QStringList{"import", "medline", "lib.mdb",
+                                           ZITAVO_TEST_DATA "/medline/three-references.txt"}
                             << "Import: 3 records";
     QTest::newRow("add") << QStringList{"add", "lib.mdb"} << "Add: record 5";
 }

@@ -95,7 +95,8 @@ FormatFileContent formatVersion(int version)
     content.printer.fontIndex = version;
     for (int i = 1; i <= 2000; ++i) {
         content.names.append(QStringLiteral("Format %1 of version %2").arg(i).arg(version));
-        content.templates.append(QStringLiteral("[Au1, Au2 & Au3] ([Year]): [Title]. v%1\r\n").arg(version).repeated(8));
+        content.templates.append(
+            QStringLiteral("[Au1, Au2 & Au3] ([Year]): [Title]. v%1\r\n").arg(version).repeated(8));
         content.entries.append(FormatEntry{content.names.last(), i});
     }
     return content;
@@ -202,7 +203,8 @@ void TstCrashSafety::importKilledLeavesWholeRecords()
         QProcess writer;
         writer.setStandardOutputFile(QProcess::nullDevice());
         writer.setStandardErrorFile(QProcess::nullDevice());
-        writer.start(QStringLiteral(ZITAVO_CLI_PATH), {QStringLiteral("import"), QStringLiteral("medline"), library, medline});
+        writer.start(QStringLiteral(ZITAVO_CLI_PATH),
+                     {QStringLiteral("import"), QStringLiteral("medline"), library, medline});
         writer.waitForStarted();
         // The rollback journal appears with the first record written.
         while (!QFile::exists(journal) && writer.state() == QProcess::Running)
@@ -230,7 +232,8 @@ void TstCrashSafety::importKilledLeavesWholeRecords()
         const qint64 delay = random.bounded(fullWrite * 9 / 10);
         killed += run(delay) ? 1 : 0;
         problem = checkLibrary(library, sink.records, &stored);
-        QVERIFY2(problem.isEmpty(), qPrintable(QStringLiteral("after a kill %1 ms into the import: %2").arg(delay).arg(problem)));
+        QVERIFY2(problem.isEmpty(),
+                 qPrintable(QStringLiteral("after a kill %1 ms into the import: %2").arg(delay).arg(problem)));
     }
     QVERIFY2(killed > 0, "no kill came while the import ran");
     // The library takes a whole import again after the kills.

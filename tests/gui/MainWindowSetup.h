@@ -1,7 +1,7 @@
 #pragma once
 
-#include "registers/ListDropFilter.h"
-#include "shell/MainWindow.h"
+#include "gui/registers/ListDropFilter.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAbstractScrollArea>

@@ -1,10 +1,10 @@
 #include "MainWindowSetup.h"
 #include "analysis/DoubletCheck.h"
-#include "analysis/DoubletPanel.h"
-#include "analysis/StatisticsChartWindow.h"
+#include "gui/analysis/DoubletPanel.h"
+#include "gui/analysis/StatisticsChartWindow.h"
 #include "base/ScriptedPort.h"
 #include "search/FoundList.h"
-#include "shell/MainWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>
@@ -248,9 +248,10 @@ void TstAnalysisGui::chartOpensAndExports()
     // A file that cannot be written is reported, not passed over.
     m_port->queueFile(m_dir->filePath(QStringLiteral("no/such/folder/years.png")));
     QTest::mouseClick(window->exportButton(StatisticsChart::ImageFormat::Png), Qt::LeftButton);
-    QCOMPARE(m_port->messageTexts(),
-             QStringList{QStringLiteral("The chart could not be written to %1.")
-                             .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("no/such/folder/years.png"))))});
+    QCOMPARE(
+        m_port->messageTexts(),
+        QStringList{QStringLiteral("The chart could not be written to %1.")
+                        .arg(QDir::toNativeSeparators(m_dir->filePath(QStringLiteral("no/such/folder/years.png"))))});
     // Cancelled: nothing written, nothing said.
     m_port->clear();
     QTest::mouseClick(window->exportButton(StatisticsChart::ImageFormat::Svg), Qt::LeftButton);

@@ -1,27 +1,27 @@
 #include "MainWindowSetup.h"
-#include "base/ClickLabel.h"
-#include "base/MenuMnemonics.h"
+#include "gui/base/ClickLabel.h"
+#include "gui/base/MenuMnemonics.h"
 #include "base/ScriptedPort.h"
 #include "base/StatusModel.h"
-#include "base/WidgetPort.h"
-#include "library/FieldTextBox.h"
-#include "library/GotoDialog.h"
+#include "gui/base/WidgetPort.h"
+#include "gui/library/FieldTextBox.h"
+#include "gui/library/GotoDialog.h"
 #include "library/LibraryFile.h"
-#include "library/RecordFormView.h"
+#include "gui/library/RecordFormView.h"
 #include "library/RecordStore.h"
 #include "output/FormatLibrary.h"
 #include "output/PrintPanelState.h"
 #include "registers/Registers.h"
 #include "search/SearchController.h"
-#include "search/SearchForm.h"
-#include "shell/InfoLine.h"
+#include "gui/search/SearchForm.h"
+#include "gui/shell/InfoLine.h"
 #include "shell/LibraryTable.h"
-#include "shell/LibraryTableDock.h"
-#include "shell/MainWindow.h"
+#include "gui/shell/LibraryTableDock.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 #include "shell/ProgramSettings.h"
 #include "shell/RecordCountText.h"
-#include "shell/WindowComforts.h"
+#include "gui/shell/WindowComforts.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -146,7 +146,8 @@ void TstFirstMinutes::enterInTheSearchTextRunsTheSearch()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QVERIFY(!openLibrary({record("Apoptosis in liver"), record("Cell cycle"), record("Zebrafish apoptosis")}).isEmpty());
+    QVERIFY(
+        !openLibrary({record("Apoptosis in liver"), record("Cell cycle"), record("Zebrafish apoptosis")}).isEmpty());
     SearchForm *form = showSearchWindow();
     QVERIFY(form);
     form->fieldList()->item(1)->setSelected(true); // Title
@@ -174,9 +175,9 @@ void TstFirstMinutes::altLetterOpensTheMenuAndNeverTypes()
     file->close();
     // A letter that no menu uses, and Ctrl+Alt, type nothing either.
     title->setFocus();
-    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::AltModifier),
-                                             Qt::KeyboardModifiers(Qt::AltModifier | Qt::ControlModifier),
-                                             Qt::KeyboardModifiers(Qt::ControlModifier)})
+    for (const Qt::KeyboardModifiers mods :
+         {Qt::KeyboardModifiers(Qt::AltModifier), Qt::KeyboardModifiers(Qt::AltModifier | Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::ControlModifier)})
         QTest::keyClick(title, Qt::Key_Q, mods);
     QCOMPARE(title->toPlainText(), QStringLiteral("Title"));
     auto *storage = qobject_cast<QLineEdit *>(widget("storage_text"));
@@ -215,13 +216,15 @@ void TstFirstMinutes::everyMenuHasUniqueMnemonics()
     }
     // The captions read as before.
     QCOMPARE(QString(m_window->action("MnuCreate")->text()).remove(u'&'), QStringLiteral("Create Database"));
-    QCOMPARE(MenuMnemonics::choose({"Open", "Other", "&Print", "Paste"}), (QStringList{"&Open", "O&ther", "&Print", "P&aste"}));
+    QCOMPARE(MenuMnemonics::choose({"Open", "Other", "&Print", "Paste"}),
+             (QStringList{"&Open", "O&ther", "&Print", "P&aste"}));
 }
 
 void TstFirstMinutes::boxesShowWholeLinesAndTheirStart()
 {
-    LiteratureRecord r = record(QStringLiteral("Line one of a title that goes on and on\nline two\nline three\nline four\nline five"),
-                                QStringLiteral("Author"), QStringLiteral("k1\nk2\nk3\nk4\nk5\nk6"));
+    LiteratureRecord r =
+        record(QStringLiteral("Line one of a title that goes on and on\nline two\nline three\nline four\nline five"),
+               QStringLiteral("Author"), QStringLiteral("k1\nk2\nk3\nk4\nk5\nk6"));
     r[Field::Storage] = QStringLiteral("PMID: 31234567; DOI: 10.1000/very.long.identifier.2024.12345");
     QVERIFY(!openLibrary({r}).isEmpty());
     QApplication::processEvents();
@@ -234,7 +237,11 @@ void TstFirstMinutes::boxesShowWholeLinesAndTheirStart()
         QVERIFY(!lines.isEmpty());
         for (const QRectF &line : lines)
             QVERIFY2(line.bottom() <= bottom + 0.5 || line.top() >= bottom - 0.5,
-                     qPrintable(QStringLiteral("%1: line at %2..%3, box %4").arg(QLatin1String(name)).arg(line.top()).arg(line.bottom()).arg(bottom)));
+                     qPrintable(QStringLiteral("%1: line at %2..%3, box %4")
+                                    .arg(QLatin1String(name))
+                                    .arg(line.top())
+                                    .arg(line.bottom())
+                                    .arg(bottom)));
     }
     auto *title = m_window->findChild<FieldTextBox *>(QStringLiteral("Title_text"));
     QVERIFY(title->verticalScrollBar()->isVisible());
@@ -365,7 +372,8 @@ void TstFirstMinutes::searchWindowOpensBesideWithAllFields()
     QListWidget *list = form->fieldList();
     QCOMPARE(list->count(), 9);
     for (int i = 0; i < list->count(); ++i)
-        QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(i))), qPrintable(list->item(i)->text()));
+        QVERIFY2(list->viewport()->rect().contains(list->visualItemRect(list->item(i))),
+                 qPrintable(list->item(i)->text()));
 }
 
 void TstFirstMinutes::newDatabaseCreatesWithExtension()
@@ -461,11 +469,16 @@ void TstFirstMinutes::shortcutsMoveAndOpen()
 {
     QVERIFY(!openLibrary({record("A"), record("B"), record("C")}).isEmpty());
     const QList<std::pair<const char *, QKeySequence>> expected = {
-        {"MnuOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},          {"MnuAddrecord", QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {"MnuSearch", QKeySequence(Qt::CTRL | Qt::Key_F)},        {"MnuGoto", QKeySequence(Qt::CTRL | Qt::Key_G)},
-        {"MnuPrintRecord", QKeySequence(Qt::CTRL | Qt::Key_P)},   {"MnuCopy", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
-        {"MnuFirstRecord", QKeySequence(Qt::CTRL | Qt::Key_Home)}, {"MnuLastRecord", QKeySequence(Qt::CTRL | Qt::Key_End)},
-        {"MnuPreviousRecord", QKeySequence(Qt::Key_PageUp)},      {"MnuNextRecord", QKeySequence(Qt::Key_PageDown)},
+        {"MnuOpen", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"MnuAddrecord", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"MnuSearch", QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {"MnuGoto", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"MnuPrintRecord", QKeySequence(Qt::CTRL | Qt::Key_P)},
+        {"MnuCopy", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
+        {"MnuFirstRecord", QKeySequence(Qt::CTRL | Qt::Key_Home)},
+        {"MnuLastRecord", QKeySequence(Qt::CTRL | Qt::Key_End)},
+        {"MnuPreviousRecord", QKeySequence(Qt::Key_PageUp)},
+        {"MnuNextRecord", QKeySequence(Qt::Key_PageDown)},
     };
     for (const auto &[name, keys] : expected)
         QCOMPARE(m_window->action(QString::fromLatin1(name))->shortcut(), keys);
@@ -568,7 +581,8 @@ void TstFirstMinutes::tableShowsTheLibraryAndFollowsTheRecord()
     QVERIFY(!dock->isVisible());
     const int classicWidth = m_window->width();
     const int clientWidth = m_window->centralWidget()->width();
-    QVERIFY(!openLibrary({record("Zebrafish", "Miller"), record("Apoptosis", "Adams"), record("Cell cycle", "Zorn")}).isEmpty());
+    QVERIFY(!openLibrary({record("Zebrafish", "Miller"), record("Apoptosis", "Adams"), record("Cell cycle", "Zorn")})
+                 .isEmpty());
     // The test screen has little room beside the main window: the table waits for Ctrl+T.
     const QRect screen = m_window->screen()->availableGeometry();
     if (screen.right() - m_window->frameGeometry().right() < m_window->twips(6500)) {
@@ -579,7 +593,11 @@ void TstFirstMinutes::tableShowsTheLibraryAndFollowsTheRecord()
     QVERIFY(m_window->action("MnuTable")->isChecked());
     // The record form and register panel keep their room.
     QVERIFY(m_window->width() > classicWidth);
-    QVERIFY2(m_window->frameGeometry().right() <= m_window->screen()->availableGeometry().right(), qPrintable(QStringLiteral("%1 %2 %3").arg(m_window->frameGeometry().left()).arg(m_window->frameGeometry().right()).arg(m_window->screen()->availableGeometry().right())));
+    QVERIFY2(m_window->frameGeometry().right() <= m_window->screen()->availableGeometry().right(),
+             qPrintable(QStringLiteral("%1 %2 %3")
+                            .arg(m_window->frameGeometry().left())
+                            .arg(m_window->frameGeometry().right())
+                            .arg(m_window->screen()->availableGeometry().right())));
     QVERIFY(qAbs(m_window->centralWidget()->width() - clientWidth) <= 2);
     QTableView *view = dock->view();
     QCOMPARE(view->model()->rowCount(), 3);

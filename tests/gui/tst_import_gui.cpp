@@ -1,11 +1,11 @@
 #include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
-#include "exchange/AsciiImportPanel.h"
+#include "gui/exchange/AsciiImportPanel.h"
 #include "exchange/ExchangeMessages.h"
-#include "exchange/FieldImportPanel.h"
+#include "gui/exchange/FieldImportPanel.h"
 #include "exchange/ImportEncodings.h"
-#include "library/RecordFormView.h"
-#include "shell/MainWindow.h"
+#include "gui/library/RecordFormView.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
-#include "library/RecordFormView.h"
-#include "shell/InfoLineTracker.h"
-#include "shell/MainWindow.h"
+#include "gui/library/RecordFormView.h"
+#include "gui/shell/InfoLineTracker.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QCheckBox>

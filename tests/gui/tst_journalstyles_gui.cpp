@@ -2,13 +2,13 @@
 #include "base/ScriptedPort.h"
 #include "library/LibraryFile.h"
 #include "library/RecordStore.h"
-#include "output/JournalStyleDialog.h"
-#include "output/PrintPanel.h"
-#include "output/PrintPreview.h"
-#include "shell/MainWindow.h"
+#include "gui/output/JournalStyleDialog.h"
+#include "gui/output/PrintPanel.h"
+#include "gui/output/PrintPreview.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 #include "shell/ProgramSettings.h"
-#include "shell/WindowComforts.h"
+#include "gui/shell/WindowComforts.h"
 #include "styles/CslStyleCatalog.h"
 
 #include <QAction>
@@ -196,7 +196,7 @@ void TstJournalStylesGui::copyRecordAndFoundList()
     FoundList &found = m_program->search().foundList();
     for (const qint32 pnum : {2, 3, 1}) {
         QVERIFY(m_program->store().findNumber(pnum));
-        m_program->citations().FormatCurrentRecord();
+        m_program->citations().formatCurrentRecord();
         found.add(m_program->citations().citationText(), pnum);
     }
     QVERIFY(dropList(m_window->toolButton("clipboard_button0"), DragList::FoundRegister));

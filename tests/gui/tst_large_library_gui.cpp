@@ -1,18 +1,18 @@
 #include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
-#include "library/GotoDialog.h"
+#include "gui/library/GotoDialog.h"
 #include "library/LibraryFile.h"
 #include "library/RecordStore.h"
 #include "library/SqliteDatabase.h"
-#include "base/ClickLabel.h"
-#include "registers/RegisterPanel.h"
+#include "gui/base/ClickLabel.h"
+#include "gui/registers/RegisterPanel.h"
 #include "registers/Registers.h"
 #include "search/SearchController.h"
-#include "shell/InfoLine.h"
+#include "gui/shell/InfoLine.h"
 #include "shell/LibraryTable.h"
-#include "shell/MainWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
-#include "shell/WindowComforts.h"
+#include "gui/shell/WindowComforts.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -199,7 +199,7 @@ void TstLargeLibraryGui::filterShowsTheStopPanelWhileTheNumbersLoad()
     QVERIFY(stop);
     bool stopShown = false;
     m_port->setOnProcessEvents([&] { stopShown = stopShown || stop->isVisible(); });
-    search.ToggleFilter();
+    search.toggleFilter();
     m_port->setOnProcessEvents({});
     QVERIFY(stopShown);
     QVERIFY(!stop->isVisible());
@@ -212,7 +212,7 @@ void TstLargeLibraryGui::filterShowsTheStopPanelWhileTheNumbersLoad()
     QCOMPARE(title(), QStringLiteral("Record 1"));
     QCOMPARE(countText(), QStringLiteral("1 of 11"));
 
-    search.ToggleFilter();
+    search.toggleFilter();
     QVERIFY(!search.filterActive());
     QCOMPARE(title(), QStringLiteral("Record 1"));
     click("Data1_last");

@@ -1,11 +1,11 @@
 #include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
-#include "library/GotoDialog.h"
-#include "library/RecordFormView.h"
+#include "gui/library/GotoDialog.h"
+#include "gui/library/RecordFormView.h"
 #include "library/LibraryFile.h"
-#include "shell/MainWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
-#include "shell/WindowElements.h"
+#include "gui/shell/WindowElements.h"
 
 #include <QAction>
 #include <QApplication>
@@ -99,7 +99,8 @@ void TstMainWindow::startUpState()
         QVERIFY2(!m_window->action(off)->isEnabled(), off);
     for (const char *off : {"MnuImporting", "MnuExporting", "MnuAnalyse"})
         QVERIFY2(!m_window->menu(off)->menuAction()->isEnabled(), off);
-    for (const char *on : {"MnuCreate", "MnuOpen", "MnuRenameDatabase", "MnuDeleteDatabase", "MnuPrinterSetup", "MnuExit"})
+    for (const char *on :
+         {"MnuCreate", "MnuOpen", "MnuRenameDatabase", "MnuDeleteDatabase", "MnuPrinterSetup", "MnuExit"})
         QVERIFY2(m_window->action(on)->isEnabled(), on);
     QCOMPARE(widget("Filter_Label")->property("text").toString(), QStringLiteral("OFF"));
     QVERIFY(!widget("SSPanel3")->isVisible());
@@ -114,14 +115,14 @@ void TstMainWindow::menusHaveTheirCaptions()
     QStringList file;
     for (QAction *a : m_window->menu("MnuDatei")->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : QString(a->text()).remove(u'&'));
-    QCOMPARE(file, (QStringList{"Create Database", "Open Database", "Recent Databases", "-", "Import...", "Export...", "-",
-                                "File Management", "-", "Printer Setup", "-", "Exit Program"}));
+    QCOMPARE(file, (QStringList{"Create Database", "Open Database", "Recent Databases", "-", "Import...", "Export...",
+                                "-", "File Management", "-", "Printer Setup", "-", "Exit Program"}));
     QStringList import;
     for (QAction *a : m_window->menu("MnuImporting")->actions())
         import << a->objectName();
     // The first six import formats in their order; the newer exchange formats follow them.
-    QCOMPARE(import.mid(0, 6), (QStringList{"MnuImport", "MnuMedline", "MnuImport_BA", "MnuMEDLARS", "MnuHTM",
-                                            "MnuImportFieldFormat"}));
+    QCOMPARE(import.mid(0, 6),
+             (QStringList{"MnuImport", "MnuMedline", "MnuImport_BA", "MnuMEDLARS", "MnuHTM", "MnuImportFieldFormat"}));
 }
 
 void TstMainWindow::createTypeMoveAndReadBack()
@@ -183,7 +184,11 @@ void TstMainWindow::createOnExistingNameAltersNothing()
 {
     const QString lib = path("old.mdb");
     QVERIFY(LibraryFile::create(lib, nullptr));
-    const QByteArray before = [&] { QFile f(lib); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(lib);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     m_port->queueFile(lib);
     trigger("MnuCreate");
     QCOMPARE(m_port->messages().size(), 1);

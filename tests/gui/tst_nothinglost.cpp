@@ -2,8 +2,8 @@
 #include "base/ScriptedPort.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryMessages.h"
-#include "library/RecordFormView.h"
-#include "shell/MainWindow.h"
+#include "gui/library/RecordFormView.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>
@@ -298,7 +298,8 @@ void TstNothingLost::undoMenuNamesTheStep()
     QCOMPARE(storedTitle(3), QStringLiteral("three"));
     QCOMPARE(m_program->store().currentPNum(), 3);
     QCOMPARE(m_window->recordForm()->boxText(Field::Title), QStringLiteral("three"));
-    QCOMPARE(m_port->messageTexts().constLast(), QStringLiteral("You should refresh the keyword- and source-register."));
+    QCOMPARE(m_port->messageTexts().constLast(),
+             QStringLiteral("You should refresh the keyword- and source-register."));
     QCOMPARE(redo->text().remove(QLatin1Char('&')), QStringLiteral("Redo Edit (record 3)"));
     redo->trigger();
     QCOMPARE(storedTitle(3), QStringLiteral("three changed"));

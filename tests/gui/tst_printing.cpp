@@ -1,9 +1,9 @@
 #include "MainWindowSetup.h"
 #include "base/ScriptedPort.h"
-#include "output/CitationPainter.h"
-#include "output/PrintPanel.h"
-#include "output/PrintPreview.h"
-#include "shell/MainWindow.h"
+#include "gui/output/CitationPainter.h"
+#include "gui/output/PrintPanel.h"
+#include "gui/output/PrintPreview.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>

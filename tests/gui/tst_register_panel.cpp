@@ -1,11 +1,11 @@
 #include "MainWindowSetup.h"
-#include "base/ClickLabel.h"
+#include "gui/base/ClickLabel.h"
 #include "base/ScriptedPort.h"
-#include "library/RecordFormView.h"
-#include "registers/ListDropFilter.h"
-#include "registers/RegisterListView.h"
-#include "registers/RegisterPanel.h"
-#include "shell/MainWindow.h"
+#include "gui/library/RecordFormView.h"
+#include "gui/registers/ListDropFilter.h"
+#include "gui/registers/RegisterListView.h"
+#include "gui/registers/RegisterPanel.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QApplication>
@@ -46,7 +46,10 @@ private:
     QWidget *widget(const QString &name) const { return m_window->findChild<QWidget *>(name); }
     RegisterPanel *panel() const { return m_window->findChild<RegisterPanel *>(); }
     RegisterListView *list(DragList kind) const { return panel()->list(kind); }
-    QPlainTextEdit *box(Field field) const { return qobject_cast<QPlainTextEdit *>(m_window->recordForm()->box(field)); }
+    QPlainTextEdit *box(Field field) const
+    {
+        return qobject_cast<QPlainTextEdit *>(m_window->recordForm()->box(field));
+    }
     // A library of records 1 to 4 titled "", "On sand", "On rock", "Alpha", opened in the window.
     void openLibrary();
     void clickTab(int index) { QTest::mouseClick(panel()->tab(index), Qt::LeftButton); }
@@ -131,11 +134,16 @@ void TstRegisterPanel::tabsShowTheirListAndButtons_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("registerButtons");
     QTest::addColumn<bool>("printButton");
-    QTest::newRow("Key's") << 3 << "Key's" << "key_register" << true << false;
-    QTest::newRow("Source") << 2 << "Source" << "source_register" << true << false;
-    QTest::newRow("Hits") << 1 << "Hits" << "hit_register" << false << false;
-    QTest::newRow("Found") << 4 << "Found" << "found_register" << false << false;
-    QTest::newRow("Out") << 0 << "Out" << "out_text" << false << true;
+    QTest::newRow("Key's") << 3 << "Key's"
+                           << "key_register" << true << false;
+    QTest::newRow("Source") << 2 << "Source"
+                            << "source_register" << true << false;
+    QTest::newRow("Hits") << 1 << "Hits"
+                          << "hit_register" << false << false;
+    QTest::newRow("Found") << 4 << "Found"
+                           << "found_register" << false << false;
+    QTest::newRow("Out") << 0 << "Out"
+                         << "out_text" << false << true;
 }
 
 void TstRegisterPanel::tabsShowTheirListAndButtons()
@@ -334,7 +342,8 @@ void TstRegisterPanel::listDropsOnTabsButtonsAndOutput()
     const QString expected = QStringLiteral("Alpha\r\nAlpha\r\nOn sand\r\nOn sand\r\nOn sand\r\nAlpha\r\n"
                                             "Alpha\r\nAlpha\r\nOn sand\r\nOn sand\r\n");
     QCOMPARE(m_program->resultLists().outText(), expected);
-    QCOMPARE(panel()->outText()->toPlainText(), QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(panel()->outText()->toPlainText(),
+             QString(expected).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TstRegisterPanel::outputTextPrintAndClipboard()
@@ -392,8 +401,9 @@ void TstRegisterPanel::dragAfterTheSaveCheckBeepsInstead()
     // The save check ended the drag: moving on must not start one (it would block the test).
     QVERIFY(!m_program->resultLists().drag().dragValid());
     const int beeps = m_port->beeps();
-    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 0)), view->viewport()->mapToGlobal(QPointF(at + QPoint(40, 0))),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(40, 0)),
+                     view->viewport()->mapToGlobal(QPointF(at + QPoint(40, 0))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &move);
     QCOMPARE(m_port->beeps(), beeps + 1);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);

@@ -3,8 +3,8 @@
 #include "library/LibraryFile.h"
 #include "library/RecordStore.h"
 #include "search/SearchController.h"
-#include "search/SearchForm.h"
-#include "shell/MainWindow.h"
+#include "gui/search/SearchForm.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>

@@ -1,10 +1,10 @@
 #include "MainWindowSetup.h"
-#include "base/ClickLabel.h"
+#include "gui/base/ClickLabel.h"
 #include "base/ScriptedPort.h"
-#include "library/RecordFormView.h"
-#include "shell/MainWindow.h"
+#include "gui/library/RecordFormView.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
-#include "shell/WindowLayoutApplier.h"
+#include "gui/shell/WindowLayoutApplier.h"
 
 #include <QListWidget>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "base/ProgramTitle.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace zitavo::AnalysisMessages {
 
 // The words of the doublet check and the statistics report.
-inline const QString programName = QStringLiteral("Zitavo");
-
 // Doublet panel
 inline const QString doubletCaption = QStringLiteral("Checking Doublets");
 inline const QString doubletPrompt = QStringLiteral("Select fields or combination of fields to check:");

@@ -1,6 +1,6 @@
-#include "DoubletCheck.h"
+#include "analysis/DoubletCheck.h"
 
-#include "AnalysisMessages.h"
+#include "analysis/AnalysisMessages.h"
 #include "base/BusyLoop.h"
 #include "base/UserPort.h"
 #include "library/RecordStore.h"
@@ -51,7 +51,7 @@ void DoubletCheck::hidePanel()
     emit panelVisibleChanged(false);
 }
 
-DoubletCheck::Outcome DoubletCheck::CheckDoublets()
+DoubletCheck::Outcome DoubletCheck::checkDoublets()
 {
     if (m_running)
         return {m_count, false};

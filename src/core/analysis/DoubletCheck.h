@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DoubletKey.h"
+#include "analysis/DoubletKey.h"
 
 #include <QObject>
 
@@ -12,7 +12,7 @@ class RecordStore;
 class StatusModel;
 class UserPort;
 
-// The doublet check: the panel's six field boxes and its visibility, and `CheckDoublets`,
+// The doublet check: the panel's six field boxes and its visibility, and `checkDoublets`,
 // which walks the bound record set once and lists in the found list every record whose
 // DoubletKey repeats an earlier record's, together with the first record that had the key.
 class DoubletCheck : public QObject {
@@ -41,7 +41,7 @@ public:
     // `Command16`: the check over the bound set (busy/break protocol), the result in the
     // found list, the first record current, a beep and the count in a message titled "Hey!".
     // A check started while one runs (from its pending events) is ignored.
-    Outcome CheckDoublets();
+    Outcome checkDoublets();
     // The doublet count of the last check.
     int doubletCount() const { return m_count; }
 

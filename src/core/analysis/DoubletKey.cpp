@@ -1,4 +1,4 @@
-#include "DoubletKey.h"
+#include "analysis/DoubletKey.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "Statistics.h"
+#include "analysis/Statistics.h"
 
-#include "AnalysisMessages.h"
+#include "analysis/AnalysisMessages.h"
 #include "base/UserPort.h"
 #include "library/LiteratureRecord.h"
 #include "library/RecordStore.h"
@@ -16,7 +16,7 @@ Statistics::Statistics(RecordStore &store, MessagePort &port, QObject *parent)
 
 void Statistics::showStatistics()
 {
-    m_port.message(reportText(collect()), AnalysisMessages::programName, Buttons::Ok);
+    m_port.message(reportText(collect()), programTitle, Buttons::Ok);
 }
 
 Statistics::Facts Statistics::collect()

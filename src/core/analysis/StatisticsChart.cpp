@@ -1,6 +1,6 @@
-#include "StatisticsChart.h"
+#include "analysis/StatisticsChart.h"
 
-#include "AnalysisMessages.h"
+#include "analysis/AnalysisMessages.h"
 #include "base/BusyLoop.h"
 #include "base/Collation.h"
 #include "base/UserPort.h"

@@ -1,7 +1,7 @@
-#include "BusyLoop.h"
+#include "base/BusyLoop.h"
 
-#include "StatusModel.h"
-#include "UserPort.h"
+#include "base/StatusModel.h"
+#include "base/UserPort.h"
 
 namespace zitavo {
 

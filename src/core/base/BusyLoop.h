@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BusyScope.h"
+#include "base/BusyScope.h"
 
 #include <QElapsedTimer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserPort.h"
+#include "base/UserPort.h"
 
 namespace zitavo {
 

@@ -1,4 +1,4 @@
-#include "ScriptedPort.h"
+#include "base/ScriptedPort.h"
 
 namespace zitavo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UserPort.h"
+#include "base/UserPort.h"
 
 #include <QList>
 #include <QQueue>
@@ -17,7 +17,7 @@ public:
     struct Call {
         enum class Kind { Message, FileDialog, Clipboard, Beep, Busy, PrinterSetup };
         Kind kind;
-        QString text{}; // message text, or the clipboard's plain text
+        QString text{};  // message text, or the clipboard's plain text
         QString title{}; // message or dialog title
         Buttons buttons = Buttons::Ok;
         QString filter{};

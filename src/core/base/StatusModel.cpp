@@ -1,4 +1,4 @@
-#include "StatusModel.h"
+#include "base/StatusModel.h"
 
 #include <algorithm>
 

@@ -47,7 +47,7 @@ public:
     private:
         bool m_valid = true;
         bool m_nonAscii = false;
-        int m_pending = 0;      // continuation bytes still expected
+        int m_pending = 0;                                 // continuation bytes still expected
         unsigned m_lowerBound = 0x80, m_upperBound = 0xBF; // range of the next continuation byte
     };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextCodec.h"
+#include "base/TextCodec.h"
 
 #include <QFile>
 #include <QString>

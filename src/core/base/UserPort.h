@@ -94,7 +94,10 @@ public:
     virtual bool printerSetup() = 0;
 };
 
-class UserPort : public MessagePort, public FileDialogPort, public ClipboardPort, public FeedbackPort, public PrinterPort {
-};
+class UserPort : public MessagePort,
+                 public FileDialogPort,
+                 public ClipboardPort,
+                 public FeedbackPort,
+                 public PrinterPort {};
 
 } // namespace zitavo

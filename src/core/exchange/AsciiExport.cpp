@@ -1,4 +1,4 @@
-#include "AsciiExport.h"
+#include "exchange/AsciiExport.h"
 
 namespace zitavo {
 

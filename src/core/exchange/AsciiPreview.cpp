@@ -1,4 +1,4 @@
-#include "AsciiPreview.h"
+#include "exchange/AsciiPreview.h"
 
 #include "base/TextFile.h"
 

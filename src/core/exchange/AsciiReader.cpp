@@ -1,4 +1,4 @@
-#include "AsciiReader.h"
+#include "exchange/AsciiReader.h"
 
 namespace zitavo {
 

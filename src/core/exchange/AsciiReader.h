@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ImportReader.h"
-#include "LineMapping.h"
+#include "exchange/ImportReader.h"
+#include "exchange/LineMapping.h"
 
 namespace zitavo {
 

@@ -1,4 +1,4 @@
-#include "BaConversion.h"
+#include "exchange/BaConversion.h"
 
 namespace zitavo {
 
@@ -50,7 +50,7 @@ private:
 };
 } // namespace
 
-QString ConvertBaAuthors(const QString &authors)
+QString convertBaAuthors(const QString &authors)
 {
     const QString input = authors + u';';
     WalkText w(input);
@@ -82,7 +82,7 @@ QString ConvertBaAuthors(const QString &authors)
     return result;
 }
 
-SourceParts SplitBaSource(const QString &line, qsizetype sourceStart)
+SourceParts splitBaSource(const QString &line, qsizetype sourceStart)
 {
     SourceParts parts;
     // Walked from the end; the pages run from the colon nearest the start of the last word.

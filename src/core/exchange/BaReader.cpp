@@ -1,7 +1,7 @@
-#include "BaReader.h"
+#include "exchange/BaReader.h"
 
-#include "BaConversion.h"
-#include "ExchangeMessages.h"
+#include "exchange/BaConversion.h"
+#include "exchange/ExchangeMessages.h"
 #include "base/UserPort.h"
 
 namespace zitavo {
@@ -18,13 +18,13 @@ void BaReader::addLine(const QString &line)
     if (!m_inRecord)
         return;
     if (line.startsWith(u"AU:")) {
-        m_record[Field::Author] = ConvertBaAuthors(textFrom(line, 5));
+        m_record[Field::Author] = convertBaAuthors(textFrom(line, 5));
     } else if (line.startsWith(u"AB:")) {
         m_record[Field::Abstract] = textFrom(line, 5);
     } else if (line.startsWith(u"DE:")) {
         appendKeyword(m_record[Field::Keywords], textFrom(line, 5));
     } else if (line.startsWith(u"SO:")) {
-        const SourceParts parts = SplitBaSource(line, 5);
+        const SourceParts parts = splitBaSource(line, 5);
         if (parts.page)
             m_record[Field::Page] = *parts.page;
         if (parts.issue)
@@ -32,7 +32,7 @@ void BaReader::addLine(const QString &line)
         if (parts.source)
             m_record[Field::Source] = *parts.source;
         for (int i = 0; i < parts.failures; ++i)
-            m_messages.message(ExchangeMessages::uploadError, ExchangeMessages::programTitle, Buttons::Ok);
+            m_messages.message(ExchangeMessages::uploadError, programTitle, Buttons::Ok);
     } else if (line.startsWith(u"PY:")) {
         m_record[Field::Year] = textFrom(line, 5);
     }

@@ -1,6 +1,6 @@
-#include "BibtexExport.h"
+#include "exchange/BibtexExport.h"
 
-#include "LatexText.h"
+#include "exchange/LatexText.h"
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"
 #include "library/StorageParts.h"

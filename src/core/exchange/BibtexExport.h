@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExportWriter.h"
+#include "exchange/ExportWriter.h"
 
 #include <unordered_map>
 #include <unordered_set>

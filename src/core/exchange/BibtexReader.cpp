@@ -1,7 +1,7 @@
-#include "BibtexReader.h"
+#include "exchange/BibtexReader.h"
 
-#include "ExchangeMessages.h"
-#include "LatexText.h"
+#include "exchange/ExchangeMessages.h"
+#include "exchange/LatexText.h"
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"
 #include "library/StorageParts.h"
@@ -335,8 +335,7 @@ void BibtexReader::closeEntry()
     const bool ok = parser.parse();
     m_entry.clear();
     if (!ok) {
-        m_messages.message(ExchangeMessages::bibtexEntrySkipped.arg(m_entryLine), ExchangeMessages::programTitle,
-                           Buttons::Ok);
+        m_messages.message(ExchangeMessages::bibtexEntrySkipped.arg(m_entryLine), programTitle, Buttons::Ok);
         return;
     }
     if (parser.type == u"comment" || parser.type == u"preamble")
@@ -413,8 +412,7 @@ void BibtexReader::reportBroken()
 {
     m_scan = Scan::Idle;
     m_entry.clear();
-    m_messages.message(ExchangeMessages::bibtexEntrySkipped.arg(m_entryLine), ExchangeMessages::programTitle,
-                       Buttons::Ok);
+    m_messages.message(ExchangeMessages::bibtexEntrySkipped.arg(m_entryLine), programTitle, Buttons::Ok);
 }
 
 void BibtexReader::finish()

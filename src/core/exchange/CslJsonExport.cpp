@@ -1,4 +1,4 @@
-#include "CslJsonExport.h"
+#include "exchange/CslJsonExport.h"
 
 #include "output/CslJsonMapping.h"
 

@@ -1,6 +1,6 @@
-#include "CslJsonReader.h"
+#include "exchange/CslJsonReader.h"
 
-#include "ExchangeMessages.h"
+#include "exchange/ExchangeMessages.h"
 #include "base/UserPort.h"
 #include "output/CslJsonMapping.h"
 
@@ -77,8 +77,7 @@ void CslJsonReader::closeItem(QStringView json)
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
     m_item.clear();
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        m_messages.message(ExchangeMessages::cslJsonItemSkipped.arg(m_itemLine), ExchangeMessages::programTitle,
-                           Buttons::Ok);
+        m_messages.message(ExchangeMessages::cslJsonItemSkipped.arg(m_itemLine), programTitle, Buttons::Ok);
         return;
     }
     const LiteratureRecord record = recordFromCslJson(doc.object());
@@ -91,8 +90,7 @@ void CslJsonReader::finish()
     if (m_itemDepth >= 0) {
         m_itemDepth = -1;
         m_item.clear();
-        m_messages.message(ExchangeMessages::cslJsonItemSkipped.arg(m_itemLine), ExchangeMessages::programTitle,
-                           Buttons::Ok);
+        m_messages.message(ExchangeMessages::cslJsonItemSkipped.arg(m_itemLine), programTitle, Buttons::Ok);
     }
 }
 

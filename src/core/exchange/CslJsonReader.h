@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImportReader.h"
+#include "exchange/ImportReader.h"
 
 namespace zitavo {
 

@@ -1,6 +1,6 @@
-#include "EndNoteXmlReader.h"
+#include "exchange/EndNoteXmlReader.h"
 
-#include "ExchangeMessages.h"
+#include "exchange/ExchangeMessages.h"
 #include "base/UserPort.h"
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"
@@ -423,8 +423,7 @@ void EndNoteXmlReader::scan()
         const qsizetype after = end + kEndTag.size();
         LiteratureRecord record;
         if (!parseRecord(QStringView(m_buffer).mid(m_start, after - m_start), record))
-            m_messages.message(ExchangeMessages::endNoteRecordSkipped.arg(m_recordLine), ExchangeMessages::programTitle,
-                               Buttons::Ok);
+            m_messages.message(ExchangeMessages::endNoteRecordSkipped.arg(m_recordLine), programTitle, Buttons::Ok);
         else if (!record.hasNoText())
             m_sink.addRecord(record);
         m_start = after;
@@ -435,8 +434,7 @@ void EndNoteXmlReader::scan()
 void EndNoteXmlReader::finish()
 {
     if (m_inRecord)
-        m_messages.message(ExchangeMessages::endNoteRecordSkipped.arg(m_recordLine), ExchangeMessages::programTitle,
-                           Buttons::Ok);
+        m_messages.message(ExchangeMessages::endNoteRecordSkipped.arg(m_recordLine), programTitle, Buttons::Ok);
     m_buffer.clear();
     m_start = 0;
     m_inRecord = false;

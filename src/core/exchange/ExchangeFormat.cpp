@@ -1,6 +1,6 @@
-#include "ExchangeFormat.h"
+#include "exchange/ExchangeFormat.h"
 
-#include "ExchangeMessages.h"
+#include "exchange/ExchangeMessages.h"
 
 #include <QStringList>
 

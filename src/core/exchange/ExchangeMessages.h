@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/ProgramTitle.h"
+
 #include <QString>
 
 namespace zitavo::ExchangeMessages {
 
 // The words of the importers and exporters: message texts, titles, file dialogs.
-inline const QString programTitle = QStringLiteral("Zitavo");
 // The info line after an import: "123 records imported."
 inline QString recordsImported(qint64 count)
 {

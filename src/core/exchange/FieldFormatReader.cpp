@@ -1,8 +1,8 @@
-#include "FieldFormatReader.h"
+#include "exchange/FieldFormatReader.h"
 
-#include "BaConversion.h"
-#include "ExchangeMessages.h"
-#include "MedlineConversion.h"
+#include "exchange/BaConversion.h"
+#include "exchange/ExchangeMessages.h"
+#include "exchange/MedlineConversion.h"
 #include "base/UserPort.h"
 
 namespace zitavo {
@@ -22,7 +22,7 @@ void FieldFormatReader::reportFailures(int failures)
 {
     for (int i = 0; i < failures; ++i) {
         m_feedback.beep();
-        m_messages.message(ExchangeMessages::uploadError, ExchangeMessages::programTitle, Buttons::Ok);
+        m_messages.message(ExchangeMessages::uploadError, programTitle, Buttons::Ok);
     }
 }
 
@@ -44,7 +44,7 @@ void FieldFormatReader::addLine(const QString &input)
     if (matches(line, B::KeywordsBox))
         appendKeyword(m_record[Field::Keywords], valueOf(line, B::KeywordsBox));
     if (mode == SourceMode::MedlineLike && matches(line, B::SourceBox)) {
-        const SourceParts parts = SplitMedlineSource(valueOf(line, B::SourceBox));
+        const SourceParts parts = splitMedlineSource(valueOf(line, B::SourceBox));
         reportFailures(parts.failures);
         if (parts.source)
             m_record[Field::Source] = *parts.source;
@@ -58,7 +58,7 @@ void FieldFormatReader::addLine(const QString &input)
         line.clear();
     }
     if (mode == SourceMode::BaLike && matches(line, B::SourceBox)) {
-        const SourceParts parts = SplitBaSource(line, m_tags.tags[B::SourceBox].size() + 1);
+        const SourceParts parts = splitBaSource(line, m_tags.tags[B::SourceBox].size() + 1);
         if (parts.page)
             m_record[Field::Page] = *parts.page;
         if (parts.issue)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FieldTags.h"
-#include "ImportReader.h"
+#include "exchange/FieldTags.h"
+#include "exchange/ImportReader.h"
 
 namespace zitavo {
 

@@ -1,11 +1,11 @@
-#include "FileExport.h"
+#include "exchange/FileExport.h"
 
-#include "AsciiExport.h"
-#include "BibtexExport.h"
-#include "CslJsonExport.h"
-#include "ExchangeMessages.h"
-#include "MedlineExport.h"
-#include "RisExport.h"
+#include "exchange/AsciiExport.h"
+#include "exchange/BibtexExport.h"
+#include "exchange/CslJsonExport.h"
+#include "exchange/ExchangeMessages.h"
+#include "exchange/MedlineExport.h"
+#include "exchange/RisExport.h"
 #include "base/TextFile.h"
 #include "base/UserPort.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ExchangeFormat.h"
-#include "ExportWriter.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/ExportWriter.h"
 
 #include <functional>
 #include <memory>

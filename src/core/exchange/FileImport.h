@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ExchangeFormat.h"
-#include "FieldTags.h"
-#include "ImportReader.h"
-#include "LineMapping.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/FieldTags.h"
+#include "exchange/ImportReader.h"
+#include "exchange/LineMapping.h"
 
 #include <memory>
 

@@ -1,12 +1,12 @@
-#include "ImportCommands.h"
+#include "exchange/ImportCommands.h"
 
 #include "base/BusyScope.h"
-#include "AsciiPreview.h"
-#include "ExchangeMessages.h"
-#include "FileExport.h"
-#include "FileImport.h"
-#include "ImportEncodings.h"
-#include "StoreImportSink.h"
+#include "exchange/AsciiPreview.h"
+#include "exchange/ExchangeMessages.h"
+#include "exchange/FileExport.h"
+#include "exchange/FileImport.h"
+#include "exchange/ImportEncodings.h"
+#include "exchange/StoreImportSink.h"
 #include "base/UserPort.h"
 #include "library/RecordStore.h"
 
@@ -104,7 +104,7 @@ void ImportCommands::runAsciiImport()
         return;
     // An empty mapping is refused with a message and the panel stays open.
     if (m_mapping.isEmpty()) {
-        m_port.message(ExchangeMessages::emptyMapping, ExchangeMessages::programTitle, Buttons::Ok);
+        m_port.message(ExchangeMessages::emptyMapping, programTitle, Buttons::Ok);
         return;
     }
     run(ImportFormat::Ascii);

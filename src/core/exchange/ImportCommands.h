@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ExchangeFormat.h"
-#include "FieldTags.h"
-#include "LineMapping.h"
+#include "exchange/ExchangeFormat.h"
+#include "exchange/FieldTags.h"
+#include "exchange/LineMapping.h"
 
 #include <QObject>
 #include <QStringList>

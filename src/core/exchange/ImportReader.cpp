@@ -1,4 +1,4 @@
-#include "ImportReader.h"
+#include "exchange/ImportReader.h"
 
 namespace zitavo {
 

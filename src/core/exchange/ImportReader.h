@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LineText.h"
-#include "RecordSink.h"
+#include "exchange/LineText.h"
+#include "exchange/RecordSink.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "LatexText.h"
+#include "exchange/LatexText.h"
 
 #include <QHash>
 

@@ -1,6 +1,6 @@
-#include "LineMapping.h"
+#include "exchange/LineMapping.h"
 
-#include "ExchangeMessages.h"
+#include "exchange/ExchangeMessages.h"
 
 namespace zitavo {
 

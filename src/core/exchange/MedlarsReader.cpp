@@ -1,6 +1,6 @@
-#include "MedlarsReader.h"
+#include "exchange/MedlarsReader.h"
 
-#include "ExchangeMessages.h"
+#include "exchange/ExchangeMessages.h"
 #include "base/UserPort.h"
 
 namespace zitavo {
@@ -52,7 +52,7 @@ void MedlarsReader::finish()
     if (!m_record[Field::Author].isEmpty())
         m_sink.addRecord(m_record);
     else
-        m_messages.message(ExchangeMessages::notMedlars, ExchangeMessages::programTitle, Buttons::Ok);
+        m_messages.message(ExchangeMessages::notMedlars, programTitle, Buttons::Ok);
 }
 
 } // namespace zitavo

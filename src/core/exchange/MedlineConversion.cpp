@@ -1,6 +1,6 @@
-#include "MedlineConversion.h"
+#include "exchange/MedlineConversion.h"
 
-#include "LineText.h"
+#include "exchange/LineText.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ qsizetype positionOf(const QString &text, QStringView what)
 }
 } // namespace
 
-QString ConvertMedlineAuthors(const QString &authors)
+QString convertMedlineAuthors(const QString &authors)
 {
     // Walked from the end: the flag is set while the walk is in an author's initials. The
     // result is built backwards and turned round once, which keeps the walk linear.
@@ -43,7 +43,7 @@ QString ConvertMedlineAuthors(const QString &authors)
     return reversed;
 }
 
-SourceParts SplitMedlineSource(const QString &source)
+SourceParts splitMedlineSource(const QString &source)
 {
     SourceParts parts;
     QString t = source;
@@ -66,7 +66,7 @@ SourceParts SplitMedlineSource(const QString &source)
     return parts;
 }
 
-QString ExportMedlineAuthors(const QString &authors)
+QString exportMedlineAuthors(const QString &authors)
 {
     QString result;
     result.reserve(authors.size());
@@ -85,7 +85,7 @@ QString ExportMedlineAuthors(const QString &authors)
     return result;
 }
 
-QString ExportMedlineSource(const QString &source)
+QString exportMedlineSource(const QString &source)
 {
     QString result;
     result.reserve(source.size());

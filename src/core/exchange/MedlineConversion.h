@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SourceParts.h"
+#include "exchange/SourceParts.h"
 
 #include <QString>
 
@@ -9,14 +9,14 @@ namespace zitavo {
 // The text rules of the MEDLINE layout, for reading and for writing it.
 
 // "Smith-JA; Jones-B" (the text of an "AU:" line) becomes "Smith, J.A., Jones, B.".
-QString ConvertMedlineAuthors(const QString &authors);
+QString convertMedlineAuthors(const QString &authors);
 // "J-Biol-Chem. 1995; 270(9): 4567-72" gives Source, Year, Issue and Page. The source and the
 // issue are taken by length and fail when their separator is missing; the other parts are
 // always given, cut from wherever the earlier steps left the text.
-SourceParts SplitMedlineSource(const QString &source);
+SourceParts splitMedlineSource(const QString &source);
 // "Smith, J.A., Jones, B." becomes "Smith-JA; Jones-B".
-QString ExportMedlineAuthors(const QString &authors);
+QString exportMedlineAuthors(const QString &authors);
 // "J. Biol. Chem." becomes "J-Biol-Chem".
-QString ExportMedlineSource(const QString &source);
+QString exportMedlineSource(const QString &source);
 
 } // namespace zitavo

@@ -1,14 +1,14 @@
-#include "MedlineExport.h"
+#include "exchange/MedlineExport.h"
 
-#include "MedlineConversion.h"
+#include "exchange/MedlineConversion.h"
 
 namespace zitavo {
 
 void MedlineExport::recordLines(const LiteratureRecord &record, QStringList &lines)
 {
     appendLines(lines, QStringLiteral("TI: ") + record[Field::Title]);
-    appendLines(lines, QStringLiteral("AU: ") + ExportMedlineAuthors(record[Field::Author]));
-    appendLines(lines, QStringLiteral("SO: ") + ExportMedlineSource(record[Field::Source]) + QStringLiteral(". ") +
+    appendLines(lines, QStringLiteral("AU: ") + exportMedlineAuthors(record[Field::Author]));
+    appendLines(lines, QStringLiteral("SO: ") + exportMedlineSource(record[Field::Source]) + QStringLiteral(". ") +
                            record[Field::Year] + QStringLiteral("; ") + record[Field::Issue] + QStringLiteral(": ") +
                            record[Field::Page]);
     appendLines(lines, QStringLiteral("PY: ") + record[Field::Year]);

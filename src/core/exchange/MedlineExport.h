@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExportWriter.h"
+#include "exchange/ExportWriter.h"
 
 namespace zitavo {
 

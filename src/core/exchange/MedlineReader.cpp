@@ -1,7 +1,7 @@
-#include "MedlineReader.h"
+#include "exchange/MedlineReader.h"
 
-#include "ExchangeMessages.h"
-#include "MedlineConversion.h"
+#include "exchange/ExchangeMessages.h"
+#include "exchange/MedlineConversion.h"
 #include "base/UserPort.h"
 
 namespace zitavo {
@@ -18,15 +18,15 @@ void MedlineReader::addLine(const QString &line)
     if (!m_inRecord)
         return;
     if (line.startsWith(u"AU:")) {
-        m_record[Field::Author] = ConvertMedlineAuthors(textFrom(line, 5));
+        m_record[Field::Author] = convertMedlineAuthors(textFrom(line, 5));
     } else if (line.startsWith(u"AB:")) {
         m_record[Field::Abstract] = textFrom(line, 5);
     } else if (line.startsWith(u"MESH:") || line.startsWith(u"MIME:") || line.startsWith(u"MJME:")) {
         appendKeyword(m_record[Field::Keywords], textFrom(line, 7));
     } else if (line.startsWith(u"SO:")) {
-        const SourceParts parts = SplitMedlineSource(textFrom(line, 5));
+        const SourceParts parts = splitMedlineSource(textFrom(line, 5));
         for (int i = 0; i < parts.failures; ++i)
-            m_messages.message(ExchangeMessages::uploadError, ExchangeMessages::programTitle, Buttons::Ok);
+            m_messages.message(ExchangeMessages::uploadError, programTitle, Buttons::Ok);
         if (parts.source)
             m_record[Field::Source] = *parts.source;
         if (parts.year)

@@ -1,4 +1,4 @@
-#include "PubmedReader.h"
+#include "exchange/PubmedReader.h"
 
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"

@@ -1,4 +1,4 @@
-#include "RisExport.h"
+#include "exchange/RisExport.h"
 
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"

@@ -1,4 +1,4 @@
-#include "RisReader.h"
+#include "exchange/RisReader.h"
 
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"

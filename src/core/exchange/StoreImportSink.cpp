@@ -1,4 +1,4 @@
-#include "StoreImportSink.h"
+#include "exchange/StoreImportSink.h"
 
 namespace zitavo {
 

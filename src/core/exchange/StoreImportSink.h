@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordSink.h"
+#include "exchange/RecordSink.h"
 #include "library/RecordStore.h"
 
 #include <functional>

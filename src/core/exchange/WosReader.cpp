@@ -1,4 +1,4 @@
-#include "WosReader.h"
+#include "exchange/WosReader.h"
 
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"
@@ -9,7 +9,7 @@ namespace zitavo {
 namespace {
 // The tags whose values make the record, in the order of WosReader::Tag.
 constexpr char kTags[WosReader::kTagCount][3] = {"AU", "AF", "CA", "TI", "SO", "PY", "VL", "IS", "BP",
-                                                  "EP", "AR", "DE", "ID", "AB", "PM", "DI", "UT"};
+                                                 "EP", "AR", "DE", "ID", "AB", "PM", "DI", "UT"};
 
 // "AU Smith, JA", "ER": two capitals or a capital and a digit, then a blank or the line's end.
 bool isTagged(QStringView line)

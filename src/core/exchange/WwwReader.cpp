@@ -1,6 +1,6 @@
-#include "WwwReader.h"
+#include "exchange/WwwReader.h"
 
-#include "ExchangeMessages.h"
+#include "exchange/ExchangeMessages.h"
 #include "base/UserPort.h"
 
 namespace zitavo {
@@ -100,7 +100,7 @@ void WwwReader::finish()
     if (!m_record[Field::Author].isEmpty())
         m_sink.addRecord(m_record);
     else
-        m_messages.message(ExchangeMessages::notHtm, ExchangeMessages::programTitle, Buttons::Ok);
+        m_messages.message(ExchangeMessages::notHtm, programTitle, Buttons::Ok);
 }
 
 } // namespace zitavo

@@ -1,6 +1,6 @@
-#include "Criteria.h"
+#include "library/Criteria.h"
 
-#include "CriteriaParser.h"
+#include "library/CriteriaParser.h"
 
 namespace zitavo {
 

@@ -1,6 +1,6 @@
-#include "CriteriaCompiler.h"
+#include "library/CriteriaCompiler.h"
 
-#include "CriteriaParser.h"
+#include "library/CriteriaParser.h"
 
 namespace zitavo {
 

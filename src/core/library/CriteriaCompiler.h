@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CriteriaFunctions.h"
-#include "CriteriaNode.h"
+#include "library/CriteriaFunctions.h"
+#include "library/CriteriaNode.h"
 
 #include <QString>
 #include <QVariantList>

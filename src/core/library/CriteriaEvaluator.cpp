@@ -1,7 +1,7 @@
-#include "CriteriaEvaluator.h"
+#include "library/CriteriaEvaluator.h"
 
-#include "CriteriaFold.h"
-#include "CriteriaParser.h"
+#include "library/CriteriaFold.h"
+#include "library/CriteriaParser.h"
 
 namespace zitavo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CriteriaNode.h"
-#include "LiteratureRecord.h"
+#include "library/CriteriaNode.h"
+#include "library/LiteratureRecord.h"
 
 #include <QString>
 #include <memory>

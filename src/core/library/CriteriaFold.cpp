@@ -1,4 +1,4 @@
-#include "CriteriaFold.h"
+#include "library/CriteriaFold.h"
 
 #include <QChar>
 

@@ -1,7 +1,7 @@
-#include "CriteriaFunctions.h"
+#include "library/CriteriaFunctions.h"
 
-#include "CriteriaFold.h"
-#include "LikePattern.h"
+#include "library/CriteriaFold.h"
+#include "library/LikePattern.h"
 
 #include "base/TextCodec.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LikePattern.h"
-#include "LiteratureRecord.h"
+#include "library/LikePattern.h"
+#include "library/LiteratureRecord.h"
 
 #include <QString>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "CriteriaParser.h"
+#include "library/CriteriaParser.h"
 
 #include <deque>
 #include <limits>

@@ -1,9 +1,9 @@
-#include "LibraryCommands.h"
+#include "library/LibraryCommands.h"
 
 #include "base/BusyScope.h"
-#include "LibraryFile.h"
-#include "LibraryMessages.h"
-#include "RecordStore.h"
+#include "library/LibraryFile.h"
+#include "library/LibraryMessages.h"
+#include "library/RecordStore.h"
 #include "base/StatusModel.h"
 #include "base/UserPort.h"
 
@@ -77,8 +77,8 @@ bool LibraryCommands::createDatabaseFile(const QString &path, QString *error)
 void LibraryCommands::createDatabase()
 {
     call(m_hooks.saveRegisterSetsIfChanged);
-    FileDialogRequest request =
-        databaseDialog(LibraryMessages::newDatabaseTitle, LibraryMessages::newDatabaseFilter, FileDialogRequest::Mode::Create);
+    FileDialogRequest request = databaseDialog(LibraryMessages::newDatabaseTitle, LibraryMessages::newDatabaseFilter,
+                                               FileDialogRequest::Mode::Create);
     request.defaultSuffix = QStringLiteral("mdb");
     QString path = m_port.chooseFile(request);
     if (path.isEmpty())
@@ -88,7 +88,7 @@ void LibraryCommands::createDatabase()
         path += QStringLiteral(".mdb");
     // An existing file is never altered: no table, no record, no register files.
     if (QFileInfo::exists(path)) {
-        m_port.message(LibraryMessages::createExists, LibraryMessages::programName, Buttons::Ok);
+        m_port.message(LibraryMessages::createExists, programTitle, Buttons::Ok);
         return;
     }
     // The library left behind goes through the save rules before it is unbound; Cancel keeps it.
@@ -100,8 +100,7 @@ void LibraryCommands::createDatabase()
     QString error;
     if (!createDatabaseFile(path, &error)) {
         busy.release();
-        m_port.message(LibraryMessages::createFailed + QStringLiteral("\r\n") + error, LibraryMessages::programName,
-                       Buttons::Ok);
+        m_port.message(LibraryMessages::createFailed + QStringLiteral("\r\n") + error, programTitle, Buttons::Ok);
         if (!m_store.isBound()) {
             call(m_hooks.enterNoLibraryState);
             setCaption(QString());
@@ -117,8 +116,8 @@ void LibraryCommands::createDatabase()
 void LibraryCommands::openDatabase()
 {
     call(m_hooks.saveRegisterSetsIfChanged);
-    const QString path = m_port.chooseFile(
-        databaseDialog(LibraryMessages::openDatabaseTitle, LibraryMessages::databaseFilter, FileDialogRequest::Mode::Open));
+    const QString path = m_port.chooseFile(databaseDialog(
+        LibraryMessages::openDatabaseTitle, LibraryMessages::databaseFilter, FileDialogRequest::Mode::Open));
     if (path.isEmpty()) {
         m_status.setStopPanelVisible(false);
         m_port.beep();
@@ -147,7 +146,7 @@ void LibraryCommands::openDatabaseFile(const QString &path)
     m_port.processEvents();
     const bool bound = m_store.bind(m_databasePath);
     if (!bound) {
-        m_port.message(LibraryMessages::noProperDatabase, LibraryMessages::programName, Buttons::Ok);
+        m_port.message(LibraryMessages::noProperDatabase, programTitle, Buttons::Ok);
         m_databasePath = LibraryMessages::nonameDatabase;
         m_store.setDatabaseName(m_databasePath);
     }
@@ -193,16 +192,15 @@ void LibraryCommands::compactDatabase()
     m_store.bind(m_databasePath);
     busy.release();
     if (!ok)
-        m_port.message(LibraryMessages::compactFailed + QStringLiteral("\r\n") + error, LibraryMessages::programName,
-                       Buttons::Ok);
+        m_port.message(LibraryMessages::compactFailed + QStringLiteral("\r\n") + error, programTitle, Buttons::Ok);
 }
 
 void LibraryCommands::renameDatabase()
 {
-    const QString oldName = m_port.chooseFile(
-        databaseDialog(LibraryMessages::renameOldTitle, LibraryMessages::databaseFilter, FileDialogRequest::Mode::Open));
-    const QString newName = m_port.chooseFile(
-        databaseDialog(LibraryMessages::renameNewTitle, LibraryMessages::databaseFilter, FileDialogRequest::Mode::Save));
+    const QString oldName = m_port.chooseFile(databaseDialog(
+        LibraryMessages::renameOldTitle, LibraryMessages::databaseFilter, FileDialogRequest::Mode::Open));
+    const QString newName = m_port.chooseFile(databaseDialog(
+        LibraryMessages::renameNewTitle, LibraryMessages::databaseFilter, FileDialogRequest::Mode::Save));
     int error = 0;
     if (oldName.isEmpty() || newName.isEmpty()) {
         error = ENOENT;
@@ -222,8 +220,8 @@ void LibraryCommands::renameDatabase()
         }
     }
     if (error != 0)
-        m_port.message(LibraryMessages::cantRename + QStringLiteral("\r\n") + systemError(error),
-                       LibraryMessages::programName, Buttons::Ok);
+        m_port.message(LibraryMessages::cantRename + QStringLiteral("\r\n") + systemError(error), programTitle,
+                       Buttons::Ok);
 }
 
 void LibraryCommands::killDatabase()
@@ -233,21 +231,21 @@ void LibraryCommands::killDatabase()
     QString why;
     if (path.isEmpty()) {
         why = systemError(ENOENT);
-    } else if (m_store.isBound() && QFileInfo(path).canonicalFilePath() == QFileInfo(m_store.databasePath()).canonicalFilePath()) {
+    } else if (m_store.isBound() &&
+               QFileInfo(path).canonicalFilePath() == QFileInfo(m_store.databasePath()).canonicalFilePath()) {
         why = LibraryMessages::killOpenLibrary;
     } else if (QFileInfo(path).isDir()) {
         why = systemError(EISDIR);
     } else if (QFileInfo::exists(path) &&
-               m_port.message(LibraryMessages::killQuestion.arg(QDir::toNativeSeparators(path)),
-                              LibraryMessages::programName, Buttons::YesNoDefaultNo) != Answer::Yes) {
+               m_port.message(LibraryMessages::killQuestion.arg(QDir::toNativeSeparators(path)), programTitle,
+                              Buttons::YesNoDefaultNo) != Answer::Yes) {
         // No, or Enter: the file stays.
         return;
     } else if (::unlink(QFile::encodeName(path).constData()) != 0) {
         why = systemError(errno);
     }
     if (!why.isEmpty())
-        m_port.message(LibraryMessages::cantKill + QStringLiteral("\r\n") + why, LibraryMessages::programName,
-                       Buttons::Ok);
+        m_port.message(LibraryMessages::cantKill + QStringLiteral("\r\n") + why, programTitle, Buttons::Ok);
 }
 
 } // namespace zitavo

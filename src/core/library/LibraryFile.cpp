@@ -1,7 +1,7 @@
-#include "LibraryFile.h"
+#include "library/LibraryFile.h"
 
-#include "LiteratureRecord.h"
-#include "SqliteDatabase.h"
+#include "library/LiteratureRecord.h"
+#include "library/SqliteDatabase.h"
 
 #include <QFile>
 #include <QDir>
@@ -25,16 +25,15 @@ bool LibraryFile::createLiteratureTable(SqliteDatabase &db, QString *error)
     QString columns = QStringLiteral("PNum INTEGER PRIMARY KEY AUTOINCREMENT");
     for (const QString &name : fieldNames())
         columns += QStringLiteral(", %1 TEXT DEFAULT ''").arg(name);
-    const QString sql =
-        QStringLiteral("PRAGMA application_id = %1;"
-                       "BEGIN;"
-                       "CREATE TABLE Literature (%2);"
-                       "CREATE UNIQUE INDEX PrimaryKey ON Literature (PNum);"
-                       "CREATE TABLE LibraryProperties (Name TEXT PRIMARY KEY, Value TEXT);"
-                       "INSERT INTO LibraryProperties VALUES ('Locale', '%3');"
-                       "COMMIT;")
-            .arg(kApplicationId)
-            .arg(columns, localeString());
+    const QString sql = QStringLiteral("PRAGMA application_id = %1;"
+                                       "BEGIN;"
+                                       "CREATE TABLE Literature (%2);"
+                                       "CREATE UNIQUE INDEX PrimaryKey ON Literature (PNum);"
+                                       "CREATE TABLE LibraryProperties (Name TEXT PRIMARY KEY, Value TEXT);"
+                                       "INSERT INTO LibraryProperties VALUES ('Locale', '%3');"
+                                       "COMMIT;")
+                            .arg(kApplicationId)
+                            .arg(columns, localeString());
     if (!db.exec(sql)) {
         if (error)
             *error = db.errorMessage();

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "base/ProgramTitle.h"
+
 #include <QString>
 
 namespace zitavo::LibraryMessages {
 
 // The words of the library commands and of record editing.
-inline const QString programName = QStringLiteral("Zitavo");
 inline const QString newDatabaseTitle = QStringLiteral("New Database");
 inline const QString newDatabaseFilter = QStringLiteral("All Files (*.*)|*.*|Library Files (*.mdb)|*.mdb");
 inline const QString openDatabaseTitle = QStringLiteral("Open Database");

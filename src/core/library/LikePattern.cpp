@@ -1,6 +1,6 @@
-#include "LikePattern.h"
+#include "library/LikePattern.h"
 
-#include "CriteriaFold.h"
+#include "library/CriteriaFold.h"
 
 #include <QChar>
 

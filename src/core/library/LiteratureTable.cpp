@@ -1,8 +1,8 @@
-#include "LiteratureTable.h"
+#include "library/LiteratureTable.h"
 
-#include "CriteriaCompiler.h"
-#include "LibraryFile.h"
-#include "TrigramQuery.h"
+#include "library/CriteriaCompiler.h"
+#include "library/LibraryFile.h"
+#include "library/TrigramQuery.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CriteriaNode.h"
-#include "LiteratureRecord.h"
-#include "RecordSet.h"
-#include "SearchIndex.h"
-#include "SqliteDatabase.h"
-#include "UndoHistory.h"
+#include "library/CriteriaNode.h"
+#include "library/LiteratureRecord.h"
+#include "library/RecordSet.h"
+#include "library/SearchIndex.h"
+#include "library/SqliteDatabase.h"
+#include "library/UndoHistory.h"
 
 #include <QObject>
 #include <QVariantList>

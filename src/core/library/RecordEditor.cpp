@@ -1,6 +1,6 @@
-#include "RecordEditor.h"
+#include "library/RecordEditor.h"
 
-#include "LibraryMessages.h"
+#include "library/LibraryMessages.h"
 #include "base/StatusModel.h"
 #include "base/UserPort.h"
 
@@ -15,9 +15,8 @@ RecordEditor::RecordEditor(RecordStore &store, StatusModel &status, UserPort &po
     m_store.setRecordLeaveHandler([this](RecordStore::LeaveReason reason, bool &save) { onRecordLeave(reason, save); });
     m_store.setStoreErrorHandler([this](int code, int &response) { onStoreError(code, response); });
     connect(&m_store, &RecordStore::storeError, this, &RecordEditor::reportStoreError);
-    connect(&m_store.history(), &UndoHistory::problemFound, this, [this](const QString &message) {
-        m_port.message(message, LibraryMessages::programName, Buttons::Ok);
-    });
+    connect(&m_store.history(), &UndoHistory::problemFound, this,
+            [this](const QString &message) { m_port.message(message, programTitle, Buttons::Ok); });
 }
 
 void RecordEditor::setAskBeforeSaving(bool on)
@@ -42,7 +41,7 @@ void RecordEditor::onRecordLeave(RecordStore::LeaveReason reason, bool &save)
         m_clearDrag();
     if (!m_askBeforeSaving)
         return;
-    const Answer answer = m_port.message(LibraryMessages::saveChanges, LibraryMessages::programName, Buttons::YesNoCancel);
+    const Answer answer = m_port.message(LibraryMessages::saveChanges, programTitle, Buttons::YesNoCancel);
     if (answer == Answer::Yes) {
         feedRegisters();
         return;
@@ -68,8 +67,7 @@ void RecordEditor::onStoreError(int code, int &response)
 void RecordEditor::reportStoreError(int code, const QString &message)
 {
     Q_UNUSED(code);
-    m_port.message(LibraryMessages::saveFailed + QStringLiteral("\r\n") + message, LibraryMessages::programName,
-                   Buttons::Ok);
+    m_port.message(LibraryMessages::saveFailed + QStringLiteral("\r\n") + message, programTitle, Buttons::Ok);
 }
 
 void RecordEditor::addRecord()
@@ -95,7 +93,7 @@ void RecordEditor::duplicateRecord()
     if (!m_store.isAdding())
         return;
     emit focusTitleRequested();
-    static constexpr Field order[] = {Field::Title, Field::Author, Field::Source, Field::Year,    Field::Issue,
+    static constexpr Field order[] = {Field::Title, Field::Author,  Field::Source,   Field::Year,    Field::Issue,
                                       Field::Page,  Field::Storage, Field::Keywords, Field::Abstract};
     for (Field f : order)
         m_store.form().setText(f, copy[f]);
@@ -105,8 +103,7 @@ void RecordEditor::deleteRecord()
 {
     if (!m_store.isBound())
         return;
-    if (m_port.message(LibraryMessages::reallyDelete, LibraryMessages::programName, Buttons::YesNoDefaultNo) !=
-        Answer::Yes)
+    if (m_port.message(LibraryMessages::reallyDelete, programTitle, Buttons::YesNoDefaultNo) != Answer::Yes)
         return;
     // Failures are ignored from here on: the successor, or the new last record, becomes current.
     m_store.deleteCurrent();
@@ -128,7 +125,7 @@ UndoHistory::Outcome RecordEditor::takeSteps(bool undo)
         outcome = undo ? m_store.undo() : m_store.redo();
     }
     if (!outcome.error.isEmpty())
-        m_port.message(outcome.error, LibraryMessages::programName, Buttons::Ok);
+        m_port.message(outcome.error, programTitle, Buttons::Ok);
     if (!outcome.steps.isEmpty())
         emit historyStepsTaken();
     return outcome;

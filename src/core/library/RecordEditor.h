@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RecordStore.h"
+#include "library/RecordStore.h"
 
 #include <QObject>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "RecordForm.h"
+#include "library/RecordForm.h"
 
 namespace zitavo {
 

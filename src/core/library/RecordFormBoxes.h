@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LiteratureRecord.h"
+#include "library/LiteratureRecord.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "RecordSet.h"
+#include "library/RecordSet.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "RecordStore.h"
+#include "library/RecordStore.h"
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -322,7 +322,8 @@ bool RecordStore::saveEdits()
     if (m_adding) {
         if (!writeForm())
             return false;
-        // Like the classic engine: after the insert the record current before the addition is current again.
+        // After the insert the record that was current before the addition is current again, so that
+        // adding a record does not move the user away from where they were.
         setPosition(m_posBeforeAdd);
         return true;
     }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "Criteria.h"
-#include "LiteratureRecord.h"
-#include "LiteratureTable.h"
-#include "RecordForm.h"
-#include "RecordSet.h"
-#include "SearchIndex.h"
-#include "SqliteDatabase.h"
-#include "UndoHistory.h"
+#include "library/Criteria.h"
+#include "library/LiteratureRecord.h"
+#include "library/LiteratureTable.h"
+#include "library/RecordForm.h"
+#include "library/RecordSet.h"
+#include "library/SearchIndex.h"
+#include "library/SqliteDatabase.h"
+#include "library/UndoHistory.h"
 
 #include <QObject>
 #include <algorithm>
@@ -28,7 +28,7 @@ class RecordStore : public QObject {
 public:
     // Why the current record is being left; the save rules tell the addition of a new record apart.
     enum class LeaveReason { Move, AddNew, Find, Delete, Requery, Unbind };
-    // Error codes raised through OnStoreError.
+    // Error codes raised through raiseError: the store-error handler and the storeError signal.
     static constexpr int kNoCurrentRecord = 3021;
     static constexpr int kSaveFailed = 3027;
 
@@ -63,7 +63,7 @@ public:
     // How a move meets the ends of the set. Pass: the moves of walks over the set, which
     // report nothing; Next behind the last record sets EOF, Previous before the first BOF.
     // Stop: the moves of the navigation bar, which stay on the first and last record and
-    // report an empty set through OnStoreError.
+    // report an empty set through raiseError.
     enum class AtEnds { Pass, Stop };
     // False when no move was made (a refused leave, an empty set, or EOF or BOF passed).
     bool moveFirst(AtEnds ends = AtEnds::Pass);

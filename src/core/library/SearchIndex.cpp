@@ -1,6 +1,6 @@
-#include "SearchIndex.h"
+#include "library/SearchIndex.h"
 
-#include "LiteratureRecord.h"
+#include "library/LiteratureRecord.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -57,8 +57,7 @@ bool SearchIndex::isReady(const SqliteDatabase &db)
     return exists(db) && scalar(db, QStringLiteral("SELECT ") + through(), 0) >= INT_MAX;
 }
 
-SearchIndex::Result SearchIndex::build(SqliteDatabase &db, const std::function<bool(int percent)> &step,
-                                       QString *error)
+SearchIndex::Result SearchIndex::build(SqliteDatabase &db, const std::function<bool(int percent)> &step, QString *error)
 {
     const QString table = QLatin1String(kTable);
     const QString cols = columns(QString());
@@ -101,7 +100,8 @@ SearchIndex::Result SearchIndex::build(SqliteDatabase &db, const std::function<b
         const qint64 done = scalar(db, QStringLiteral("SELECT ") + through(), 0);
         if (done >= INT_MAX)
             return Result::Built;
-        const int percent = last > first ? int(std::clamp<qint64>((done - first) * 100 / (last - first + 1), 0, 99)) : 0;
+        const int percent =
+            last > first ? int(std::clamp<qint64>((done - first) * 100 / (last - first + 1), 0, 99)) : 0;
         if (step && !step(percent))
             return Result::Stopped;
         next.reset();

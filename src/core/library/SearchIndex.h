@@ -1,7 +1,7 @@
 #pragma once
 
-#include "LiteratureRecord.h"
-#include "SqliteDatabase.h"
+#include "library/LiteratureRecord.h"
+#include "library/SqliteDatabase.h"
 
 #include <QString>
 #include <functional>

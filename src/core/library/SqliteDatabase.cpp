@@ -1,4 +1,4 @@
-#include "SqliteDatabase.h"
+#include "library/SqliteDatabase.h"
 
 #include "base/TextCodec.h"
 
@@ -205,6 +205,11 @@ bool SqliteDatabase::exec(const QString &sql)
         return false;
     }
     return true;
+}
+
+bool SqliteDatabase::execKeepingError(const char *sql)
+{
+    return m_db && sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool SqliteDatabase::inTransaction() const

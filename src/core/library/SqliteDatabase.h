@@ -65,6 +65,9 @@ public:
     bool inTransaction() const;
 
     bool exec(const QString &sql);
+    // Runs sql and leaves the last error as it was: for the savepoint steps around a write,
+    // whose own failure must not hide the failure of the write they close.
+    bool execKeepingError(const char *sql);
     SqliteStatement prepare(const QString &sql) const { return SqliteStatement(m_db, sql); }
     qint64 lastInsertId() const;
 

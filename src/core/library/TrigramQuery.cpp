@@ -1,7 +1,7 @@
-#include "TrigramQuery.h"
+#include "library/TrigramQuery.h"
 
-#include "CriteriaParser.h"
-#include "SearchIndex.h"
+#include "library/CriteriaParser.h"
+#include "library/SearchIndex.h"
 
 #include <QStringList>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CriteriaNode.h"
+#include "library/CriteriaNode.h"
 
 #include <QString>
 

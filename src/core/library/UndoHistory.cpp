@@ -1,11 +1,10 @@
-#include "UndoHistory.h"
+#include "library/UndoHistory.h"
 
-#include "LibraryMessages.h"
-#include "SqliteDatabase.h"
+#include "library/LibraryMessages.h"
+#include "library/SqliteDatabase.h"
 
 #include <QHash>
 #include <QtEndian>
-#include <sqlite3.h>
 
 namespace zitavo {
 
@@ -13,7 +12,7 @@ namespace {
 
 const QString kStepTable = QStringLiteral("ZitavoUndoStep");
 const QString kRecordTable = QStringLiteral("ZitavoUndoRecord");
-const QStringList kStepColumns = {QStringLiteral("Step"),   QStringLiteral("Time"),      QStringLiteral("Kind"),
+const QStringList kStepColumns = {QStringLiteral("Step"),    QStringLiteral("Time"),      QStringLiteral("Kind"),
                                   QStringLiteral("Records"), QStringLiteral("FirstPNum"), QStringLiteral("Undone"),
                                   QStringLiteral("Inserted")};
 
@@ -49,8 +48,8 @@ qint64 recordHash(const LiteratureRecord &record)
         const qsizetype n = field.size();
         qsizetype i = 0;
         for (; i + 4 <= n; i += 4) {
-            const quint64 block = quint64(data[i]) | quint64(data[i + 1]) << 16 | quint64(data[i + 2]) << 32 |
-                                  quint64(data[i + 3]) << 48;
+            const quint64 block =
+                quint64(data[i]) | quint64(data[i + 1]) << 16 | quint64(data[i + 2]) << 32 | quint64(data[i + 3]) << 48;
             h = (h ^ block) * kMul;
             h ^= h >> 29;
         }
@@ -78,11 +77,6 @@ QString extent(const UndoHistory::Step &step)
     if (step.records == 1)
         return QStringLiteral("record %1").arg(step.firstPNum);
     return QStringLiteral("%1 records").arg(groupDigits(step.records));
-}
-
-bool exec(SqliteDatabase &db, const char *sql)
-{
-    return sqlite3_exec(db.handle(), sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 } // namespace
@@ -248,10 +242,9 @@ bool UndoHistory::openStep()
         return false;
     }
     m_pending->number = m_db.lastInsertId();
-    m_pending->readRecord =
-        m_db.prepare(QStringLiteral("SELECT %1 FROM Literature WHERE PNum = ?").arg(fieldList()));
-    m_pending->insertRow = m_db.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                            .arg(kRecordTable, placeholders(4 + kFieldCount)));
+    m_pending->readRecord = m_db.prepare(QStringLiteral("SELECT %1 FROM Literature WHERE PNum = ?").arg(fieldList()));
+    m_pending->insertRow =
+        m_db.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(kRecordTable, placeholders(4 + kFieldCount)));
     return true;
 }
 
@@ -281,7 +274,8 @@ void UndoHistory::closeStep()
     st.bind(4, p.number);
     bool ok = st.exec();
     // Only the newest steps are kept.
-    SqliteStatement keep = m_db.prepare(QStringLiteral("SELECT Step FROM %1 ORDER BY Step DESC LIMIT 1 OFFSET ?").arg(kStepTable));
+    SqliteStatement keep =
+        m_db.prepare(QStringLiteral("SELECT Step FROM %1 ORDER BY Step DESC LIMIT 1 OFFSET ?").arg(kStepTable));
     keep.bind(1, qint64(m_limit - 1));
     if (ok && keep.step()) {
         const qint64 oldest = keep.columnInt(0);
@@ -300,9 +294,8 @@ UndoHistory::WriteScope::WriteScope(UndoHistory &history, Write write) : m_histo
 {
     if (!m_history.ready(true))
         return;
-    if (sqlite3_get_autocommit(m_history.m_db.handle())) {
-        m_savepoint = exec(m_history.m_db, "SAVEPOINT zitavo_write");
-    }
+    if (!m_history.m_db.inTransaction())
+        m_savepoint = m_history.m_db.execKeepingError("SAVEPOINT zitavo_write");
     if (m_history.m_depth == 0) {
         m_ownStep = true;
         QString kind;
@@ -330,8 +323,8 @@ UndoHistory::WriteScope::~WriteScope()
     }
     if (m_savepoint) {
         if (m_failed)
-            exec(m_history.m_db, "ROLLBACK TO zitavo_write");
-        exec(m_history.m_db, "RELEASE zitavo_write");
+            m_history.m_db.execKeepingError("ROLLBACK TO zitavo_write");
+        m_history.m_db.execKeepingError("RELEASE zitavo_write");
     }
 }
 
@@ -451,8 +444,9 @@ QList<UndoHistory::Step> UndoHistory::steps()
     QList<Step> list;
     if (!ready(false))
         return list;
-    SqliteStatement st = m_db.prepare(
-        QStringLiteral("SELECT Step, Time, Kind, Records, FirstPNum, Undone FROM %1 ORDER BY Step DESC").arg(kStepTable));
+    SqliteStatement st =
+        m_db.prepare(QStringLiteral("SELECT Step, Time, Kind, Records, FirstPNum, Undone FROM %1 ORDER BY Step DESC")
+                         .arg(kStepTable));
     while (st.step()) {
         Step step;
         step.number = st.columnInt(0);
@@ -527,13 +521,13 @@ bool UndoHistory::swapStep(const Step &step, bool undo, QString &error, qint32 &
         m_db.prepare(QStringLiteral("SELECT PNum, Present, %1 FROM %2 WHERE rowid = ?").arg(fields, kRecordTable));
     SqliteStatement update =
         m_db.prepare(QStringLiteral("UPDATE Literature SET %1 WHERE PNum = ?").arg(sets.join(u", ")));
-    SqliteStatement insert = m_db.prepare(QStringLiteral("INSERT INTO Literature (PNum, %1) VALUES (?, %2)")
-                                              .arg(fields, placeholders(kFieldCount)));
+    SqliteStatement insert = m_db.prepare(
+        QStringLiteral("INSERT INTO Literature (PNum, %1) VALUES (?, %2)").arg(fields, placeholders(kFieldCount)));
     SqliteStatement remove = m_db.prepare(QStringLiteral("DELETE FROM Literature WHERE PNum = ?"));
     SqliteStatement writeRow = m_db.prepare(
         QStringLiteral("UPDATE %1 SET Present = ?, Hash = ?, %2 WHERE rowid = ?").arg(kRecordTable, sets.join(u", ")));
-    SqliteStatement addRow = m_db.prepare(
-        QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(kRecordTable, placeholders(4 + kFieldCount)));
+    SqliteStatement addRow =
+        m_db.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(kRecordTable, placeholders(4 + kFieldCount)));
     auto failed = [&](const SqliteStatement &st) {
         error = st.errorMessage();
         return false;

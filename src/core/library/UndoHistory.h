@@ -1,6 +1,6 @@
 #pragma once
 
-#include "LiteratureRecord.h"
+#include "library/LiteratureRecord.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,8 +27,8 @@ public:
     struct Step {
         qint64 number = 0;
         QDateTime time;
-        QString kind;        // "Edit", "Delete", "Add", "Replace now", "Replace all", "Import", ...
-        qint64 records = 0;  // how many records the step touched
+        QString kind;         // "Edit", "Delete", "Add", "Replace now", "Replace all", "Import", ...
+        qint64 records = 0;   // how many records the step touched
         qint32 firstPNum = 0; // the first record it touched
         bool undone = false;
         // "Replace all: 1 204 records" (the batch tool) and "Replace all (1 204 records)" (menus).
@@ -37,9 +37,9 @@ public:
     };
     struct Outcome {
         bool ok = false;
-        QString error;       // why nothing was done
-        QList<Step> steps;   // the steps taken back or done again, in order
-        qint32 touched = 0;  // the record to show afterwards
+        QString error;      // why nothing was done
+        QList<Step> steps;  // the steps taken back or done again, in order
+        qint32 touched = 0; // the record to show afterwards
     };
 
     explicit UndoHistory(SqliteDatabase &db, QObject *parent = nullptr);

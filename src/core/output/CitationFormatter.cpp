@@ -1,4 +1,4 @@
-#include "CitationFormatter.h"
+#include "output/CitationFormatter.h"
 
 #include <array>
 #include <optional>
@@ -157,7 +157,7 @@ QString CitationFormatter::fullListJoined(QStringView authors, QStringView joine
     return authors.toString();
 }
 
-QString CitationFormatter::FormatCitation(QStringView templ, const LiteratureRecord &record)
+QString CitationFormatter::formatCitation(QStringView templ, const LiteratureRecord &record)
 {
     const QStringList &names = tokenNames();
     // Each value is made once per call, however often the template asks for it.

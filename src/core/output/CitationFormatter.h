@@ -17,11 +17,11 @@ public:
     static const QStringList &tokenNames();
 
     // The citation of a record (its record number is not used).
-    static QString FormatCitation(QStringView templ, const LiteratureRecord &record);
-    // What FormatCurrentRecord puts into the citation text for the record the form shows.
+    static QString formatCitation(QStringView templ, const LiteratureRecord &record);
+    // What formatCurrentRecord puts into the citation text for the record the form shows.
     static QString formatRecord(const QString &templ, const LiteratureRecord &record)
     {
-        return FormatCitation(templ, record);
+        return formatCitation(templ, record);
     }
 
     // The author styles, for an author field "Surname, Initials, Surname, Initials, ...".

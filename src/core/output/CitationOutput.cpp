@@ -1,8 +1,8 @@
-#include "CitationOutput.h"
+#include "output/CitationOutput.h"
 
-#include "CitationFormatter.h"
-#include "ClipboardOutput.h"
-#include "FormatLibrary.h"
+#include "output/CitationFormatter.h"
+#include "output/ClipboardOutput.h"
+#include "output/FormatLibrary.h"
 #include "base/UserPort.h"
 #include "library/RecordStore.h"
 
@@ -34,7 +34,7 @@ QString CitationOutput::bibliographyText(const std::vector<LiteratureRecord> &re
     return m_style->bibliographyEntries(records, false).text.join(QStringLiteral("\r\n"));
 }
 
-void CitationOutput::FormatCurrentRecord()
+void CitationOutput::formatCurrentRecord()
 {
     formatCurrent(false);
 }
@@ -61,7 +61,7 @@ bool CitationOutput::citationOf(qint32 pnum, QString &citation)
 {
     if (!m_store.findNumber(pnum))
         return false;
-    FormatCurrentRecord();
+    formatCurrentRecord();
     citation = m_citationText;
     return true;
 }
@@ -73,14 +73,14 @@ void CitationOutput::copyCitationToClipboard()
         putEntriesOnClipboard(m_styledCitation);
         return;
     }
-    ClipboardOutput::CopyCitationToClipboard(m_port, m_citationText);
+    ClipboardOutput::copyCitationToClipboard(m_port, m_citationText);
 }
 
 void CitationOutput::addCitationToClipboard()
 {
     if (!m_style) {
-        FormatCurrentRecord();
-        ClipboardOutput::AddCitationToClipboard(m_port, m_citationText);
+        formatCurrentRecord();
+        ClipboardOutput::addCitationToClipboard(m_port, m_citationText);
         return;
     }
     const QString before = m_port.clipboardText();
@@ -119,7 +119,7 @@ int CitationOutput::copyListToClipboard(const QList<qint32> &pnums)
         copyStyledList(pnums);
         return int(m_clipboardEntries.text.size());
     }
-    return ClipboardOutput::CopyListToClipboard(
+    return ClipboardOutput::copyListToClipboard(
         pnums, [this](qint32 pnum, QString &citation) { return citationOf(pnum, citation); }, m_port, m_status, m_port);
 }
 

@@ -40,7 +40,7 @@ public:
 
     // The citation text becomes the active template (or the journal style) applied to the record
     // form, edits included.
-    void FormatCurrentRecord();
+    void formatCurrentRecord();
     // Makes the record with this number current and formats it; false when it is not in the
     // record set (the citation text is then left alone).
     bool citationOf(qint32 pnum, QString &citation);
@@ -60,7 +60,7 @@ signals:
 
 private:
     void putEntriesOnClipboard(JournalStyle::Entries entries);
-    // FormatCurrentRecord, with the HTML and RTF of the entry kept for the clipboard.
+    // formatCurrentRecord, with the HTML and RTF of the entry kept for the clipboard.
     void formatCurrent(bool rich);
     void copyStyledList(const QList<qint32> &pnums);
 

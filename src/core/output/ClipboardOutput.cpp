@@ -1,6 +1,6 @@
-#include "ClipboardOutput.h"
+#include "output/ClipboardOutput.h"
 
-#include "RtfDocument.h"
+#include "output/RtfDocument.h"
 #include "base/BusyLoop.h"
 #include "base/UserPort.h"
 #include "styles/CslWriter.h"
@@ -12,12 +12,12 @@ void ClipboardOutput::setText(ClipboardPort &clipboard, const QString &text)
     clipboard.setClipboard(text, RtfDocument::fromPlainText(text));
 }
 
-void ClipboardOutput::CopyCitationToClipboard(ClipboardPort &clipboard, const QString &citation)
+void ClipboardOutput::copyCitationToClipboard(ClipboardPort &clipboard, const QString &citation)
 {
     setText(clipboard, citation);
 }
 
-void ClipboardOutput::AddCitationToClipboard(ClipboardPort &clipboard, const QString &citation)
+void ClipboardOutput::addCitationToClipboard(ClipboardPort &clipboard, const QString &citation)
 {
     setText(clipboard, clipboard.clipboardText() + citation);
 }
@@ -39,7 +39,7 @@ int ClipboardOutput::walkList(const QList<qint32> &pnums, const std::function<bo
     return visited;
 }
 
-int ClipboardOutput::CopyListToClipboard(const QList<qint32> &pnums, const CitationOfRecord &citationOf,
+int ClipboardOutput::copyListToClipboard(const QList<qint32> &pnums, const CitationOfRecord &citationOf,
                                          ClipboardPort &clipboard, StatusModel &status, FeedbackPort &feedback)
 {
     setText(clipboard, QString());

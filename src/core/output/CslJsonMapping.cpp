@@ -134,8 +134,7 @@ namespace {
 
 // The variables of a record, each handed to put(name, text) once, trimmed and only when not
 // empty; the year and the authors are left to the caller.
-template <class Put>
-void eachVariable(const LiteratureRecord &record, Put put)
+template <class Put> void eachVariable(const LiteratureRecord &record, Put put)
 {
     auto text = [&](const char *key, const QString &value) {
         const QString v = value.trimmed();

@@ -1,4 +1,4 @@
-#include "DefaultFormatFile.h"
+#include "output/DefaultFormatFile.h"
 
 namespace zitavo {
 

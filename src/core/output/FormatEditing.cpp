@@ -1,7 +1,7 @@
-#include "FormatEditing.h"
+#include "output/FormatEditing.h"
 
-#include "CitationFormatter.h"
-#include "OutputMessages.h"
+#include "output/CitationFormatter.h"
+#include "output/OutputMessages.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "FormatFile.h"
+#include "output/FormatFile.h"
 
 #include "base/TextFile.h"
 

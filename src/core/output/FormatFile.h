@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrinterSettings.h"
+#include "output/PrinterSettings.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "FormatFileLocation.h"
+#include "output/FormatFileLocation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
-#include "FormatLibrary.h"
+#include "output/FormatLibrary.h"
 
-#include "DefaultFormatFile.h"
-#include "FormatFileLocation.h"
-#include "OutputMessages.h"
+#include "output/DefaultFormatFile.h"
+#include "output/FormatFileLocation.h"
+#include "output/OutputMessages.h"
 #include "base/UserPort.h"
 
 #include <QDir>
@@ -100,8 +100,7 @@ bool FormatLibrary::deleteSelectedFormat(MessagePort &port)
     if (m_current < 0)
         return false;
     const FormatEntry entry = m_entries.at(m_current);
-    if (port.message(OutputMessages::deleteFormatQuestion + entry.name, OutputMessages::programTitle, Buttons::YesNo) !=
-        Answer::Yes)
+    if (port.message(OutputMessages::deleteFormatQuestion + entry.name, programTitle, Buttons::YesNo) != Answer::Yes)
         return false;
     // The slot keeps its text but is no longer listed, so it is not written at the next save.
     m_entries.removeAt(m_current);

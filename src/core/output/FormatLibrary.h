@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FormatFile.h"
-#include "PrinterSettings.h"
+#include "output/FormatFile.h"
+#include "output/PrinterSettings.h"
 
 #include <QList>
 #include <QObject>

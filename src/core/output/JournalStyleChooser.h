@@ -13,7 +13,7 @@ namespace zitavo {
 
 // What the style chooser shows and remembers: the installed journal styles as a list model
 // that a search text narrows at once, the styles used last on top, and the chosen style (none
-// while the classic citation formats are in use).
+// while the program's own citation formats are in use).
 class JournalStyleChooser : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -51,7 +51,7 @@ public:
     QString chosen() const { return m_chosen; }
     // Chooses a style: it becomes the chosen one and moves to the front of the recent styles.
     void choose(const QString &id);
-    // Back to the classic citation formats; the recent styles stay.
+    // Back to the program's own citation formats; the recent styles stay.
     void useCitationFormats();
     QStringList recent() const { return m_recent; }
     // The remembered state of an earlier run: the chosen style and the recent ones.

@@ -1,4 +1,4 @@
-#include "ModifierClicks.h"
+#include "output/ModifierClicks.h"
 
 namespace zitavo {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ProgramTitle.h"
+
 #include <QString>
 
 namespace zitavo {
@@ -8,8 +10,6 @@ namespace zitavo {
 // so that wording changes happen in one place.
 namespace OutputMessages {
 
-// Title of the message boxes that have no title of their own.
-inline const QString programTitle = QStringLiteral("Zitavo");
 inline const QString sorryTitle = QStringLiteral("Sorry!");
 inline const QString errorTitle = QStringLiteral("Error");
 

@@ -1,6 +1,6 @@
-#include "PageSettingsRules.h"
+#include "output/PageSettingsRules.h"
 
-#include "OutputMessages.h"
+#include "output/OutputMessages.h"
 #include "base/UserPort.h"
 
 #include <algorithm>
@@ -31,7 +31,7 @@ bool PageSettingsRules::checkMargins(PrinterSettings &settings, double printable
 {
     settings.pageTexts.resize(kPageSettingCount);
     auto resetPair = [&](PageSetting a, PageSetting b) {
-        port.message(OutputMessages::marginOutOfSpace, OutputMessages::programTitle, Buttons::Ok);
+        port.message(OutputMessages::marginOutOfSpace, programTitle, Buttons::Ok);
         settings.pageTexts[int(a)] = QStringLiteral("2");
         settings.pageTexts[int(b)] = QStringLiteral("2");
         return false;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "PrinterSettings.h"
-#include "WrapCitationLines.h"
+#include "output/PrinterSettings.h"
+#include "output/WrapCitationLines.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "PrintPanelState.h"
+#include "output/PrintPanelState.h"
 
-#include "CitationOutput.h"
-#include "FormatLibrary.h"
-#include "OutputMessages.h"
-#include "PageSettingsRules.h"
+#include "output/CitationOutput.h"
+#include "output/FormatLibrary.h"
+#include "output/OutputMessages.h"
+#include "output/PageSettingsRules.h"
 #include "base/Collation.h"
 #include "base/UserPort.h"
 
@@ -24,7 +24,7 @@ void PrintPanelState::formatChosen(int index)
     // -1: a format was deleted and nothing is selected; the shown text stays.
     if (!m_visible || index < 0)
         return;
-    m_citations.FormatCurrentRecord();
+    m_citations.formatCurrentRecord();
     requestRedraw();
 }
 
@@ -54,7 +54,7 @@ void PrintPanelState::requestRedraw()
 
 void PrintPanelState::showForCurrentRecord()
 {
-    m_citations.FormatCurrentRecord();
+    m_citations.formatCurrentRecord();
     show();
 }
 
@@ -156,7 +156,7 @@ bool PrintPanelState::checkMargins(double printableWidth, double printableHeight
 bool PrintPanelState::checkPreview(bool fontUsable, double printableWidth, double printableHeight, MessagePort &port)
 {
     if (!fontUsable) {
-        port.message(OutputMessages::fontNotPrintablePreview, OutputMessages::programTitle, Buttons::Ok);
+        port.message(OutputMessages::fontNotPrintablePreview, programTitle, Buttons::Ok);
         return false;
     }
     return checkMargins(printableWidth, printableHeight, port);

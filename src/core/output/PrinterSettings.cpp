@@ -1,4 +1,4 @@
-#include "PrinterSettings.h"
+#include "output/PrinterSettings.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "RtfDocument.h"
+#include "output/RtfDocument.h"
 
 #include "base/TextCodec.h"
 

@@ -1,8 +1,8 @@
-#include "WrapCitationLines.h"
+#include "output/WrapCitationLines.h"
 
 namespace zitavo {
 
-QList<PlacedLine> WrapCitationLines(const QString &text, const WrapFrame &frame,
+QList<PlacedLine> wrapCitationLines(const QString &text, const WrapFrame &frame,
                                     const std::function<double(const QString &)> &measure, WrapMode mode)
 {
     QList<PlacedLine> lines;

@@ -30,7 +30,7 @@ struct PlacedLine {
 // The line layout shared by the print preview and the printout: lines end at line breaks and
 // are broken after the last blank or hyphen that fits (a word wider than the line is broken
 // where it no longer fits); a full page starts a new one when printing and ends the preview.
-QList<PlacedLine> WrapCitationLines(const QString &text, const WrapFrame &frame,
+QList<PlacedLine> wrapCitationLines(const QString &text, const WrapFrame &frame,
                                     const std::function<double(const QString &)> &measure, WrapMode mode);
 
 } // namespace zitavo

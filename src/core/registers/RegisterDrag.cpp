@@ -1,4 +1,4 @@
-#include "RegisterDrag.h"
+#include "registers/RegisterDrag.h"
 
 #include "library/RecordForm.h"
 

@@ -1,4 +1,4 @@
-#include "RegisterEntries.h"
+#include "registers/RegisterEntries.h"
 
 namespace zitavo {
 

@@ -1,4 +1,4 @@
-#include "RegisterFiles.h"
+#include "registers/RegisterFiles.h"
 
 #include "base/TextFile.h"
 

@@ -1,4 +1,4 @@
-#include "RegisterList.h"
+#include "registers/RegisterList.h"
 
 #include "base/Collation.h"
 

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "base/ProgramTitle.h"
+
 #include <QString>
 
 namespace zitavo::registermessages {
 
 // The words of the registers: message boxes, dialog titles and filters, info-line texts.
-
-inline const QString kProgramTitle = QStringLiteral("Zitavo");
 
 inline const QString kSaveQuestion = QStringLiteral("Keyword/Source-Register has been changed - Save changes ?");
 inline const QString kSaveQuestionTitle = QStringLiteral("Keyword/Source-Register");

@@ -1,4 +1,4 @@
-#include "RegisterSet.h"
+#include "registers/RegisterSet.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "RegisterTabContents.h"
+#include "registers/RegisterTabContents.h"
 
-#include "Registers.h"
+#include "registers/Registers.h"
 
 namespace zitavo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegisterDrag.h"
+#include "registers/RegisterDrag.h"
 
 namespace zitavo {
 

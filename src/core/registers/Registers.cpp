@@ -1,10 +1,10 @@
-#include "Registers.h"
+#include "registers/Registers.h"
 
 #include "base/BusyScope.h"
-#include "RegisterEntries.h"
-#include "RegisterFiles.h"
-#include "RegisterMessages.h"
-#include "RegisterRecordSource.h"
+#include "registers/RegisterEntries.h"
+#include "registers/RegisterFiles.h"
+#include "registers/RegisterMessages.h"
+#include "registers/RegisterRecordSource.h"
 
 #include "base/BusyLoop.h"
 #include "base/StatusModel.h"
@@ -215,7 +215,7 @@ Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records)
 
 Registers::RebuildEnd Registers::endRebuildTruncated(BusyLoop &loop, RegisterRecordSource &records)
 {
-    m_port.message(kTruncated, kProgramTitle, Buttons::Ok);
+    m_port.message(kTruncated, programTitle, Buttons::Ok);
     loop.finish();
     emit recordFormVisibleRequested(true);
     records.moveFirst();
@@ -236,7 +236,7 @@ bool Registers::writeRegisterFile(RegisterKind kind, const QString &databasePath
 void Registers::reportNotSaved(RegisterKind kind, const QString &error)
 {
     m_port.message((kind == RegisterKind::Keywords ? kKeywordRegisterNotSaved : kSourceRegisterNotSaved).arg(error),
-                   kProgramTitle, Buttons::Ok);
+                   programTitle, Buttons::Ok);
 }
 
 void Registers::saveRegisterSetsIfChanged(const QString &databasePath)
@@ -297,10 +297,10 @@ void Registers::loadRegisterFile(RegisterKind kind, const QString &databasePath)
     setOf(kind).clear();
     list(kind).clear();
     if (result == RegisterFiles::ReadResult::NotText)
-        m_port.message((keywords ? kKeywordRegisterNoText : kSourceRegisterNoText).arg(error), kProgramTitle,
+        m_port.message((keywords ? kKeywordRegisterNoText : kSourceRegisterNoText).arg(error), programTitle,
                        Buttons::Ok);
     else
-        m_port.message(keywords ? kKeywordRegisterNotFound : kSourceRegisterNotFound, kProgramTitle, Buttons::Ok);
+        m_port.message(keywords ? kKeywordRegisterNotFound : kSourceRegisterNotFound, programTitle, Buttons::Ok);
 }
 
 void Registers::loadRegisterFiles(const QString &databasePath)
@@ -324,7 +324,7 @@ void Registers::saveRegisterToFile()
     if (RegisterFiles::writeListFile(path, list(kind).entries(), &error))
         setChangedFlag(kind, false);
     else
-        m_port.message(kListNotWritten.arg(error), kProgramTitle, Buttons::Ok);
+        m_port.message(kListNotWritten.arg(error), programTitle, Buttons::Ok);
 }
 
 void Registers::loadRegisterFromFile()
@@ -343,7 +343,7 @@ void Registers::loadRegisterFromFile()
     m_port.processEvents();
     if (result != RegisterFiles::ReadResult::Ok) {
         m_port.message((result == RegisterFiles::ReadResult::NotText ? kListNoText : kListNotRead).arg(error),
-                       kProgramTitle, Buttons::Ok);
+                       programTitle, Buttons::Ok);
         return;
     }
     RegisterSet &set = setOf(kind);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RegisterList.h"
-#include "RegisterSet.h"
+#include "registers/RegisterList.h"
+#include "registers/RegisterSet.h"
 
 #include <QObject>
 #include <QString>

@@ -1,8 +1,8 @@
-#include "ResultList.h"
+#include "registers/ResultList.h"
 
 #include "base/Collation.h"
 
-#include "RegisterList.h"
+#include "registers/RegisterList.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-#include "ResultLists.h"
+#include "registers/ResultLists.h"
 
 #include "base/BusyScope.h"
-#include "RegisterMessages.h"
-#include "Registers.h"
+#include "registers/RegisterMessages.h"
+#include "registers/Registers.h"
 
 #include "base/BusyLoop.h"
 #include "base/StatusModel.h"
@@ -56,7 +56,8 @@ ResultLists::CopyRule ResultLists::copyRule(DropTarget target)
 bool ResultLists::takes(DropTarget target, DragList source)
 {
     const CopyRule rule = copyRule(target);
-    return (source == DragList::HitRegister && rule.takesHits) || (source == DragList::FoundRegister && rule.takesFound);
+    return (source == DragList::HitRegister && rule.takesHits) ||
+           (source == DragList::FoundRegister && rule.takesFound);
 }
 
 void ResultLists::setOutText(const QString &text)
@@ -79,7 +80,7 @@ void ResultLists::addCurrentRecordToHits()
 {
     if (!m_store.isBound())
         return;
-    m_citations.FormatCurrentRecord();
+    m_citations.formatCurrentRecord();
     m_hits.add(m_citations.citationText(), m_store.form().recordNumber());
 }
 
@@ -87,7 +88,7 @@ void ResultLists::addCurrentRecordToOutput()
 {
     if (!m_store.isBound())
         return;
-    m_citations.FormatCurrentRecord();
+    m_citations.formatCurrentRecord();
     appendOutEntry(m_citations.citationText());
 }
 
@@ -118,7 +119,7 @@ void ResultLists::runAction(CopyAction action)
         addCurrentRecordToHits();
         break;
     case CopyAction::AddToFound:
-        m_citations.FormatCurrentRecord();
+        m_citations.formatCurrentRecord();
         if (m_found.add)
             m_found.add(m_citations.citationText(), m_store.form().recordNumber());
         break;
@@ -258,7 +259,7 @@ void ResultLists::saveActiveList()
     case Registers::HitsTab:
     case Registers::FoundTab:
         saveRecordListToFile(listPnums(m_registers.activeRegister() == Registers::HitsTab ? DragList::HitRegister
-                                                                                         : DragList::FoundRegister));
+                                                                                          : DragList::FoundRegister));
         break;
     case Registers::OutTab:
         saveOutputToFile();
@@ -296,7 +297,7 @@ void ResultLists::saveRecordListToFile(const QList<qint32> &pnums)
                     break;
                 continue;
             }
-            m_citations.FormatCurrentRecord();
+            m_citations.formatCurrentRecord();
             writer.writeLine(m_citations.citationText());
         }
         loop.finish();
@@ -304,7 +305,7 @@ void ResultLists::saveRecordListToFile(const QList<qint32> &pnums)
         written = writer.commit();
     }
     if (!written)
-        m_port.message(kResultListNotWritten.arg(writer.errorString()), kProgramTitle, Buttons::Ok);
+        m_port.message(kResultListNotWritten.arg(writer.errorString()), programTitle, Buttons::Ok);
 }
 
 void ResultLists::saveOutputToFile()
@@ -317,7 +318,7 @@ void ResultLists::saveOutputToFile()
     const bool written = TextFile::write(path, m_outText + kLineEnd, &error);
     busy.release();
     if (!written)
-        m_port.message(kResultListNotWritten.arg(error), kProgramTitle, Buttons::Ok);
+        m_port.message(kResultListNotWritten.arg(error), programTitle, Buttons::Ok);
 }
 
 } // namespace zitavo

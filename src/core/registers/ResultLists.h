@@ -1,7 +1,7 @@
 #pragma once
 
-#include "RegisterDrag.h"
-#include "ResultList.h"
+#include "registers/RegisterDrag.h"
+#include "registers/ResultList.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "StoreRecordSource.h"
+#include "registers/StoreRecordSource.h"
 
 #include "library/RecordStore.h"
 

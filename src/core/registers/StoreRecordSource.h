@@ -1,6 +1,6 @@
 #pragma once
 
-#include "RegisterRecordSource.h"
+#include "registers/RegisterRecordSource.h"
 
 namespace zitavo {
 

@@ -1,8 +1,8 @@
-#include "Replacer.h"
+#include "search/Replacer.h"
 
-#include "SearchController.h"
-#include "SearchMessages.h"
-#include "TextReplacer.h"
+#include "search/SearchController.h"
+#include "search/SearchMessages.h"
+#include "search/TextReplacer.h"
 #include "base/BusyLoop.h"
 #include "base/StatusModel.h"
 #include "base/UserPort.h"
@@ -18,7 +18,7 @@ Replacer::Replacer(SearchController &search, RecordStore &store, RecordEditor &e
 {
 }
 
-SearchOutcome Replacer::ReplaceAll()
+SearchOutcome Replacer::replaceAll()
 {
     if (m_search.isRunning())
         return SearchOutcome::Refused;
@@ -26,16 +26,16 @@ SearchOutcome Replacer::ReplaceAll()
     RecordStore::Batch batch(m_store);
     // Every record it changes is one step of the undo history.
     UndoHistory::StepScope step(m_store.history(), QStringLiteral("Replace all"));
-    return RunReplace();
+    return runReplace();
 }
 
-SearchOutcome Replacer::RunReplace()
+SearchOutcome Replacer::runReplace()
 {
     if (m_search.isRunning())
         return SearchOutcome::Refused;
     const SearchController::RunScope running(m_search.m_running);
     SearchWindowState &window = m_search.window();
-    const bool valid = m_search.BuildSearchCriteria();
+    const bool valid = m_search.buildCriteria();
     window.addToSearchHistory(window.searchText());
     window.addToReplaceHistory(window.replaceText());
     SearchOutcome outcome = SearchOutcome::NoField;
@@ -132,7 +132,7 @@ SearchOutcome Replacer::walkRecords()
 
 SearchOutcome Replacer::fail(BusyLoop *loop)
 {
-    m_port.message(SearchMessages::replaceFailed, SearchMessages::programName, Buttons::Ok);
+    m_port.message(SearchMessages::replaceFailed, programTitle, Buttons::Ok);
     m_store.moveFirst();
     if (loop)
         loop->finish();

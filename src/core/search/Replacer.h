@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchOutcome.h"
+#include "search/SearchOutcome.h"
 
 namespace zitavo {
 
@@ -14,7 +14,7 @@ class UserPort;
 
 // The replace of the search window: in every record that the search criteria select, each
 // occurrence of the search text in each chosen field is replaced, left to right, in the record
-// form; the save rules decide per record when the next find leaves it. `ReplaceAll` saves
+// form; the save rules decide per record when the next find leaves it. `replaceAll` saves
 // without asking, inside one batch transaction.
 class Replacer {
 public:
@@ -24,9 +24,9 @@ public:
     void setRegisters(Registers *registers) { m_registers = registers; }
 
     // `Replace_Button` "Replace now".
-    SearchOutcome RunReplace();
-    // `Replace_All` "Replace all": "Ask befor saving" off, then RunReplace.
-    SearchOutcome ReplaceAll();
+    SearchOutcome runReplace();
+    // `Replace_All` "Replace all": "Ask befor saving" off, then runReplace.
+    SearchOutcome replaceAll();
     // The records the last replace found.
     int foundCount() const { return m_foundCount; }
 

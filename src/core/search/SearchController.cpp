@@ -1,7 +1,7 @@
-#include "SearchController.h"
+#include "search/SearchController.h"
 
-#include "SearchCriteriaBuilder.h"
-#include "SearchMessages.h"
+#include "search/SearchCriteriaBuilder.h"
+#include "search/SearchMessages.h"
 #include "base/BusyLoop.h"
 #include "base/StatusModel.h"
 #include "base/UserPort.h"
@@ -27,7 +27,7 @@ SearchController::SearchController(RecordStore &store, RecordEditor &editor, Sta
 
 SearchController::~SearchController() = default;
 
-bool SearchController::BuildSearchCriteria()
+bool SearchController::buildCriteria()
 {
     m_criteriaValid = false;
     const QStringList fields = m_window.selectedFields();
@@ -40,12 +40,12 @@ bool SearchController::BuildSearchCriteria()
     return m_criteriaValid;
 }
 
-SearchOutcome SearchController::RunSearch()
+SearchOutcome SearchController::runSearch()
 {
     if (m_running)
         return SearchOutcome::Refused;
     const RunScope running(m_running);
-    const bool valid = BuildSearchCriteria();
+    const bool valid = buildCriteria();
     m_window.addToSearchHistory(m_window.searchText());
     const SearchOutcome outcome = valid ? walkRecords() : SearchOutcome::NoField;
     // Also after a failure, so that later edits are asked for again.
@@ -103,14 +103,14 @@ SearchOutcome SearchController::walkRecords()
 
 SearchOutcome SearchController::fail(BusyLoop *loop)
 {
-    m_port.message(SearchMessages::searchFailed, SearchMessages::programName, Buttons::Ok);
+    m_port.message(SearchMessages::searchFailed, programTitle, Buttons::Ok);
     m_store.moveFirst();
     if (loop)
         loop->finish();
     return SearchOutcome::Failed;
 }
 
-void SearchController::ToggleFilter()
+void SearchController::toggleFilter()
 {
     if (m_running)
         return;
@@ -120,7 +120,7 @@ void SearchController::ToggleFilter()
         emit filterStateChanged(false);
         return;
     }
-    const bool valid = BuildSearchCriteria();
+    const bool valid = buildCriteria();
     // Without valid criteria the caption shows the previous ones, and the next click turns it off.
     m_window.setFilterCaption(SearchMessages::filterOnPrefix + m_criteria);
     if (!valid)
@@ -142,7 +142,7 @@ void SearchController::ToggleFilter()
     if (!applied) {
         // The rejected or stopped query leaves the whole table bound: the button says so.
         if (!stopped)
-            m_port.message(SearchMessages::searchFailed, SearchMessages::programName, Buttons::Ok);
+            m_port.message(SearchMessages::searchFailed, programTitle, Buttons::Ok);
         m_window.setFilterCaption(SearchMessages::filterOff);
         emit filterStateChanged(m_store.isFiltered());
     }
@@ -153,13 +153,13 @@ bool SearchController::filterActive() const
     return m_store.isFiltered();
 }
 
-void SearchController::ShowSearchWindow()
+void SearchController::showSearchWindow()
 {
     switchToSearchMode();
     emit windowShowRequested();
 }
 
-void SearchController::ShowReplaceMode()
+void SearchController::showReplaceMode()
 {
     m_window.setMode(SearchWindowState::Mode::Replace);
     m_window.setCaption(SearchMessages::replaceCaption);
@@ -176,9 +176,9 @@ void SearchController::switchToSearchMode()
 void SearchController::enterPressed()
 {
     if (m_window.mode() == SearchWindowState::Mode::Replace)
-        m_replacer.RunReplace();
+        m_replacer.runReplace();
     else
-        RunSearch();
+        runSearch();
 }
 
 } // namespace zitavo

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FoundList.h"
-#include "Replacer.h"
-#include "SearchOutcome.h"
-#include "SearchWindowState.h"
+#include "search/FoundList.h"
+#include "search/Replacer.h"
+#include "search/SearchOutcome.h"
+#include "search/SearchWindowState.h"
 
 #include <QObject>
 #include <functional>
@@ -17,8 +17,8 @@ class StatusModel;
 class UserPort;
 
 // The commands of the search window: the criteria from its search text and fields
-// (`BuildSearchCriteria`), the search into the found list (`RunSearch`), the filter
-// (`ToggleFilter`), the mode switches, and the replace through its Replacer.
+// (`buildCriteria`), the search into the found list (`runSearch`), the filter
+// (`toggleFilter`), the mode switches, and the replace through its Replacer.
 class SearchController : public QObject {
     Q_OBJECT
 public:
@@ -31,9 +31,9 @@ public:
     Replacer &replacer() { return m_replacer; }
 
     // The citation of the record the form shows, formatted with the active template.
-    void setCitationSource(std::function<QString()> formatCurrentRecord)
+    void setCitationSource(std::function<QString()> citationOfCurrent)
     {
-        m_citationSource = std::move(formatCurrentRecord);
+        m_citationSource = std::move(citationOfCurrent);
     }
 
     // The criteria text last built from the search window, and whether it was built.
@@ -42,22 +42,22 @@ public:
 
     // Builds the criteria text from the search text, the chosen fields and "inclusive search";
     // with no field chosen it says so, keeps the previous criteria and returns false.
-    bool BuildSearchCriteria();
+    bool buildCriteria();
     // Walks the record set (busy/break protocol) and adds each matching record's citation to
     // the found list; the record set then moves to its first record.
-    SearchOutcome RunSearch();
+    SearchOutcome runSearch();
     // Switches the filter: off when one is in force (judged by the button's caption), else on
     // with the criteria built now.
-    void ToggleFilter();
+    void toggleFilter();
     bool filterActive() const;
     // True while a search or a replace walks the records; a search, replace or filter started
     // from its pending events is ignored.
     bool isRunning() const { return m_running; }
 
     // `search_button` and "Search/Filter...": the window in search mode, above the others.
-    void ShowSearchWindow();
+    void showSearchWindow();
     // `Command1` and "Replace...": the window in replace mode; "Ask befor saving" on.
-    void ShowReplaceMode();
+    void showReplaceMode();
     // `Command2`: back to search mode without showing the window again.
     void switchToSearchMode();
     // The Enter key in `Combo1` or `Combo2`: the search in search mode, the replace in replace mode.

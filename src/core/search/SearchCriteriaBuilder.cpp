@@ -1,6 +1,6 @@
-#include "SearchCriteriaBuilder.h"
+#include "search/SearchCriteriaBuilder.h"
 
-#include "SearchMessages.h"
+#include "search/SearchMessages.h"
 
 namespace zitavo {
 

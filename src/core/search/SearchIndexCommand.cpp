@@ -1,6 +1,6 @@
-#include "SearchIndexCommand.h"
+#include "search/SearchIndexCommand.h"
 
-#include "SearchMessages.h"
+#include "search/SearchMessages.h"
 #include "base/BusyLoop.h"
 #include "base/StatusModel.h"
 #include "base/UserPort.h"
@@ -24,7 +24,7 @@ SearchIndexCommand::Outcome SearchIndexCommand::speedUpSearch()
     if (!m_store.isBound())
         return Outcome::NoLibrary;
     if (m_store.searchIndexReady()) {
-        m_port.message(SearchMessages::indexThere.arg(megabytes()), SearchMessages::programName, Buttons::Ok);
+        m_port.message(SearchMessages::indexThere.arg(megabytes()), programTitle, Buttons::Ok);
         return Outcome::AlreadyThere;
     }
     QString error;
@@ -36,15 +36,15 @@ SearchIndexCommand::Outcome SearchIndexCommand::speedUpSearch()
     m_port.beep();
     switch (result) {
     case SearchIndex::Result::Built:
-        m_port.message(SearchMessages::indexBuilt.arg(megabytes()), SearchMessages::programName, Buttons::Ok);
+        m_port.message(SearchMessages::indexBuilt.arg(megabytes()), programTitle, Buttons::Ok);
         return Outcome::Built;
     case SearchIndex::Result::Stopped:
-        m_port.message(SearchMessages::indexStopped, SearchMessages::programName, Buttons::Ok);
+        m_port.message(SearchMessages::indexStopped, programTitle, Buttons::Ok);
         return Outcome::Stopped;
     case SearchIndex::Result::Failed:
         break;
     }
-    m_port.message(SearchMessages::indexFailed.arg(error), SearchMessages::programName, Buttons::Ok);
+    m_port.message(SearchMessages::indexFailed.arg(error), programTitle, Buttons::Ok);
     return Outcome::Failed;
 }
 

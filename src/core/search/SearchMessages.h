@@ -1,12 +1,13 @@
 #pragma once
 
+#include "base/ProgramTitle.h"
+
 #include <QString>
 #include <QStringList>
 
 namespace zitavo::SearchMessages {
 
 // The words of the search window, the search, the filter and the replace.
-inline const QString programName = QStringLiteral("Zitavo");
 inline const QString sorryTitle = QStringLiteral("Sorry!");
 
 // Messages

@@ -1,6 +1,6 @@
-#include "SearchWindowState.h"
+#include "search/SearchWindowState.h"
 
-#include "SearchMessages.h"
+#include "search/SearchMessages.h"
 
 namespace zitavo {
 

@@ -1,4 +1,4 @@
-#include "TextReplacer.h"
+#include "search/TextReplacer.h"
 
 namespace zitavo {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WindowElement.h"
+#include "shell/WindowElement.h"
 
 #include <QObject>
 

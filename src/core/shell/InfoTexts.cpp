@@ -1,6 +1,6 @@
-#include "InfoTexts.h"
+#include "shell/InfoTexts.h"
 
-#include "WindowElement.h"
+#include "shell/WindowElement.h"
 #include "base/StatusModel.h"
 
 namespace zitavo {

@@ -1,4 +1,4 @@
-#include "LibraryTable.h"
+#include "shell/LibraryTable.h"
 
 #include "library/CriteriaCompiler.h"
 #include "library/RecordStore.h"
@@ -84,8 +84,8 @@ QString LibraryTable::text(qsizetype row, Column column)
     CachedRow fresh;
     fresh.pnum = pnum;
     if (m_store.isBound()) {
-        SqliteStatement read =
-            m_store.database().prepare(QStringLiteral("SELECT Author, Year, Title, Source FROM Literature WHERE PNum = ?"));
+        SqliteStatement read = m_store.database().prepare(
+            QStringLiteral("SELECT Author, Year, Title, Source FROM Literature WHERE PNum = ?"));
         read.bind(1, qint64(pnum));
         if (read.step()) {
             fresh.cells[int(Column::Author)] = read.columnText(0);
@@ -145,7 +145,8 @@ void LibraryTable::ensureSortIndex(Column column)
     if (db.isReadOnly())
         return;
     const QLatin1String name(columnName(column));
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ZitavoSort%1 ON Literature (%1 COLLATE NOCASE, PNum)").arg(name));
+    db.exec(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ZitavoSort%1 ON Literature (%1 COLLATE NOCASE, PNum)").arg(name));
 }
 
 bool LibraryTable::selectRows(QString *error)
@@ -188,7 +189,8 @@ bool LibraryTable::readRows(QString *error)
         sql += QStringLiteral(" ORDER BY PNum") + direction;
     } else {
         ensureSortIndex(m_sortColumn);
-        sql += QStringLiteral(" ORDER BY %1 COLLATE NOCASE%2, PNum").arg(QLatin1String(columnName(m_sortColumn)), direction);
+        sql += QStringLiteral(" ORDER BY %1 COLLATE NOCASE%2, PNum")
+                   .arg(QLatin1String(columnName(m_sortColumn)), direction);
     }
     SqliteStatement select = m_store.database().prepare(sql);
     if (!select.isValid()) {

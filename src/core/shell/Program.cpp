@@ -1,4 +1,4 @@
-#include "Program.h"
+#include "shell/Program.h"
 
 #include "base/BusyScope.h"
 #include "base/UserPort.h"
@@ -34,7 +34,7 @@ Program::Program(UserPort &port, QObject *parent)
     });
     connect(&m_styleChooser, &JournalStyleChooser::chosenChanged, this, &Program::useJournalStyle);
     m_search.setCitationSource([this] {
-        m_citations.FormatCurrentRecord();
+        m_citations.formatCurrentRecord();
         return m_citations.citationText();
     });
 
@@ -45,9 +45,8 @@ Program::Program(UserPort &port, QObject *parent)
     });
     m_editor.setClearDragHook([this] { m_resultLists.drag().clearDragValid(); });
     // After an undo or redo the registers are offered for refresh, as after an import.
-    connect(&m_editor, &RecordEditor::historyStepsTaken, this, [this] {
-        m_port.message(ExchangeMessages::refreshRegisters, ExchangeMessages::programTitle, Buttons::Ok);
-    });
+    connect(&m_editor, &RecordEditor::historyStepsTaken, this,
+            [this] { m_port.message(ExchangeMessages::refreshRegisters, programTitle, Buttons::Ok); });
     m_search.replacer().setRegisters(&m_registers);
     FoundList &found = m_search.foundList();
     m_resultLists.setFoundListAccess({[&found](const QString &text, qint32 pnum) { found.add(text, pnum); },
@@ -76,7 +75,7 @@ void Program::useJournalStyle(const QString &id)
     QString error;
     std::shared_ptr<const JournalStyle> style = JournalStyle::load(id, QString(), &error);
     if (!style) {
-        m_port.message(OutputMessages::journalStyleUnreadable.arg(error), OutputMessages::programTitle, Buttons::Ok);
+        m_port.message(OutputMessages::journalStyleUnreadable.arg(error), programTitle, Buttons::Ok);
         // re-enters with the empty ID and takes the style away
         m_styleChooser.useCitationFormats();
         return;
@@ -123,7 +122,7 @@ bool Program::end()
 
 void Program::askBreak()
 {
-    if (m_port.message(LibraryMessages::askBreak, LibraryMessages::programName, Buttons::YesNo) != Answer::Yes)
+    if (m_port.message(LibraryMessages::askBreak, programTitle, Buttons::YesNo) != Answer::Yes)
         return;
     m_status.setBreakRequested(true);
     m_status.setStopPanelVisible(false);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CommandStates.h"
-#include "RecordFormVisibility.h"
+#include "shell/CommandStates.h"
+#include "shell/RecordFormVisibility.h"
 #include "analysis/DoubletCheck.h"
 #include "analysis/Statistics.h"
 #include "analysis/StatisticsChart.h"

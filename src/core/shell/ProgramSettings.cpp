@@ -1,4 +1,4 @@
-#include "ProgramSettings.h"
+#include "shell/ProgramSettings.h"
 
 #include <QFileInfo>
 #include <QSettings>

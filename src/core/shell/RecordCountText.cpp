@@ -1,4 +1,4 @@
-#include "RecordCountText.h"
+#include "shell/RecordCountText.h"
 
 namespace zitavo {
 

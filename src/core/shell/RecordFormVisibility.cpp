@@ -1,4 +1,4 @@
-#include "RecordFormVisibility.h"
+#include "shell/RecordFormVisibility.h"
 
 namespace zitavo {
 

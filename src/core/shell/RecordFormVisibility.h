@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandStates.h"
+#include "shell/CommandStates.h"
 
 #include <QObject>
 

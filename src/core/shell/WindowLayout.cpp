@@ -1,6 +1,6 @@
-#include "WindowLayout.h"
+#include "shell/WindowLayout.h"
 
-#include "WindowElement.h"
+#include "shell/WindowElement.h"
 #include "library/RecordFormBoxes.h"
 
 #include <algorithm>
@@ -212,8 +212,8 @@ LabelClick WindowLayout::clickLabelPanel(int index, int labelHeight, int formHei
     click.action = LabelClick::Action::Maximize;
     click.label =
         ElementGeometry{QString::fromLatin1(kLabelPanel), index, {}, navBarHeight, {}, nonNegative(formHeight)};
-    click.box = ElementGeometry{
-        QString::fromLatin1(lb->boxName), -1, {}, navBarHeight, {}, nonNegative(formHeight - kBoxHeightInset)};
+    click.box = ElementGeometry{QString::fromLatin1(lb->boxName),         -1, {}, navBarHeight, {},
+                                nonNegative(formHeight - kBoxHeightInset)};
     return click;
 }
 

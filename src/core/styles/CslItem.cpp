@@ -363,14 +363,21 @@ QString CslItem::dump() const
     for (const QString &k : keys)
         for (const CslName &n : *m_names.find(k))
             lines << k + QStringLiteral(": ") +
-                         QStringList{n.family, n.given, n.droppingParticle, n.nonDroppingParticle, n.suffix, n.literal,
-                                     QString::number(n.commaSuffix), QString::number(n.staticOrdering)}
+                         QStringList{n.family,
+                                     n.given,
+                                     n.droppingParticle,
+                                     n.nonDroppingParticle,
+                                     n.suffix,
+                                     n.literal,
+                                     QString::number(n.commaSuffix),
+                                     QString::number(n.staticOrdering)}
                              .join(u'|');
     keys = m_dates.keys();
     keys.sort();
     for (const QString &k : keys) {
         const CslDate &d = *m_dates.find(k);
-        lines << k + QStringLiteral(": %1-%2-%3/%4 %5 %6-%7-%8 r%9 c%10 ")
+        lines << k +
+                     QStringLiteral(": %1-%2-%3/%4 %5 %6-%7-%8 r%9 c%10 ")
                          .arg(d.from.year)
                          .arg(d.from.month)
                          .arg(d.from.day)

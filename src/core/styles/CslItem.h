@@ -31,8 +31,7 @@ struct CslDate {
 
 // The variables of one item: a dozen or so, so a short list searched in order costs less to
 // build and to read than a hash table (tens of thousands of items are built per bibliography).
-template <class V>
-class CslVariables {
+template <class V> class CslVariables {
 public:
     const V *find(QStringView key) const
     {

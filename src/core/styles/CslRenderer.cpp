@@ -285,7 +285,8 @@ CslSpan CslRenderer::finish(const CslNode *node, CslSpan content, bool applyCase
 QString CslRenderer::pageRange(const QString &text) const
 {
     // a range of two numbers, each with an optional prefix of letters and digits ("N110", "8n11564")
-    static const QRegularExpression range(QStringLiteral("([A-Za-z0-9]*?)(\\d+)\\s*[-\u2013]+\\s*([A-Za-z0-9]*?)(\\d+)(?![A-Za-z0-9])"));
+    static const QRegularExpression range(
+        QStringLiteral("([A-Za-z0-9]*?)(\\d+)\\s*[-\u2013]+\\s*([A-Za-z0-9]*?)(\\d+)(?![A-Za-z0-9])"));
     QString format = m_style.root()->attr(u"page-range-format");
     const bool chicago16 = format == u"chicago-16";
     if (format.startsWith(QLatin1String("chicago")))

@@ -131,8 +131,8 @@ void CslWriter::fixPunctuation(std::vector<Piece> &pieces) const
         if (prev.closeQuote && m_punctuationInQuote && prev.text.size() >= 2)
             last = prev.text.at(prev.text.size() - 2);
         const int merge = prev.closeQuote ? Unknown : seamMerge(last, first);
-        if (merge == DropNext || (merge == Unknown && first == u'.' && prev.closeQuote &&
-                                  (last == u'.' || last == u'!' || last == u'?')))
+        if (merge == DropNext ||
+            (merge == Unknown && first == u'.' && prev.closeQuote && (last == u'.' || last == u'!' || last == u'?')))
             next.text.remove(0, 1);
         else if (merge == DropPrev) {
             prev.text.chop(1);

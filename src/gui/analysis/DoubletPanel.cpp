@@ -1,4 +1,4 @@
-#include "DoubletPanel.h"
+#include "gui/analysis/DoubletPanel.h"
 
 #include "analysis/AnalysisMessages.h"
 #include "analysis/DoubletCheck.h"
@@ -48,7 +48,7 @@ DoubletPanel::DoubletPanel(DoubletCheck &check, QWidget *parent)
             m_check->setFocus();
         }
     });
-    connect(m_check, &QPushButton::clicked, &m_doublets, &DoubletCheck::CheckDoublets);
+    connect(m_check, &QPushButton::clicked, &m_doublets, &DoubletCheck::checkDoublets);
     connect(m_cancel, &QPushButton::clicked, &m_doublets, &DoubletCheck::hidePanel);
     setVisible(m_doublets.isPanelVisible());
 }

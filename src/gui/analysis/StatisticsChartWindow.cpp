@@ -1,4 +1,4 @@
-#include "StatisticsChartWindow.h"
+#include "gui/analysis/StatisticsChartWindow.h"
 
 #include "library/RecordStore.h"
 

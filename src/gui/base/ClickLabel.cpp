@@ -1,4 +1,4 @@
-#include "ClickLabel.h"
+#include "gui/base/ClickLabel.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "KeyGuard.h"
+#include "gui/base/KeyGuard.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>

@@ -1,4 +1,4 @@
-#include "MenuMnemonics.h"
+#include "gui/base/MenuMnemonics.h"
 
 #include <QAction>
 #include <QMenu>

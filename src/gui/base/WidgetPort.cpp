@@ -1,4 +1,4 @@
-#include "WidgetPort.h"
+#include "gui/base/WidgetPort.h"
 
 #include "base/LineEnds.h"
 

@@ -1,6 +1,6 @@
-#include "AsciiImportPanel.h"
+#include "gui/exchange/AsciiImportPanel.h"
 
-#include "EncodingBox.h"
+#include "gui/exchange/EncodingBox.h"
 #include "exchange/ImportCommands.h"
 
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "EncodingBox.h"
+#include "gui/exchange/EncodingBox.h"
 
 #include "exchange/ImportCommands.h"
 #include "exchange/ImportEncodings.h"

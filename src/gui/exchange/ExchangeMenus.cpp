@@ -1,10 +1,10 @@
-#include "ExchangeMenus.h"
+#include "gui/exchange/ExchangeMenus.h"
 
-#include "AsciiImportPanel.h"
-#include "FieldImportPanel.h"
+#include "gui/exchange/AsciiImportPanel.h"
+#include "gui/exchange/FieldImportPanel.h"
 #include "exchange/ImportEncodings.h"
-#include "library/RecordFormView.h"
-#include "shell/MainWindow.h"
+#include "gui/library/RecordFormView.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>

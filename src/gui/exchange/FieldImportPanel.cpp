@@ -1,6 +1,6 @@
-#include "FieldImportPanel.h"
+#include "gui/exchange/FieldImportPanel.h"
 
-#include "EncodingBox.h"
+#include "gui/exchange/EncodingBox.h"
 #include "exchange/ImportCommands.h"
 
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "FieldTextBox.h"
+#include "gui/library/FieldTextBox.h"
 
 #include <QEvent>
 #include <QTextBlock>
@@ -21,7 +21,8 @@ void FieldTextBox::changeEvent(QEvent *event)
     QPlainTextEdit::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         fitWholeLines();
-    if (event->type() == QEvent::PaletteChange && palette().color(QPalette::Window) != palette().color(QPalette::Base)) {
+    if (event->type() == QEvent::PaletteChange &&
+        palette().color(QPalette::Window) != palette().color(QPalette::Base)) {
         QPalette pal = palette();
         pal.setColor(QPalette::Window, pal.color(QPalette::Base));
         setPalette(pal);
@@ -72,6 +73,5 @@ void FieldTextBox::resizeEvent(QResizeEvent *event)
     fitWholeLines();
     QPlainTextEdit::resizeEvent(event);
 }
-
 
 } // namespace zitavo

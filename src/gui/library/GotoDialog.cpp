@@ -1,4 +1,4 @@
-#include "GotoDialog.h"
+#include "gui/library/GotoDialog.h"
 
 #include "library/RecordEditor.h"
 

@@ -1,11 +1,11 @@
-#include "RecordFormView.h"
+#include "gui/library/RecordFormView.h"
 
-#include "base/ClickLabel.h"
+#include "gui/base/ClickLabel.h"
 #include "base/LineEnds.h"
 #include "library/RecordForm.h"
 #include "library/RecordFormBoxes.h"
 #include "library/RecordStore.h"
-#include "library/FieldTextBox.h"
+#include "gui/library/FieldTextBox.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -29,9 +29,9 @@ struct BoxLook {
 };
 
 const BoxLook kBoxes[] = {
-    {Field::Title, QColor(0, 0, 128)},  {Field::Author, QColor(128, 64, 0)}, {Field::Source, QColor(255, 0, 255)},
-    {Field::Issue, QColor(0, 0, 255)},  {Field::Year, QColor(0, 0, 255)},    {Field::Page, QColor(0, 0, 255)},
-    {Field::Storage, QColor(0, 0, 0)},  {Field::Keywords, QColor(0, 0, 0)},  {Field::Abstract, QColor(0, 0, 192)},
+    {Field::Title, QColor(0, 0, 128)}, {Field::Author, QColor(128, 64, 0)}, {Field::Source, QColor(255, 0, 255)},
+    {Field::Issue, QColor(0, 0, 255)}, {Field::Year, QColor(0, 0, 255)},    {Field::Page, QColor(0, 0, 255)},
+    {Field::Storage, QColor(0, 0, 0)}, {Field::Keywords, QColor(0, 0, 0)},  {Field::Abstract, QColor(0, 0, 192)},
 };
 
 } // namespace

@@ -1,8 +1,8 @@
-#include "UndoActions.h"
+#include "gui/library/UndoActions.h"
 
 #include "library/LibraryMessages.h"
 #include "library/RecordEditor.h"
-#include "shell/MainWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QAction>

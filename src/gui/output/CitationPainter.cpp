@@ -1,4 +1,4 @@
-#include "CitationPainter.h"
+#include "gui/output/CitationPainter.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -51,7 +51,7 @@ double CitationPainter::measure(const QString &text) const
 
 QList<PlacedLine> CitationPainter::layout(const QString &text, const WrapFrame &frame, WrapMode mode) const
 {
-    return WrapCitationLines(
+    return wrapCitationLines(
         text, frame, [this](const QString &t) { return measure(t); }, mode);
 }
 

@@ -1,4 +1,4 @@
-#include "ClipboardButtonHandler.h"
+#include "gui/output/ClipboardButtonHandler.h"
 
 #include "output/CitationOutput.h"
 #include "output/ModifierClicks.h"

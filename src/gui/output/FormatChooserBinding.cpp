@@ -1,4 +1,4 @@
-#include "FormatChooserBinding.h"
+#include "gui/output/FormatChooserBinding.h"
 
 #include "output/FormatLibrary.h"
 

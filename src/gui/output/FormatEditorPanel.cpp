@@ -1,7 +1,7 @@
-#include "FormatEditorPanel.h"
+#include "gui/output/FormatEditorPanel.h"
 
-#include "NewFormatDialog.h"
-#include "TemplateTextBox.h"
+#include "gui/output/NewFormatDialog.h"
+#include "gui/output/TemplateTextBox.h"
 #include "base/UserPort.h"
 #include "output/FormatEditing.h"
 #include "output/FormatLibrary.h"
@@ -90,7 +90,7 @@ void FormatEditorPanel::insertToken(const QString &token)
 {
     const TemplateEdit edit = FormatEditing::insertToken(m_template->templateText(), m_template->caret(), token);
     if (edit.refused) {
-        m_port.message(edit.message, OutputMessages::programTitle, Buttons::Ok);
+        m_port.message(edit.message, programTitle, Buttons::Ok);
         return;
     }
     applyEdit(edit.text, edit.caret);

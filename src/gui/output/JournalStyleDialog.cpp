@@ -1,4 +1,4 @@
-#include "JournalStyleDialog.h"
+#include "gui/output/JournalStyleDialog.h"
 
 #include "base/UserPort.h"
 #include "output/JournalStyleChooser.h"

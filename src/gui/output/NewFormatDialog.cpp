@@ -1,4 +1,4 @@
-#include "NewFormatDialog.h"
+#include "gui/output/NewFormatDialog.h"
 
 #include "output/OutputMessages.h"
 

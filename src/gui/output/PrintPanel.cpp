@@ -1,7 +1,7 @@
-#include "PrintPanel.h"
+#include "gui/output/PrintPanel.h"
 
-#include "CitationPainter.h"
-#include "PrintPreview.h"
+#include "gui/output/CitationPainter.h"
+#include "gui/output/PrintPreview.h"
 #include "base/BusyScope.h"
 #include "base/Twips.h"
 #include "base/UserPort.h"
@@ -198,7 +198,7 @@ void PrintPanel::printCitationText()
                                                          painter.letterHeight(), WrapMode::Print);
         QPainter device;
         if (!painter.isUsable() || !device.begin(&m_printer)) {
-            m_port.message(OutputMessages::fontNotPrintablePrint, OutputMessages::programTitle, Buttons::Ok);
+            m_port.message(OutputMessages::fontNotPrintablePrint, programTitle, Buttons::Ok);
         } else {
             painter.paint(device, painter.layout(m_citations.citationText(), frame, WrapMode::Print), Qt::black,
                           &m_printer);

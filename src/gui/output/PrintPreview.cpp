@@ -1,4 +1,4 @@
-#include "PrintPreview.h"
+#include "gui/output/PrintPreview.h"
 
 #include <QPainter>
 

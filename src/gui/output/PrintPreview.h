@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CitationPainter.h"
+#include "gui/output/CitationPainter.h"
 
 #include <QRectF>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "TemplateTextBox.h"
+#include "gui/output/TemplateTextBox.h"
 
 #include "base/LineEnds.h"
 

@@ -1,4 +1,4 @@
-#include "ListDropFilter.h"
+#include "gui/registers/ListDropFilter.h"
 
 #include <QAbstractScrollArea>
 #include <QDropEvent>
@@ -30,7 +30,8 @@ void ListDropFilter::install(QWidget *target, Accepts accepts, Drop drop)
 
 void ListDropFilter::install(QWidget *target, Drop drop)
 {
-    install(target, [](DragList) { return true; }, std::move(drop));
+    install(
+        target, [](DragList) { return true; }, std::move(drop));
 }
 
 QMimeData *ListDropFilter::mimeData(DragList list)

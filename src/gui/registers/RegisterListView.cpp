@@ -1,4 +1,4 @@
-#include "RegisterListView.h"
+#include "gui/registers/RegisterListView.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -1,15 +1,15 @@
-#include "RegisterPanel.h"
+#include "gui/registers/RegisterPanel.h"
 
-#include "ListDropFilter.h"
-#include "RegisterListView.h"
+#include "gui/registers/ListDropFilter.h"
+#include "gui/registers/RegisterListView.h"
 
 #include "base/BusyScope.h"
-#include "base/ClickLabel.h"
+#include "gui/base/ClickLabel.h"
 #include "base/LineEnds.h"
 #include "base/Twips.h"
 #include "base/UserPort.h"
 #include "library/RecordForm.h"
-#include "output/ClipboardButtonHandler.h"
+#include "gui/output/ClipboardButtonHandler.h"
 #include "output/PrintPanelState.h"
 #include "registers/RegisterTabContents.h"
 #include "registers/Registers.h"
@@ -38,10 +38,10 @@ struct TabEntry {
 };
 // Left to right.
 constexpr TabEntry kTabs[] = {{Registers::KeysTab, "Key's"},
-                             {Registers::SourceTab, "Source"},
-                             {Registers::HitsTab, "Hits"},
-                             {Registers::FoundTab, "Found"},
-                             {Registers::OutTab, "Out"}};
+                              {Registers::SourceTab, "Source"},
+                              {Registers::HitsTab, "Hits"},
+                              {Registers::FoundTab, "Found"},
+                              {Registers::OutTab, "Out"}};
 
 // Measures in twips.
 constexpr int kTabLeft = 60;
@@ -60,9 +60,14 @@ constexpr int kButtonTop = 90;
 constexpr int kButtonWidth = 312;
 constexpr int kButtonHeight = 400;
 
-const char *const kButtonOrder[] = {"hit_button",   "out_button",          "refresh_register_button",
-                                    "open_register_button", "save_register_button", "clear_register_button",
-                                    "print_register_button", "clipboard_button"};
+const char *const kButtonOrder[] = {"hit_button",
+                                    "out_button",
+                                    "refresh_register_button",
+                                    "open_register_button",
+                                    "save_register_button",
+                                    "clear_register_button",
+                                    "print_register_button",
+                                    "clipboard_button"};
 
 // The caption's font on a tab: a narrow face, made smaller where the caption would not fit
 // the tab (the faces the tabs were measured with are narrower than the ones that stand in for them).
@@ -75,7 +80,8 @@ QFont tabFont(const QLabel *tab, double pointSize)
             families.prepend(narrow);
     font.setFamilies(families);
     const int room = tab->contentsRect().width() - 2;
-    for (font.setPointSizeF(pointSize); font.pointSizeF() > kSmallestTabFontSize; font.setPointSizeF(font.pointSizeF() - 0.25))
+    for (font.setPointSizeF(pointSize); font.pointSizeF() > kSmallestTabFontSize;
+         font.setPointSizeF(font.pointSizeF() - 0.25))
         if (QFontMetrics(font).horizontalAdvance(tab->text()) <= room)
             break;
     return font;
@@ -221,8 +227,8 @@ void RegisterPanel::buildButtons(QFrame *panel)
 {
     ResultLists &lists = m_parts.lists;
     Registers &registers = m_parts.registers;
-    QToolButton *hit = makeButton(panel, "hit_button", QStringLiteral("H"), QStringLiteral("Add to Hits"),
-                                  QStringLiteral("list-add"));
+    QToolButton *hit =
+        makeButton(panel, "hit_button", QStringLiteral("H"), QStringLiteral("Add to Hits"), QStringLiteral("list-add"));
     connect(hit, &QToolButton::clicked, &lists, &ResultLists::addCurrentRecordToHits);
     ListDropFilter::install(
         hit, [](DragList list) { return ResultLists::takes(ResultLists::DropTarget::HitButton, list); },

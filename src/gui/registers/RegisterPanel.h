@@ -57,7 +57,7 @@ public:
     void installFieldDrops(RecordForm &form, QWidget *keywordsBox, QWidget *sourceBox);
     // A drop of a list on a text box of another window: the box's text becomes the drag text.
     void installTextDrop(QWidget *box, std::function<void(const QString &dragText)> setText);
-    // A drop of a list on a `clipboard_button` (CopyListToClipboard).
+    // A drop of a list on a `clipboard_button` (copyListToClipboard).
     void installClipboardDrop(QWidget *button);
 
     // The drop code of the targets inside the panel, as a drop event runs it.

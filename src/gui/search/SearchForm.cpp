@@ -1,6 +1,6 @@
-#include "SearchForm.h"
+#include "gui/search/SearchForm.h"
 
-#include "base/ScreenDpi.h"
+#include "gui/base/ScreenDpi.h"
 #include "base/Twips.h"
 #include "library/RecordEditor.h"
 #include "search/SearchController.h"
@@ -34,12 +34,12 @@ SearchForm::SearchForm(SearchController &search, RecordEditor &editor, QWidget *
     : QWidget(mainWindow, Qt::Tool | Qt::WindowStaysOnTopHint), m_search(search), m_editor(editor)
 {
     setObjectName(QStringLiteral("Search_Form"));
-    m_combo1 = makeTextBox("Combo1");
-    m_combo2 = makeTextBox("Combo2");
-    m_list3 = new QListWidget(this);
-    m_list3->setObjectName(QStringLiteral("List3"));
-    m_list3->setSelectionMode(QAbstractItemView::MultiSelection);
-    m_list3->addItems(SearchMessages::fieldListItems);
+    m_searchText = makeTextBox("Combo1");
+    m_replaceText = makeTextBox("Combo2");
+    m_fieldList = new QListWidget(this);
+    m_fieldList->setObjectName(QStringLiteral("List3"));
+    m_fieldList->setSelectionMode(QAbstractItemView::MultiSelection);
+    m_fieldList->addItems(SearchMessages::fieldListItems);
     m_inclusive = new QCheckBox(SearchMessages::inclusiveSearchCheck, this);
     m_inclusive->setObjectName(QStringLiteral("SSCheck1"));
     m_askBeforeSave = new QCheckBox(SearchMessages::askBeforeSavingCheck, this);
@@ -58,8 +58,8 @@ SearchForm::SearchForm(SearchController &search, RecordEditor &editor, QWidget *
     bindState();
 
     // High enough for all nine fields of the field list.
-    const int listHeight = m_list3->sizeHintForRow(0) * m_list3->count() + 2 * m_list3->frameWidth();
-    m_list3->setMinimumHeight(listHeight);
+    const int listHeight = m_fieldList->sizeHintForRow(0) * m_fieldList->count() + 2 * m_fieldList->frameWidth();
+    m_fieldList->setMinimumHeight(listHeight);
     setFixedHeight(std::max(twips(kHeight), listHeight + 2 * twips(30)));
     setMinimumWidth(twips(kMinimumWidth));
     resize(twips(kStartWidth), twips(kHeight));
@@ -104,12 +104,12 @@ void SearchForm::buildLayout()
     const int gap = twips(30);
     grid->setContentsMargins(gap, gap, twips(kRightGap), gap);
     grid->setSpacing(gap);
-    m_list3->setFixedWidth(twips(kFieldListWidth));
-    grid->addWidget(m_list3, 0, 0, 3, 1);
-    grid->addWidget(m_combo1, 0, 1);
+    m_fieldList->setFixedWidth(twips(kFieldListWidth));
+    grid->addWidget(m_fieldList, 0, 0, 3, 1);
+    grid->addWidget(m_searchText, 0, 1);
     // The filter button and the replacement text share a row: one of them is shown per mode.
     grid->addWidget(m_filter, 1, 1);
-    grid->addWidget(m_combo2, 1, 1);
+    grid->addWidget(m_replaceText, 1, 1);
     auto *row = new QHBoxLayout;
     row->setSpacing(gap);
     for (QWidget *w : {static_cast<QWidget *>(m_inclusive), static_cast<QWidget *>(m_caseSensitive),
@@ -130,20 +130,20 @@ void SearchForm::bindState()
     setWindowTitle(state.caption());
     connect(&state, &SearchWindowState::captionChanged, this, &QWidget::setWindowTitle);
 
-    m_combo1->addItems(state.searchHistory());
-    m_combo1->setEditText(state.searchText());
-    m_combo2->addItems(state.replaceHistory());
-    m_combo2->setEditText(state.replaceText());
-    connect(m_combo1, &QComboBox::editTextChanged, &state, &SearchWindowState::setSearchText);
-    connect(m_combo2, &QComboBox::editTextChanged, &state, &SearchWindowState::setReplaceText);
+    m_searchText->addItems(state.searchHistory());
+    m_searchText->setEditText(state.searchText());
+    m_replaceText->addItems(state.replaceHistory());
+    m_replaceText->setEditText(state.replaceText());
+    connect(m_searchText, &QComboBox::editTextChanged, &state, &SearchWindowState::setSearchText);
+    connect(m_replaceText, &QComboBox::editTextChanged, &state, &SearchWindowState::setReplaceText);
     auto showText = [](QComboBox *box) {
         return [box](const QString &text) {
             if (box->currentText() != text)
                 box->setEditText(text);
         };
     };
-    connect(&state, &SearchWindowState::searchTextChanged, this, showText(m_combo1));
-    connect(&state, &SearchWindowState::replaceTextChanged, this, showText(m_combo2));
+    connect(&state, &SearchWindowState::searchTextChanged, this, showText(m_searchText));
+    connect(&state, &SearchWindowState::replaceTextChanged, this, showText(m_replaceText));
     auto appendHistory = [](QComboBox *box) {
         return [box](const QString &text) {
             // Adding an entry must not change what the user typed.
@@ -152,11 +152,11 @@ void SearchForm::bindState()
             box->setEditText(typed);
         };
     };
-    connect(&state, &SearchWindowState::searchHistoryAppended, this, appendHistory(m_combo1));
-    connect(&state, &SearchWindowState::replaceHistoryAppended, this, appendHistory(m_combo2));
+    connect(&state, &SearchWindowState::searchHistoryAppended, this, appendHistory(m_searchText));
+    connect(&state, &SearchWindowState::replaceHistoryAppended, this, appendHistory(m_replaceText));
 
     showFieldSelection();
-    connect(m_list3, &QListWidget::itemSelectionChanged, this, &SearchForm::takeFieldSelection);
+    connect(m_fieldList, &QListWidget::itemSelectionChanged, this, &SearchForm::takeFieldSelection);
     connect(&state, &SearchWindowState::selectedFieldsChanged, this, &SearchForm::showFieldSelection);
 
     m_inclusive->setChecked(state.inclusive());
@@ -178,12 +178,12 @@ void SearchForm::bindState()
     applyMode();
     connect(&state, &SearchWindowState::modeChanged, this, &SearchForm::applyMode);
 
-    connect(m_go, &QPushButton::clicked, &m_search, &SearchController::RunSearch);
-    connect(m_filter, &QPushButton::clicked, &m_search, &SearchController::ToggleFilter);
-    connect(m_replaceMode, &QPushButton::clicked, &m_search, &SearchController::ShowReplaceMode);
+    connect(m_go, &QPushButton::clicked, &m_search, &SearchController::runSearch);
+    connect(m_filter, &QPushButton::clicked, &m_search, &SearchController::toggleFilter);
+    connect(m_replaceMode, &QPushButton::clicked, &m_search, &SearchController::showReplaceMode);
     connect(m_searchMode, &QPushButton::clicked, &m_search, &SearchController::switchToSearchMode);
-    connect(m_replaceNow, &QPushButton::clicked, this, [this] { m_search.replacer().RunReplace(); });
-    connect(m_replaceAll, &QPushButton::clicked, this, [this] { m_search.replacer().ReplaceAll(); });
+    connect(m_replaceNow, &QPushButton::clicked, this, [this] { m_search.replacer().runReplace(); });
+    connect(m_replaceAll, &QPushButton::clicked, this, [this] { m_search.replacer().replaceAll(); });
     connect(m_cancel, &QPushButton::clicked, this, &QWidget::hide);
     connect(&m_search, &SearchController::windowShowRequested, this, &SearchForm::showOnTop);
 }
@@ -194,9 +194,9 @@ void SearchForm::applyMode()
     for (QWidget *w :
          {static_cast<QWidget *>(m_go), static_cast<QWidget *>(m_filter), static_cast<QWidget *>(m_replaceMode)})
         w->setVisible(!replace);
-    for (QWidget *w :
-         {static_cast<QWidget *>(m_replaceNow), static_cast<QWidget *>(m_replaceAll), static_cast<QWidget *>(m_combo2),
-          static_cast<QWidget *>(m_caseSensitive), static_cast<QWidget *>(m_searchMode)})
+    for (QWidget *w : {static_cast<QWidget *>(m_replaceNow), static_cast<QWidget *>(m_replaceAll),
+                       static_cast<QWidget *>(m_replaceText), static_cast<QWidget *>(m_caseSensitive),
+                       static_cast<QWidget *>(m_searchMode)})
         w->setVisible(replace);
 }
 
@@ -204,8 +204,8 @@ void SearchForm::showFieldSelection()
 {
     m_syncingFields = true;
     const SearchWindowState &state = m_search.window();
-    for (int i = 0; i < m_list3->count(); ++i) {
-        QListWidgetItem *item = m_list3->item(i);
+    for (int i = 0; i < m_fieldList->count(); ++i) {
+        QListWidgetItem *item = m_fieldList->item(i);
         item->setSelected(state.isFieldSelected(item->text()));
     }
     m_syncingFields = false;
@@ -216,9 +216,9 @@ void SearchForm::takeFieldSelection()
     if (m_syncingFields)
         return;
     QStringList selected;
-    for (int i = 0; i < m_list3->count(); ++i)
-        if (m_list3->item(i)->isSelected())
-            selected.append(m_list3->item(i)->text());
+    for (int i = 0; i < m_fieldList->count(); ++i)
+        if (m_fieldList->item(i)->isSelected())
+            selected.append(m_fieldList->item(i)->text());
     m_search.window().setSelectedFields(selected);
 }
 
@@ -275,9 +275,9 @@ void SearchForm::resizeEvent(QResizeEvent *event)
 
 bool SearchForm::eventFilter(QObject *watched, QEvent *event)
 {
-    QComboBox *box = watched == m_combo1->lineEdit() || watched == m_combo1 ? m_combo1
-                     : watched == m_combo2->lineEdit() || watched == m_combo2 ? m_combo2
-                                                                              : nullptr;
+    QComboBox *box = watched == m_searchText->lineEdit() || watched == m_searchText     ? m_searchText
+                     : watched == m_replaceText->lineEdit() || watched == m_replaceText ? m_replaceText
+                                                                                        : nullptr;
     if (!box)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {

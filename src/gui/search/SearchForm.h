@@ -24,9 +24,9 @@ public:
     // Twips (1440 per inch) in device-independent pixels at the screen's resolution.
     int twips(int t) const;
 
-    QComboBox *searchBox() const { return m_combo1; }
-    QComboBox *replaceBox() const { return m_combo2; }
-    QListWidget *fieldList() const { return m_list3; }
+    QComboBox *searchBox() const { return m_searchText; }
+    QComboBox *replaceBox() const { return m_replaceText; }
+    QListWidget *fieldList() const { return m_fieldList; }
 
     // Shows the window (if hidden) and places it above all other windows.
     void showOnTop();
@@ -48,9 +48,9 @@ private:
 
     SearchController &m_search;
     RecordEditor &m_editor;
-    QComboBox *m_combo1;
-    QComboBox *m_combo2;
-    QListWidget *m_list3;
+    QComboBox *m_searchText;
+    QComboBox *m_replaceText;
+    QListWidget *m_fieldList;
     QCheckBox *m_inclusive;     // SSCheck1
     QCheckBox *m_askBeforeSave; // Check3D2, never shown
     QCheckBox *m_caseSensitive; // Check3D3

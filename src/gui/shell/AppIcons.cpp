@@ -1,4 +1,4 @@
-#include "AppIcons.h"
+#include "gui/shell/AppIcons.h"
 
 // The resources live in a static library: referencing them keeps the linker from dropping them.
 static void initResources()

@@ -1,13 +1,11 @@
-#include "InfoLine.h"
+#include "gui/shell/InfoLine.h"
 
 #include <QEvent>
 #include <QPainter>
 
 namespace zitavo {
 
-InfoLine::InfoLine(QWidget *parent) : QLabel(parent)
-{
-}
+InfoLine::InfoLine(QWidget *parent) : QLabel(parent) {}
 
 void InfoLine::setHandle(QWidget *handle)
 {
@@ -65,8 +63,8 @@ QList<InfoLine::Run> InfoLine::runs() const
     while (head < line.size() && area.left() + fm.horizontalAdvance(line.left(head + 1)) <= gapLeft)
         ++head;
     if (head > 0)
-        out.append({QRect(area.left(), area.top(), fm.horizontalAdvance(line.left(head)), area.height()),
-                    line.left(head)});
+        out.append(
+            {QRect(area.left(), area.top(), fm.horizontalAdvance(line.left(head)), area.height()), line.left(head)});
     const QString tail = line.mid(head);
     out.append({QRect(std::max(gapRight, area.left()), area.top(), fm.horizontalAdvance(tail), area.height()), tail});
     return out;

@@ -1,4 +1,4 @@
-#include "InfoLineTracker.h"
+#include "gui/shell/InfoLineTracker.h"
 
 #include "base/StatusModel.h"
 

@@ -1,8 +1,8 @@
-#include "LibraryTableDock.h"
+#include "gui/shell/LibraryTableDock.h"
 
 #include "shell/LibraryTable.h"
-#include "shell/MainWindow.h"
-#include "shell/WindowLayoutApplier.h"
+#include "gui/shell/MainWindow.h"
+#include "gui/shell/WindowLayoutApplier.h"
 #include "shell/Program.h"
 
 #include <QHeaderView>
@@ -94,8 +94,10 @@ LibraryTableDock::LibraryTableDock(MainWindow &window, LibraryTable &table)
     m_view->sortByColumn(0, Qt::AscendingOrder);
     const int digit = m_view->fontMetrics().horizontalAdvance(u'0');
     const QFontMetrics header(m_view->horizontalHeader()->font());
-    m_view->setColumnWidth(int(LibraryTable::Column::Number),
-                           std::max(digit * 8, header.horizontalAdvance(LibraryTable::columnTitle(LibraryTable::Column::Number)) + 4 * digit));
+    m_view->setColumnWidth(
+        int(LibraryTable::Column::Number),
+        std::max(digit * 8,
+                 header.horizontalAdvance(LibraryTable::columnTitle(LibraryTable::Column::Number)) + 4 * digit));
     m_view->setColumnWidth(int(LibraryTable::Column::Author), digit * 16);
     m_view->setColumnWidth(int(LibraryTable::Column::Year), digit * 6);
     m_view->setColumnWidth(int(LibraryTable::Column::Source), digit * 14);

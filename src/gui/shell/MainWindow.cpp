@@ -1,38 +1,38 @@
-#include "MainWindow.h"
+#include "gui/shell/MainWindow.h"
 
-#include "analysis/DoubletPanel.h"
-#include "analysis/StatisticsChartWindow.h"
-#include "base/ClickLabel.h"
-#include "base/KeyGuard.h"
-#include "base/MenuMnemonics.h"
-#include "base/ScreenDpi.h"
+#include "gui/analysis/DoubletPanel.h"
+#include "gui/analysis/StatisticsChartWindow.h"
+#include "gui/base/ClickLabel.h"
+#include "gui/base/KeyGuard.h"
+#include "gui/base/MenuMnemonics.h"
+#include "gui/base/ScreenDpi.h"
 #include "base/Twips.h"
 #include "base/UserPort.h"
 #include "library/LibraryCommands.h"
 #include "library/RecordEditor.h"
-#include "library/GotoDialog.h"
-#include "library/RecordFormView.h"
-#include "library/UndoActions.h"
-#include "base/WidgetPort.h"
-#include "exchange/ExchangeMenus.h"
-#include "output/ClipboardButtonHandler.h"
-#include "output/FormatChooserBinding.h"
-#include "output/FormatEditorPanel.h"
-#include "output/JournalStyleDialog.h"
+#include "gui/library/GotoDialog.h"
+#include "gui/library/RecordFormView.h"
+#include "gui/library/UndoActions.h"
+#include "gui/base/WidgetPort.h"
+#include "gui/exchange/ExchangeMenus.h"
+#include "gui/output/ClipboardButtonHandler.h"
+#include "gui/output/FormatChooserBinding.h"
+#include "gui/output/FormatEditorPanel.h"
+#include "gui/output/JournalStyleDialog.h"
 #include "output/ModifierClicks.h"
 #include "output/OutputMessages.h"
-#include "output/PrintPanel.h"
-#include "registers/RegisterPanel.h"
+#include "gui/output/PrintPanel.h"
+#include "gui/registers/RegisterPanel.h"
 #include "search/SearchController.h"
-#include "search/SearchForm.h"
+#include "gui/search/SearchForm.h"
 #include "search/SearchMessages.h"
-#include "shell/AppIcons.h"
-#include "shell/InfoLine.h"
-#include "shell/InfoLineTracker.h"
+#include "gui/shell/AppIcons.h"
+#include "gui/shell/InfoLine.h"
+#include "gui/shell/InfoLineTracker.h"
 #include "shell/Program.h"
-#include "shell/WindowComforts.h"
-#include "shell/WindowElements.h"
-#include "shell/WindowLayoutApplier.h"
+#include "gui/shell/WindowComforts.h"
+#include "gui/shell/WindowElements.h"
+#include "gui/shell/WindowLayoutApplier.h"
 #include "styles/CslStyleCatalog.h"
 
 #include <QAction>
@@ -56,7 +56,7 @@ using E = WindowElement;
 MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent), m_program(program)
 {
     setObjectName(QStringLiteral("form1"));
-    setWindowTitle(QStringLiteral("Zitavo"));
+    setWindowTitle(programTitle);
     // Where the faces the window was measured with are missing, their metric twins keep captions inside their panels;
     // the default face is wider.
     const QStringList narrowFaces = {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
@@ -115,10 +115,10 @@ MainWindow::MainWindow(Program &program, QWidget *parent) : QMainWindow(parent),
 
     new SearchForm(program.search(), program.editor(), this);
     SearchController &search = program.search();
-    connect(toolButton(E::SearchButton), &QToolButton::clicked, &search, &SearchController::ShowSearchWindow);
-    connect(action("MnuSearch"), &QAction::triggered, &search, &SearchController::ShowSearchWindow);
-    connect(action("MnuReplace"), &QAction::triggered, &search, &SearchController::ShowReplaceMode);
-    connect(toolButton(E::ReplaceButton), &QToolButton::clicked, &search, &SearchController::ShowReplaceMode);
+    connect(toolButton(E::SearchButton), &QToolButton::clicked, &search, &SearchController::showSearchWindow);
+    connect(action("MnuSearch"), &QAction::triggered, &search, &SearchController::showSearchWindow);
+    connect(action("MnuReplace"), &QAction::triggered, &search, &SearchController::showReplaceMode);
+    connect(toolButton(E::ReplaceButton), &QToolButton::clicked, &search, &SearchController::showReplaceMode);
     connect(&search, &SearchController::filterStateChanged, this, [this](bool on) {
         m_filterLabel->setText(on ? SearchMessages::filterLabelOn : SearchMessages::filterLabelOff);
         QPalette colour = m_filterLabel->palette();

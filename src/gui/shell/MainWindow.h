@@ -64,7 +64,10 @@ public:
     // Adds a toolbar button after the existing ones (later subsystems use it).
     QToolButton *addToolButton(const QString &objectName, const QString &toolTip, const QString &iconName);
     // Adds an entry to a menu, found later by action(name).
-    QAction *addMenuAction(QMenu *menu, const char *name, const QString &caption) { return addAction(menu, name, caption); }
+    QAction *addMenuAction(QMenu *menu, const char *name, const QString &caption)
+    {
+        return addAction(menu, name, caption);
+    }
 
     // Shortcuts, record moves, recent libraries, record count, remembered window state.
     WindowComforts *comforts() const { return m_comforts; }

@@ -1,9 +1,9 @@
-#include "WindowComforts.h"
+#include "gui/shell/WindowComforts.h"
 
-#include "shell/InfoLine.h"
+#include "gui/shell/InfoLine.h"
 #include "shell/LibraryTable.h"
-#include "shell/LibraryTableDock.h"
-#include "shell/MainWindow.h"
+#include "gui/shell/LibraryTableDock.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 #include "shell/ProgramSettings.h"
 #include "shell/RecordCountText.h"
@@ -66,10 +66,14 @@ void WindowComforts::addRecordMoves()
         QKeySequence keys;
         void (*move)(RecordStore &);
     } moves[] = {
-        {"MnuFirstRecord", "First Record", QKeySequence(Qt::CTRL | Qt::Key_Home), [](RecordStore &s) { s.moveFirst(RecordStore::AtEnds::Stop); }},
-        {"MnuPreviousRecord", "Previous Record", QKeySequence(Qt::Key_PageUp), [](RecordStore &s) { s.movePrevious(RecordStore::AtEnds::Stop); }},
-        {"MnuNextRecord", "Next Record", QKeySequence(Qt::Key_PageDown), [](RecordStore &s) { s.moveNext(RecordStore::AtEnds::Stop); }},
-        {"MnuLastRecord", "Last Record", QKeySequence(Qt::CTRL | Qt::Key_End), [](RecordStore &s) { s.moveLast(RecordStore::AtEnds::Stop); }},
+        {"MnuFirstRecord", "First Record", QKeySequence(Qt::CTRL | Qt::Key_Home),
+         [](RecordStore &s) { s.moveFirst(RecordStore::AtEnds::Stop); }},
+        {"MnuPreviousRecord", "Previous Record", QKeySequence(Qt::Key_PageUp),
+         [](RecordStore &s) { s.movePrevious(RecordStore::AtEnds::Stop); }},
+        {"MnuNextRecord", "Next Record", QKeySequence(Qt::Key_PageDown),
+         [](RecordStore &s) { s.moveNext(RecordStore::AtEnds::Stop); }},
+        {"MnuLastRecord", "Last Record", QKeySequence(Qt::CTRL | Qt::Key_End),
+         [](RecordStore &s) { s.moveLast(RecordStore::AtEnds::Stop); }},
     };
     for (const auto &m : moves) {
         QAction *a = m_window.addMenuAction(edit, m.name, QString::fromLatin1(m.caption));
@@ -96,7 +100,8 @@ void WindowComforts::addTable()
     toggle->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
     connect(toggle, &QAction::triggered, m_dock, [this] { m_dock->setShown(!m_dock->isVisible()); });
     // The dock's own close button and the library's opening and closing keep the mark right.
-    connect(m_dock, &QDockWidget::visibilityChanged, toggle, [this, toggle] { toggle->setChecked(m_dock->isVisible()); });
+    connect(m_dock, &QDockWidget::visibilityChanged, toggle,
+            [this, toggle] { toggle->setChecked(m_dock->isVisible()); });
 }
 
 void WindowComforts::addRecentMenu()
@@ -129,7 +134,8 @@ void WindowComforts::fillRecentMenu()
     for (const QString &path : recent) {
         ++number;
         // The path is the user's text: an "&" in it is shown, not taken as a mnemonic.
-        QAction *a = m_recent->addAction(QStringLiteral("&%1 %2").arg(number).arg(QString(path).replace(u'&', QStringLiteral("&&"))));
+        QAction *a = m_recent->addAction(
+            QStringLiteral("&%1 %2").arg(number).arg(QString(path).replace(u'&', QStringLiteral("&&"))));
         a->setData(path);
         connect(a, &QAction::triggered, this, [this, path] {
             if (!QFileInfo::exists(path) && m_settings) {

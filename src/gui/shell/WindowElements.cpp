@@ -1,4 +1,4 @@
-#include "WindowElements.h"
+#include "gui/shell/WindowElements.h"
 
 #include <QAction>
 #include <QDebug>

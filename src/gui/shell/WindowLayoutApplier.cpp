@@ -1,8 +1,8 @@
-#include "WindowLayoutApplier.h"
+#include "gui/shell/WindowLayoutApplier.h"
 
-#include "base/ScreenDpi.h"
+#include "gui/base/ScreenDpi.h"
 #include "base/Twips.h"
-#include "shell/MainWindow.h"
+#include "gui/shell/MainWindow.h"
 #include "shell/Program.h"
 
 #include <QDockWidget>
@@ -182,8 +182,7 @@ void WindowLayoutApplier::clickLabelPanel(int index)
     if (!label || !form)
         return;
     const LabelClick click =
-        WindowLayout::clickLabelPanel(index, twipsOf(label).height, twipsOf(form).height,
-                                      WindowLayout::kNavBarHeight);
+        WindowLayout::clickLabelPanel(index, twipsOf(label).height, twipsOf(form).height, WindowLayout::kNavBarHeight);
     switch (click.action) {
     case LabelClick::Action::Nothing:
         break;

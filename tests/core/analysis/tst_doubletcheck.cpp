@@ -167,7 +167,7 @@ void TstDoubletCheck::groups()
     QVERIFY(open(records));
     for (int i = 0; i < DoubletKey::kBoxCount; ++i)
         m_check->setBoxChecked(i, boxes[size_t(i)]);
-    const DoubletCheck::Outcome outcome = m_check->CheckDoublets();
+    const DoubletCheck::Outcome outcome = m_check->checkDoublets();
     QCOMPARE(entries(), expected);
     QCOMPARE(outcome.groups, count);
     QVERIFY(!outcome.broken);
@@ -183,7 +183,7 @@ void TstDoubletCheck::manyKeysAreAllRemembered()
                        "1");
     records << rec(records.last()[Field::Source], "1", "1990", "2");
     QVERIFY(open(records));
-    QCOMPARE(m_check->CheckDoublets().groups, 1);
+    QCOMPARE(m_check->checkDoublets().groups, 1);
     QCOMPARE(m_found->pnums(), (QList<qint32>{20001, 20000}));
 }
 
@@ -191,7 +191,7 @@ void TstDoubletCheck::filteredRecordsTakeNoPart()
 {
     QVERIFY(open({rec("Nature", "1", "1990", "1"), rec("Nature", "1", "1990", "2"), rec("Nature", "1", "1990", "3")}));
     QVERIFY(m_store->applyFilter(*Criteria::parse(QStringLiteral("PNum > 1"))));
-    QCOMPARE(m_check->CheckDoublets().groups, 1);
+    QCOMPARE(m_check->checkDoublets().groups, 1);
     QCOMPARE(m_found->pnums(), (QList<qint32>{3, 2}));
     QVERIFY(m_store->isFiltered());
 }
@@ -207,7 +207,7 @@ void TstDoubletCheck::walkProtocol()
     int stopShownAtEvents = 0;
     m_port->setOnProcessEvents([&] { stopShownAtEvents += m_status->stopPanelVisible(); });
 
-    QCOMPARE(m_check->CheckDoublets().groups, 1);
+    QCOMPARE(m_check->checkDoublets().groups, 1);
     QVERIFY(!m_check->isPanelVisible());
     QCOMPARE(tabs.size(), 1);
     QCOMPARE(tabs.at(0).at(0).toInt(), 4);
@@ -233,7 +233,7 @@ void TstDoubletCheck::breakEndsTheWalk()
     QVERIFY(open({rec("Nature", "1", "1990", "1"), rec("Nature", "1", "1990", "2"), rec("Nature", "1", "1990", "3")}));
     QVERIFY(m_store->findNumber(2));
     m_port->setOnProcessEvents([this] { m_status->setBreakRequested(true); });
-    const DoubletCheck::Outcome outcome = m_check->CheckDoublets();
+    const DoubletCheck::Outcome outcome = m_check->checkDoublets();
     QVERIFY(outcome.broken);
     QCOMPARE(outcome.groups, 0);
     QVERIFY(!m_status->breakRequested());
@@ -243,14 +243,14 @@ void TstDoubletCheck::breakEndsTheWalk()
     QCOMPARE(m_port->beeps(), 1);
     // The next check runs normally.
     m_port->setOnProcessEvents({});
-    QCOMPARE(m_check->CheckDoublets().groups, 1);
+    QCOMPARE(m_check->checkDoublets().groups, 1);
 }
 
 void TstDoubletCheck::emptyLibraryCountsZero()
 {
     QVERIFY(open({}));
     QCOMPARE(m_store->recordCount(), 0);
-    QCOMPARE(m_check->CheckDoublets().groups, 0);
+    QCOMPARE(m_check->checkDoublets().groups, 0);
     QCOMPARE(m_port->messageTexts(), QStringList{QStringLiteral(" 0 records might be doublets")});
     QVERIFY(!m_status->stopPanelVisible());
 }

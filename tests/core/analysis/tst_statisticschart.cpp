@@ -72,23 +72,21 @@ void TstStatisticsChart::counts_data()
                                    << Entries{};
     // The years between the first and the last are there with 0; blanks around a year and a
     // source do not count, letter case of a source does.
-    QTest::newRow("years with a gap")
-        << QList<QStringList>{{"1999", "Cell", "apoptosis; p53"},
-                              {" 2001 ", " Cell ", "Apoptosis"},
-                              {"1999", "cell", ""},
-                              {"", "", "mice"}}
-        << qint64(4) << qint64(1)
-        << Entries{{"1999", 2}, {"2000", 0}, {"2001", 1}}
-        << Entries{{"Cell", 2}, {"cell", 1}}
-        << Entries{{"APOPTOSIS", 2}, {"MICE", 1}, {"P53", 1}};
+    QTest::newRow("years with a gap") << QList<QStringList>{{"1999", "Cell", "apoptosis; p53"},
+                                                            {" 2001 ", " Cell ", "Apoptosis"},
+                                                            {"1999", "cell", ""},
+                                                            {"", "", "mice"}}
+                                      << qint64(4) << qint64(1) << Entries{{"1999", 2}, {"2000", 0}, {"2001", 1}}
+                                      << Entries{{"Cell", 2}, {"cell", 1}}
+                                      << Entries{{"APOPTOSIS", 2}, {"MICE", 1}, {"P53", 1}};
     // A year that is no number has no bar; a keyword given twice counts its record once.
     QTest::newRow("odd years, repeated keyword")
         << QList<QStringList>{{"in press", "Nature", "p53; P53; p53"}, {"1987a", "Nature", "p53"}, {"1987", "", ""}}
         << qint64(3) << qint64(2) << Entries{{"1987", 1}} << Entries{{"Nature", 2}} << Entries{{"P53", 2}};
     // A slip of the keyboard does not make hundreds of empty years.
-    QTest::newRow("years far apart")
-        << QList<QStringList>{{"1995", "", ""}, {"19", "", ""}, {"1996", "", ""}}
-        << qint64(3) << qint64(0) << Entries{{"19", 1}, {"1995", 1}, {"1996", 1}} << Entries{} << Entries{};
+    QTest::newRow("years far apart") << QList<QStringList>{{"1995", "", ""}, {"19", "", ""}, {"1996", "", ""}}
+                                     << qint64(3) << qint64(0) << Entries{{"19", 1}, {"1995", 1}, {"1996", 1}}
+                                     << Entries{} << Entries{};
 }
 
 void TstStatisticsChart::counts()
@@ -199,7 +197,8 @@ void TstStatisticsChart::exportAsksForAFileBesideTheLibrary()
     QCOMPARE(dialogs.at(1).fileName, QFileInfo(path).absoluteDir().filePath(QStringLiteral("years.png")));
 
     chart.reportExportFailure(QStringLiteral("/no/such/folder/years.png"));
-    QCOMPARE(port.messageTexts(), QStringList{QStringLiteral("The chart could not be written to /no/such/folder/years.png.")});
+    QCOMPARE(port.messageTexts(),
+             QStringList{QStringLiteral("The chart could not be written to /no/such/folder/years.png.")});
     QCOMPARE(port.messages().at(0).title, QStringLiteral("Error"));
 }
 

@@ -27,15 +27,17 @@ void TstTextFile::decode_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::newRow("ascii") << QByteArray("abc") << QStringLiteral("abc");
-    QTest::newRow("utf8 without bom") << QByteArray("NF-\xce\xba" "B") << QStringLiteral("NF-κB");
+    QTest::newRow("utf8 without bom") << QByteArray("NF-\xce\xba"
+                                                    "B")
+                                      << QStringLiteral("NF-κB");
     QTest::newRow("utf8 with bom") << QByteArray("\xEF\xBB\xBFM\xc3\xbcller") << QStringLiteral("Müller");
     QTest::newRow("cp1252 umlaut") << QByteArray("M\xfcller") << QStringLiteral("Müller");
     QTest::newRow("cp1252 euro and quotes") << QByteArray("\x80 \x93x\x94") << QStringLiteral("€ “x”");
     QTest::newRow("invalid utf8 falls back") << QByteArray("\xc3\xbc\xfc") << QStringLiteral("Ã¼ü");
-    QTest::newRow("U+FEFF behind the byte-order mark") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx")
-                                                       << QChar(0xFEFF) + QStringLiteral("x");
-    QTest::newRow("undefined bytes kept") << QByteArray("\x81\x8d\x8f\x90\x9d")
-                                          << QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d");
+    QTest::newRow("U+FEFF behind the byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QChar(0xFEFF) + QStringLiteral("x");
+    QTest::newRow("undefined bytes kept")
+        << QByteArray("\x81\x8d\x8f\x90\x9d") << QString::fromUtf16(u"\u0081\u008d\u008f\u0090\u009d");
 }
 
 void TstTextFile::decode()
@@ -58,7 +60,8 @@ void TstTextFile::windows1252RoundTrip()
 void TstTextFile::encodeChoosesEncoding()
 {
     QCOMPARE(TextCodec::encode(u"Müller €"), QByteArray("M\xfcller \x80"));
-    QCOMPARE(TextCodec::encode(u"NF-κB"), QByteArray("\xEF\xBB\xBFNF-\xce\xba" "B"));
+    QCOMPARE(TextCodec::encode(u"NF-κB"), QByteArray("\xEF\xBB\xBFNF-\xce\xba"
+                                                     "B"));
 }
 
 void TstTextFile::writtenTextReadsBack_data()
@@ -195,7 +198,8 @@ void TstTextFile::writerUpgradesToUtf8()
     QVERIFY(w.commit());
     QFile f(path);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBFM\xc3\xbcller\r\nNF-\xce\xba" "B\r\n"));
+    QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBFM\xc3\xbcller\r\nNF-\xce\xba"
+                                     "B\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"out.txt"});
 }
 

@@ -28,18 +28,18 @@ std::optional<QString> part(const char *text)
 class TstExchangeRules : public QObject {
     Q_OBJECT
 private slots:
-    void convertMedlineAuthors_data();
-    void convertMedlineAuthors();
-    void splitMedlineSource_data();
-    void splitMedlineSource();
-    void exportMedlineAuthors_data();
-    void exportMedlineAuthors();
-    void exportMedlineSource_data();
-    void exportMedlineSource();
-    void convertBaAuthors_data();
-    void convertBaAuthors();
-    void splitBaSource_data();
-    void splitBaSource();
+    void medlineAuthors_data();
+    void medlineAuthors();
+    void medlineSource_data();
+    void medlineSource();
+    void medlineAuthorsExported_data();
+    void medlineAuthorsExported();
+    void medlineSourceExported_data();
+    void medlineSourceExported();
+    void baAuthors_data();
+    void baAuthors();
+    void baSource_data();
+    void baSource();
     void longTextsStayLinear();
     void lineMappingChoices();
     void lineMappingFromNames();
@@ -54,7 +54,7 @@ private slots:
     void bibtexKeys();
 };
 
-void TstExchangeRules::convertMedlineAuthors_data()
+void TstExchangeRules::medlineAuthors_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
@@ -71,14 +71,14 @@ void TstExchangeRules::convertMedlineAuthors_data()
     QTest::newRow("only a-z get points") << QString::fromUtf8("Über-ÄB") << QString::fromUtf8("Über, ÄB.");
 }
 
-void TstExchangeRules::convertMedlineAuthors()
+void TstExchangeRules::medlineAuthors()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(ConvertMedlineAuthors(in), out);
+    QCOMPARE(convertMedlineAuthors(in), out);
 }
 
-void TstExchangeRules::splitMedlineSource_data()
+void TstExchangeRules::medlineSource_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<QString>>("source");
@@ -104,10 +104,10 @@ void TstExchangeRules::splitMedlineSource_data()
                                 << part("3") << part("1-2") << 0;
 }
 
-void TstExchangeRules::splitMedlineSource()
+void TstExchangeRules::medlineSource()
 {
     QFETCH(QString, text);
-    const SourceParts parts = SplitMedlineSource(text);
+    const SourceParts parts = splitMedlineSource(text);
     QTEST(parts.source, "source");
     QTEST(parts.year, "year");
     QTEST(parts.issue, "issue");
@@ -115,7 +115,7 @@ void TstExchangeRules::splitMedlineSource()
     QTEST(parts.failures, "failures");
 }
 
-void TstExchangeRules::exportMedlineAuthors_data()
+void TstExchangeRules::medlineAuthorsExported_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
@@ -133,17 +133,17 @@ void TstExchangeRules::exportMedlineAuthors_data()
                            << "";
 }
 
-void TstExchangeRules::exportMedlineAuthors()
+void TstExchangeRules::medlineAuthorsExported()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(ExportMedlineAuthors(in), out);
+    QCOMPARE(exportMedlineAuthors(in), out);
     // What the export writes, the import reads back.
     if (QTest::currentDataTag() == QByteArray("commas"))
-        QCOMPARE(ConvertMedlineAuthors(out), in);
+        QCOMPARE(convertMedlineAuthors(out), in);
 }
 
-void TstExchangeRules::exportMedlineSource_data()
+void TstExchangeRules::medlineSourceExported_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
@@ -161,14 +161,14 @@ void TstExchangeRules::exportMedlineSource_data()
                            << "";
 }
 
-void TstExchangeRules::exportMedlineSource()
+void TstExchangeRules::medlineSourceExported()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(ExportMedlineSource(in), out);
+    QCOMPARE(exportMedlineSource(in), out);
 }
 
-void TstExchangeRules::convertBaAuthors_data()
+void TstExchangeRules::baAuthors_data()
 {
     QTest::addColumn<QString>("in");
     QTest::addColumn<QString>("out");
@@ -189,14 +189,14 @@ void TstExchangeRules::convertBaAuthors_data()
                                 << "Smith";
 }
 
-void TstExchangeRules::convertBaAuthors()
+void TstExchangeRules::baAuthors()
 {
     QFETCH(QString, in);
     QFETCH(QString, out);
-    QCOMPARE(ConvertBaAuthors(in), out);
+    QCOMPARE(convertBaAuthors(in), out);
 }
 
-void TstExchangeRules::splitBaSource_data()
+void TstExchangeRules::baSource_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("start");
@@ -217,11 +217,11 @@ void TstExchangeRules::splitBaSource_data()
     QTest::newRow("two characters") << "SO" << 5 << part("-") << part("-") << part("-") << 0;
 }
 
-void TstExchangeRules::splitBaSource()
+void TstExchangeRules::baSource()
 {
     QFETCH(QString, line);
     QFETCH(int, start);
-    const SourceParts parts = SplitBaSource(line, start);
+    const SourceParts parts = splitBaSource(line, start);
     QTEST(parts.source, "source");
     QTEST(parts.issue, "issue");
     QTEST(parts.page, "page");
@@ -240,12 +240,12 @@ void TstExchangeRules::longTextsStayLinear()
         medlineAuthors += QStringLiteral("Ab-CD; ");
         colons += QStringLiteral(":1 ");
     }
-    const QString ba = ConvertBaAuthors(baAuthors);
+    const QString ba = convertBaAuthors(baAuthors);
     QVERIFY(ba.startsWith(QStringLiteral("Ab, C.D., Ab, C.D.,")));
-    const QString medline = ConvertMedlineAuthors(medlineAuthors);
+    const QString medline = convertMedlineAuthors(medlineAuthors);
     QVERIFY(medline.startsWith(QStringLiteral("Ab, C.D., Ab, C.D.,")));
-    QCOMPARE(ExportMedlineAuthors(medline).left(20), QStringLiteral("Ab-CD; Ab-CD; Ab-CD;"));
-    QCOMPARE(SplitBaSource(QStringLiteral("SO: ") + colons, 5).issue, std::optional<QString>(QString()));
+    QCOMPARE(exportMedlineAuthors(medline).left(20), QStringLiteral("Ab-CD; Ab-CD; Ab-CD;"));
+    QCOMPARE(splitBaSource(QStringLiteral("SO: ") + colons, 5).issue, std::optional<QString>(QString()));
 }
 
 void TstExchangeRules::lineMappingChoices()

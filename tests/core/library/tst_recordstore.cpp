@@ -70,8 +70,8 @@ QString TstRecordStore::create(const QString &name, int records)
     store.bind(path);
     RecordStore::Batch batch(store);
     for (int i = 1; i <= records; ++i)
-        store.insertRecord(makeRecord(QStringLiteral("Title %1").arg(i), i % 2 ? QStringLiteral("apoptosis; p53")
-                                                                               : QStringLiteral("cell cycle")));
+        store.insertRecord(makeRecord(QStringLiteral("Title %1").arg(i),
+                                      i % 2 ? QStringLiteral("apoptosis; p53") : QStringLiteral("cell cycle")));
     return path;
 }
 
@@ -299,7 +299,8 @@ void TstRecordStore::badFiles_data()
     QTest::newRow("text file") << QByteArray("hello, I am text\r\n") << QString();
     QTest::newRow("empty file") << QByteArray() << QString();
     QTest::newRow("no Literature table") << QByteArray() << QStringLiteral("CREATE TABLE Other (x)");
-    QTest::newRow("other columns") << QByteArray() << QStringLiteral("CREATE TABLE Literature (PNum INTEGER, Name TEXT)");
+    QTest::newRow("other columns") << QByteArray()
+                                   << QStringLiteral("CREATE TABLE Literature (PNum INTEGER, Name TEXT)");
 }
 
 void TstRecordStore::badFiles()
@@ -360,7 +361,6 @@ void TstRecordStore::batchCommitsFinishedRecords()
     QVERIFY(store.bind(path));
     QCOMPARE(store.recordCount(), 100);
 }
-
 
 QString TstRecordStore::createWithGaps(bool primaryKey)
 {
@@ -467,7 +467,10 @@ void TstRecordStore::numbersWhileLoading()
              s.moveLast();
              return where(s) + QStringLiteral("%1 %2 %3").arg(added).arg(s.recordCount()).arg(s.contains(added));
          }},
-        {"contains", [](RecordStore &s) { return QStringLiteral("%1%2%3").arg(s.contains(10)).arg(s.contains(7)).arg(s.contains(11)); }},
+        {"contains",
+         [](RecordStore &s) {
+             return QStringLiteral("%1%2%3").arg(s.contains(10)).arg(s.contains(7)).arg(s.contains(11));
+         }},
         {"filter and back",
          [&](RecordStore &s) {
              s.applyFilter(*Criteria::parse(apoptosis));
@@ -497,7 +500,8 @@ void TstRecordStore::numbersWhileLoading()
         QVERIFY(whole.bind(copy));
         QVERIFY(whole.numbersComplete());
         const QString wholeResult = op(whole);
-        QVERIFY2(lazyResult == wholeResult, qPrintable(QStringLiteral("%1: %2 against %3").arg(name, lazyResult, wholeResult)));
+        QVERIFY2(lazyResult == wholeResult,
+                 qPrintable(QStringLiteral("%1: %2 against %3").arg(name, lazyResult, wholeResult)));
         QCOMPARE(lazyNumbers, whole.recordNumbers());
     }
 }

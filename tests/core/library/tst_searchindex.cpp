@@ -33,7 +33,8 @@ private:
 
 namespace {
 
-LiteratureRecord makeRecord(const QString &title, const QString &keywords = QString(), const QString &author = QString())
+LiteratureRecord makeRecord(const QString &title, const QString &keywords = QString(),
+                            const QString &author = QString())
 {
     LiteratureRecord r;
     r[Field::Title] = title;
@@ -87,26 +88,42 @@ void TstSearchIndex::queries_data()
 {
     QTest::addColumn<QString>("criteria");
     QTest::addColumn<QString>("query");
-    QTest::newRow("one field") << "[Title] like '*Apop*'" << R"(("apo" AND "pop"))";
-    QTest::newRow("three characters") << "[Title] like 'p53*'" << R"("p53")";
-    QTest::newRow("too short") << "[Title] like '*p5*'" << "";
-    QTest::newRow("wildcards split runs") << "[Title] like '*ab?cd#efg*'" << R"("efg")";
-    QTest::newRow("a set splits runs") << "[Title] like 'abc[xyz]def'" << R"("abc" AND "def")";
-    QTest::newRow("beyond ASCII splits runs") << "[Title] like '*Müller*'" << R"(("lle" AND "ler"))";
-    QTest::newRow("quote in a run") << R"([Title] like '*a"bc*')" << R"(("a""b" AND """bc"))";
+    QTest::newRow("one field") << "[Title] like '*Apop*'"
+                               << R"(("apo" AND "pop"))";
+    QTest::newRow("three characters") << "[Title] like 'p53*'"
+                                      << R"("p53")";
+    QTest::newRow("too short") << "[Title] like '*p5*'"
+                               << "";
+    QTest::newRow("wildcards split runs") << "[Title] like '*ab?cd#efg*'"
+                                          << R"("efg")";
+    QTest::newRow("a set splits runs") << "[Title] like 'abc[xyz]def'"
+                                       << R"("abc" AND "def")";
+    QTest::newRow("beyond ASCII splits runs") << "[Title] like '*Müller*'"
+                                              << R"(("lle" AND "ler"))";
+    QTest::newRow("quote in a run") << R"([Title] like '*a"bc*')"
+                                    << R"(("a""b" AND """bc"))";
     // Joined fields: a run may cross the join, and a trigram across it is in no field. Cut
     // after "ab" or "abc" it keeps "cde" whole, cut after "abcd" or "abcde" it keeps "abc".
-    QTest::newRow("two fields") << "[Title] & [Keywords] like '*abcde*'" << R"(("abc" OR "cde"))";
-    QTest::newRow("too short to cross") << "[Title] & [Keywords] like '*abcd*'" << "";
+    QTest::newRow("two fields") << "[Title] & [Keywords] like '*abcde*'"
+                                << R"(("abc" OR "cde"))";
+    QTest::newRow("too short to cross") << "[Title] & [Keywords] like '*abcd*'"
+                                        << "";
     QTest::newRow("three fields") << "[Author] & [Title] & [Keywords] like '*abcdefg*'"
                                   << R"(("abc" OR "cde" OR "efg"))";
-    QTest::newRow("not is left to the check") << "[Title] like '*abc*' and not [Title] like '*xyz*'" << R"(("abc"))";
-    QTest::newRow("or needs every part") << "[Title] like '*abc*' or [Title] like '*x*'" << "";
-    QTest::newRow("or of two") << "[Title] like '*abc*' or [Title] like '*xyz*'" << R"(("abc") OR ("xyz"))";
-    QTest::newRow("comparison") << "[Year] = '1994'" << "";
-    QTest::newRow("the abstract is not in the index") << "[Title] & [Abstract] like '*abcdef*'" << "";
-    QTest::newRow("number") << "PNum like '123*'" << "";
-    QTest::newRow("does not parse") << "[Title] like '" << "";
+    QTest::newRow("not is left to the check") << "[Title] like '*abc*' and not [Title] like '*xyz*'"
+                                              << R"(("abc"))";
+    QTest::newRow("or needs every part") << "[Title] like '*abc*' or [Title] like '*x*'"
+                                         << "";
+    QTest::newRow("or of two") << "[Title] like '*abc*' or [Title] like '*xyz*'"
+                               << R"(("abc") OR ("xyz"))";
+    QTest::newRow("comparison") << "[Year] = '1994'"
+                                << "";
+    QTest::newRow("the abstract is not in the index") << "[Title] & [Abstract] like '*abcdef*'"
+                                                      << "";
+    QTest::newRow("number") << "PNum like '123*'"
+                            << "";
+    QTest::newRow("does not parse") << "[Title] like '"
+                                    << "";
 }
 
 void TstSearchIndex::queries()
@@ -245,8 +262,9 @@ void TstSearchIndex::dropLeavesTheScan()
 void TstSearchIndex::randomTextsGiveTheScansAnswers()
 {
     QRandomGenerator random(20);
-    const QStringList pieces{"apo", "ptosis", "P53", "cell", " ", "-", "x", "é", "ÄB", QString(QChar(0x17F)), "K",
-                             QString(QChar(0x212A)), "ab", "c", "abc", "ss", "%", "_", "'", "\""};
+    const QStringList pieces{
+        "apo", "ptosis", "P53", "cell", " ", "-", "x", "é", "ÄB", QString(QChar(0x17F)), "K", QString(QChar(0x212A)),
+        "ab",  "c",      "abc", "ss",   "%", "_", "'", "\""};
     auto text = [&](int most) {
         QString t;
         const int n = int(random.bounded(most + 1));
@@ -268,8 +286,12 @@ void TstSearchIndex::randomTextsGiveTheScansAnswers()
     RecordStore indexed;
     QVERIFY(indexed.bind(copy));
     QCOMPARE(indexed.buildSearchIndex({}), SearchIndex::Result::Built);
-    const QStringList fields{"[Title]", "[Keywords]", "[Author]", "[Title] & [Keywords]",
-                             "[Author] & [Title] & [Keywords]", "[Keywords] & [Abstract]"};
+    const QStringList fields{"[Title]",
+                             "[Keywords]",
+                             "[Author]",
+                             "[Title] & [Keywords]",
+                             "[Author] & [Title] & [Keywords]",
+                             "[Keywords] & [Abstract]"};
     const QStringList wild{"*", "?", "#", "[a-c]", "[!x]", ""};
     int narrowed = 0;
     for (int i = 0; i < 400; ++i) {

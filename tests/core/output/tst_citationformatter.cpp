@@ -125,7 +125,7 @@ void TstCitationFormatter::authorStyles()
     QFETCH(QString, authors);
     QFETCH(QString, expected);
     const QString templ = u'[' + CitationFormatter::tokenNames().at(style - 1) + u']';
-    QCOMPARE(CitationFormatter::FormatCitation(templ, withAuthors(authors)), expected);
+    QCOMPARE(CitationFormatter::formatCitation(templ, withAuthors(authors)), expected);
 }
 
 void TstCitationFormatter::template__data()
@@ -161,7 +161,7 @@ void TstCitationFormatter::template_()
 {
     QFETCH(QString, templ);
     QFETCH(QString, expected);
-    QCOMPARE(CitationFormatter::FormatCitation(templ, sandRecord()), expected);
+    QCOMPARE(CitationFormatter::formatCitation(templ, sandRecord()), expected);
     QCOMPARE(CitationFormatter::formatRecord(templ, sandRecord()), expected);
 }
 
@@ -193,7 +193,7 @@ void TstCitationFormatter::eachFieldToken()
 {
     QFETCH(QString, token);
     QFETCH(QString, expected);
-    QCOMPARE(CitationFormatter::FormatCitation(u'[' + token + u']', sandRecord()), expected);
+    QCOMPARE(CitationFormatter::formatCitation(u'[' + token + u']', sandRecord()), expected);
 }
 
 void TstCitationFormatter::hugeInputsStayLinear()
@@ -207,18 +207,18 @@ void TstCitationFormatter::hugeInputsStayLinear()
     QString everyStyle;
     for (int s = 0; s < 9; ++s)
         everyStyle += u'[' + CitationFormatter::tokenNames().at(s) + u']';
-    const QString styles = CitationFormatter::FormatCitation(everyStyle, withAuthors(authors));
+    const QString styles = CitationFormatter::formatCitation(everyStyle, withAuthors(authors));
     QVERIFY(styles.startsWith(authors));
     QVERIFY(styles.contains(QStringLiteral(",Surname,Surname et al.Surname et al.Surname,A.,")));
     // The surname list ends with the comma behind the last initials, which the joiner replaces.
     QVERIFY(styles.endsWith(QStringLiteral(",Surname and ")));
 
     const QString manyTokens = QStringLiteral("[Year] ").repeated(n / 7);
-    QCOMPARE(CitationFormatter::FormatCitation(manyTokens, sandRecord()), QStringLiteral("1994 ").repeated(n / 7));
-    QCOMPARE(CitationFormatter::FormatCitation(QString(n, u'['), sandRecord()), QString());
-    QCOMPARE(CitationFormatter::FormatCitation(QStringLiteral("[Title").repeated(n / 6), sandRecord()),
+    QCOMPARE(CitationFormatter::formatCitation(manyTokens, sandRecord()), QStringLiteral("1994 ").repeated(n / 7));
+    QCOMPARE(CitationFormatter::formatCitation(QString(n, u'['), sandRecord()), QString());
+    QCOMPARE(CitationFormatter::formatCitation(QStringLiteral("[Title").repeated(n / 6), sandRecord()),
              QStringLiteral("On sandTitle").repeated(n / 6));
-    QCOMPARE(CitationFormatter::FormatCitation(QString(n, u']'), sandRecord()), QString(n, u']'));
+    QCOMPARE(CitationFormatter::formatCitation(QString(n, u']'), sandRecord()), QString(n, u']'));
 }
 
 QTEST_GUILESS_MAIN(TstCitationFormatter)

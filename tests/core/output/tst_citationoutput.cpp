@@ -89,17 +89,17 @@ void TstCitationOutput::formatsTheFormWithItsEdits()
 {
     QVERIFY(m_store->findNumber(2));
     QSignalSpy changed(m_output.get(), &CitationOutput::citationTextChanged);
-    m_output->FormatCurrentRecord();
+    m_output->formatCurrentRecord();
     QCOMPARE(m_output->citationText(), QStringLiteral("Smith & Miller (1994)"));
     // Edits not yet saved are part of the citation.
     m_store->form().setText(Field::Year, QStringLiteral("1995"));
-    m_output->FormatCurrentRecord();
+    m_output->formatCurrentRecord();
     QCOMPARE(m_output->citationText(), QStringLiteral("Smith & Miller (1995)"));
     QCOMPARE(changed.size(), 2);
     // The editor's text is what counts, also while no format is selected.
     m_formats->setCurrentIndex(-1);
     m_formats->setActiveTemplate(QStringLiteral("[Year]!"));
-    m_output->FormatCurrentRecord();
+    m_output->formatCurrentRecord();
     QCOMPARE(m_output->citationText(), QStringLiteral("1995!"));
 }
 

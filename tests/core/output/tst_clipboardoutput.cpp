@@ -60,14 +60,14 @@ void TstClipboardOutput::rtf()
 void TstClipboardOutput::copyAndAdd()
 {
     ScriptedPort port;
-    ClipboardOutput::AddCitationToClipboard(port, QStringLiteral("alone"));
+    ClipboardOutput::addCitationToClipboard(port, QStringLiteral("alone"));
     verifyBothFormats(port, QStringLiteral("alone"));
 
-    ClipboardOutput::CopyCitationToClipboard(port, QStringLiteral("[1]"));
-    ClipboardOutput::CopyCitationToClipboard(port, QStringLiteral("[1]"));
+    ClipboardOutput::copyCitationToClipboard(port, QStringLiteral("[1]"));
+    ClipboardOutput::copyCitationToClipboard(port, QStringLiteral("[1]"));
     verifyBothFormats(port, QStringLiteral("[1]"));
-    ClipboardOutput::AddCitationToClipboard(port, QStringLiteral("[1]"));
-    ClipboardOutput::AddCitationToClipboard(port, QStringLiteral("{2}\r\n"));
+    ClipboardOutput::addCitationToClipboard(port, QStringLiteral("[1]"));
+    ClipboardOutput::addCitationToClipboard(port, QStringLiteral("{2}\r\n"));
     verifyBothFormats(port, QStringLiteral("[1][1]{2}\r\n"));
 }
 
@@ -75,7 +75,7 @@ void TstClipboardOutput::listCopy()
 {
     ScriptedPort port;
     StatusModel status;
-    ClipboardOutput::CopyCitationToClipboard(port, QStringLiteral("old"));
+    ClipboardOutput::copyCitationToClipboard(port, QStringLiteral("old"));
     QList<qint32> visited;
     auto citationOf = [&](qint32 pnum, QString &citation) {
         visited << pnum;
@@ -84,7 +84,7 @@ void TstClipboardOutput::listCopy()
         citation = QStringLiteral("c%1\r\n").arg(pnum);
         return true;
     };
-    QCOMPARE(ClipboardOutput::CopyListToClipboard({3, 1, 2, 4}, citationOf, port, status, port), 3);
+    QCOMPARE(ClipboardOutput::copyListToClipboard({3, 1, 2, 4}, citationOf, port, status, port), 3);
     QCOMPARE(visited, (QList<qint32>{3, 1, 2, 4}));
     verifyBothFormats(port, QStringLiteral("c3\r\nc1\r\nc4\r\n"));
     QVERIFY(!status.stopPanelVisible());
@@ -104,7 +104,7 @@ void TstClipboardOutput::listCopyBreak()
         citation = QStringLiteral("c%1;").arg(pnum);
         return true;
     };
-    QCOMPARE(ClipboardOutput::CopyListToClipboard({1, 2, 3, 4}, citationOf, port, status, port), 2);
+    QCOMPARE(ClipboardOutput::copyListToClipboard({1, 2, 3, 4}, citationOf, port, status, port), 2);
     verifyBothFormats(port, QStringLiteral("c1;c2;"));
     QVERIFY(!status.breakRequested());
     QVERIFY(!status.stopPanelVisible());
@@ -112,7 +112,7 @@ void TstClipboardOutput::listCopyBreak()
 
     // A break asked for through the Stop panel before the first entry copies nothing.
     port.setOnProcessEvents([&] { status.setBreakRequested(true); });
-    QCOMPARE(ClipboardOutput::CopyListToClipboard({1, 2}, citationOf, port, status, port), 0);
+    QCOMPARE(ClipboardOutput::copyListToClipboard({1, 2}, citationOf, port, status, port), 0);
     verifyBothFormats(port, QString());
 }
 
@@ -120,13 +120,13 @@ void TstClipboardOutput::emptyListEmptiesTheClipboard()
 {
     ScriptedPort port;
     StatusModel status;
-    ClipboardOutput::CopyCitationToClipboard(port, QStringLiteral("old"));
+    ClipboardOutput::copyCitationToClipboard(port, QStringLiteral("old"));
     int asked = 0;
     auto citationOf = [&](qint32, QString &) {
         ++asked;
         return true;
     };
-    QCOMPARE(ClipboardOutput::CopyListToClipboard({}, citationOf, port, status, port), 0);
+    QCOMPARE(ClipboardOutput::copyListToClipboard({}, citationOf, port, status, port), 0);
     verifyBothFormats(port, QString());
     QCOMPARE(asked, 0);
 }

@@ -192,11 +192,20 @@ void TstCslJsonMapping::directItem_data()
     QTest::addColumn<QString>("year");
     QTest::addColumn<QString>("issue");
     QTest::addColumn<QString>("storage");
-    QTest::newRow("full") << fullRecord()[Field::Author] << "2019" << "39(10)" << fullRecord()[Field::Storage];
-    QTest::newRow("empty") << "" << "" << "" << "";
-    QTest::newRow("year as text, issue only") << "Smith, J.A.; Doe, John" << "in press" << "(4)" << "DOI: 10.2/y";
+    QTest::newRow("full") << fullRecord()[Field::Author] << "2019"
+                          << "39(10)" << fullRecord()[Field::Storage];
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("year as text, issue only") << "Smith, J.A.; Doe, John"
+                                              << "in press"
+                                              << "(4)"
+                                              << "DOI: 10.2/y";
     QTest::newRow("particles and lone names") << "Beethoven, L. van, de Souza, A., Anonymous, Sartre, J.-P."
-                                              << " 1999 " << "12" << "note only";
+                                              << " 1999 "
+                                              << "12"
+                                              << "note only";
 }
 
 void TstCslJsonMapping::directItem()

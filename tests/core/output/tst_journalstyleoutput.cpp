@@ -337,7 +337,7 @@ void TstJournalStyleOutput::backToTheFormats()
         QSKIP("the journal styles are not installed");
     QVERIFY(m_output->hasJournalStyle());
     QVERIFY(m_store->findNumber(1));
-    m_output->FormatCurrentRecord();
+    m_output->formatCurrentRecord();
     QVERIFY(m_output->citationText().startsWith(QStringLiteral("1. Smith J, Miller AB. On sand.")));
     m_output->setJournalStyle(nullptr);
     QVERIFY(!m_output->hasJournalStyle());

@@ -92,7 +92,7 @@ void TstPrintLayout::wrap()
     QFETCH(bool, print);
     QFETCH(QString, expected);
     const QList<PlacedLine> lines =
-        WrapCitationLines(text, smallFrame(), fixedWidth, print ? WrapMode::Print : WrapMode::Preview);
+        wrapCitationLines(text, smallFrame(), fixedWidth, print ? WrapMode::Print : WrapMode::Preview);
     QCOMPARE(describe(lines), expected);
     for (const PlacedLine &l : lines)
         QCOMPARE(l.x, 2.0);
@@ -102,12 +102,12 @@ void TstPrintLayout::lineTooHighForAnyPage()
 {
     WrapFrame f = smallFrame();
     f.bottom = 1.5;
-    QCOMPARE(describe(WrapCitationLines(QStringLiteral("a\r\nb"), f, fixedWidth, WrapMode::Print)), "0/1/a|1/1/b");
-    QCOMPARE(describe(WrapCitationLines(QStringLiteral("a\r\nb"), f, fixedWidth, WrapMode::Preview)), QString());
+    QCOMPARE(describe(wrapCitationLines(QStringLiteral("a\r\nb"), f, fixedWidth, WrapMode::Print)), "0/1/a|1/1/b");
+    QCOMPARE(describe(wrapCitationLines(QStringLiteral("a\r\nb"), f, fixedWidth, WrapMode::Preview)), QString());
     // A character wider than the whole line still advances the layout.
     f = smallFrame();
     f.width = 0.1;
-    QCOMPARE(describe(WrapCitationLines(QStringLiteral("ab"), f, fixedWidth, WrapMode::Preview)), "0/1/a|0/1.5/b");
+    QCOMPARE(describe(wrapCitationLines(QStringLiteral("ab"), f, fixedWidth, WrapMode::Preview)), "0/1/a|0/1.5/b");
 }
 
 void TstPrintLayout::pageOfTwentyByTwentyEight()
@@ -125,10 +125,10 @@ void TstPrintLayout::pageOfTwentyByTwentyEight()
     // Sixty characters of a quarter centimetre fill the 15 cm; the sixty-first breaks the line.
     const QString words = QStringLiteral("word ").repeated(13); // 65 characters
     const QString text = QStringLiteral("Title line\r\n") + words;
-    const QList<PlacedLine> shown = WrapCitationLines(text, preview, fixedWidth, WrapMode::Preview);
+    const QList<PlacedLine> shown = wrapCitationLines(text, preview, fixedWidth, WrapMode::Preview);
     QCOMPARE(describe(shown), QStringLiteral("0/2.5/Title line|0/3/") + QStringLiteral("word ").repeated(12) +
                                   QStringLiteral("|0/3.5/word "));
-    const QList<PlacedLine> printed = WrapCitationLines(text, print, fixedWidth, WrapMode::Print);
+    const QList<PlacedLine> printed = wrapCitationLines(text, print, fixedWidth, WrapMode::Print);
     QCOMPARE(printed.first().y, 4.5);
 
     // A long text: the preview shows the 45 lines of its first page (2.5 + 44 * 0.5 + 1 = 25.5);
@@ -138,10 +138,10 @@ void TstPrintLayout::pageOfTwentyByTwentyEight()
     for (int i = 0; i < 100; ++i)
         many << QString::number(i);
     const QString longText = many.join(QStringLiteral("\r\n"));
-    const QList<PlacedLine> firstPage = WrapCitationLines(longText, preview, fixedWidth, WrapMode::Preview);
+    const QList<PlacedLine> firstPage = wrapCitationLines(longText, preview, fixedWidth, WrapMode::Preview);
     QCOMPARE(firstPage.size(), 45);
     QCOMPARE(firstPage.last().y, 24.5);
-    const QList<PlacedLine> pages = WrapCitationLines(longText, print, fixedWidth, WrapMode::Print);
+    const QList<PlacedLine> pages = wrapCitationLines(longText, print, fixedWidth, WrapMode::Print);
     QCOMPARE(pages.size(), 100);
     QCOMPARE(pages.at(40).page, 0);
     QCOMPARE(pages.at(40).y, 24.5);
@@ -219,12 +219,18 @@ void TstPrintLayout::leaveRules_data()
     QTest::addColumn<QString>("rowSpace");
     QTest::addColumn<QString>("after");
     QTest::addColumn<bool>("changed");
-    QTest::newRow("zero") << "0" << "0.5" << true;
-    QTest::newRow("empty") << "" << "0.5" << true;
-    QTest::newRow("text") << "abc" << "0.5" << true;
-    QTest::newRow("0.49") << "0.49" << "0.5" << true;
-    QTest::newRow("at the limit") << "0.5" << "0.5" << false;
-    QTest::newRow("2.53") << "2.53" << "2.53" << false;
+    QTest::newRow("zero") << "0"
+                          << "0.5" << true;
+    QTest::newRow("empty") << ""
+                           << "0.5" << true;
+    QTest::newRow("text") << "abc"
+                          << "0.5" << true;
+    QTest::newRow("0.49") << "0.49"
+                          << "0.5" << true;
+    QTest::newRow("at the limit") << "0.5"
+                                  << "0.5" << false;
+    QTest::newRow("2.53") << "2.53"
+                          << "2.53" << false;
 }
 
 void TstPrintLayout::leaveRules()

@@ -161,10 +161,10 @@ void TstResultLists::copyListRecordsTable()
     auto sizes = [this] {
         return QList<qsizetype>{m_lists->hitRegister().size(), m_found->size(), m_lists->outText().size()};
     };
-    for (DragList source : {DragList::KeyRegister, DragList::SourceRegister, DragList::HitRegister,
-                            DragList::FoundRegister}) {
-        const bool taken = (source == DragList::HitRegister && takesHits) ||
-                           (source == DragList::FoundRegister && takesFound);
+    for (DragList source :
+         {DragList::KeyRegister, DragList::SourceRegister, DragList::HitRegister, DragList::FoundRegister}) {
+        const bool taken =
+            (source == DragList::HitRegister && takesHits) || (source == DragList::FoundRegister && takesFound);
         QCOMPARE(ResultLists::takes(target, source), taken);
 
         m_lists->hitRegister().clear();
@@ -260,7 +260,7 @@ void TstResultLists::entryOutsideTheRecordSetLeavesTheForm()
     QVERIFY(m_store->findNumber(3));
     QVERIFY(m_lists->makeRecordCurrent(2));
     QCOMPARE(m_store->form().text(Field::Title), QStringLiteral("On sand"));
-    QVERIFY(!m_lists->makeRecordCurrent(4)); // filtered out
+    QVERIFY(!m_lists->makeRecordCurrent(4));  // filtered out
     QVERIFY(!m_lists->makeRecordCurrent(77)); // deleted or never there
     QCOMPARE(m_store->currentPNum(), 2);
     QCOMPARE(m_store->form().text(Field::Title), QStringLiteral("On sand"));
@@ -304,9 +304,12 @@ void TstResultLists::keywordsAfterDrop_data()
 {
     QTest::addColumn<QString>("keywords");
     QTest::addColumn<QString>("result");
-    QTest::newRow("empty box") << "" << "A; B; C";
-    QTest::newRow("box with text") << "Apoptosis" << "Apoptosis; A; B; C";
-    QTest::newRow("a blank counts as text") << " " << " ; A; B; C";
+    QTest::newRow("empty box") << ""
+                               << "A; B; C";
+    QTest::newRow("box with text") << "Apoptosis"
+                                   << "Apoptosis; A; B; C";
+    QTest::newRow("a blank counts as text") << " "
+                                            << " ; A; B; C";
 }
 
 void TstResultLists::keywordsAfterDrop()
@@ -398,15 +401,16 @@ void TstResultLists::writeResultLists_data()
     QTest::addColumn<QList<qint32>>("pnums");
     QTest::addColumn<QString>("outText");
     QTest::addColumn<QByteArray>("file");
-    QTest::newRow("empty found list: an empty file") << int(Registers::FoundTab) << QList<qint32>{} << "" << QByteArray();
+    QTest::newRow("empty found list: an empty file")
+        << int(Registers::FoundTab) << QList<qint32>{} << "" << QByteArray();
     QTest::newRow("found list: one citation a line, missing records skipped")
         << int(Registers::FoundTab) << QList<qint32>{3, 99, 2} << "" << QByteArray("On rock\r\nOn sand\r\n");
     QTest::newRow("hit list") << int(Registers::HitsTab) << QList<qint32>{4} << "" << QByteArray("Alpha\r\n");
     QTest::newRow("output text and a line end")
         << int(Registers::OutTab) << QList<qint32>{} << "a\r\nb" << QByteArray("a\r\nb\r\n");
     QTest::newRow("empty output text") << int(Registers::OutTab) << QList<qint32>{} << "" << QByteArray("\r\n");
-    QTest::newRow("beyond Windows-1252: UTF-8") << int(Registers::OutTab) << QList<qint32>{} << "\u03b1"
-                                                << QByteArray("\xEF\xBB\xBF\xCE\xB1\r\n");
+    QTest::newRow("beyond Windows-1252: UTF-8")
+        << int(Registers::OutTab) << QList<qint32>{} << "\u03b1" << QByteArray("\xEF\xBB\xBF\xCE\xB1\r\n");
 }
 
 void TstResultLists::writeResultLists()

@@ -39,16 +39,22 @@ namespace {
 
 const QStringList kFields{u"Title"_qs, u"Keywords"_qs, u"Abstract"_qs};
 
-QString megabyte() { return QString(1 << 20, u'x'); }
+QString megabyte()
+{
+    return QString(1 << 20, u'x');
+}
 
 // Each hostile text also stands in some record, so that the valid ones have something to find.
 QList<LiteratureRecord> library()
 {
     LiteratureRecord big = record(u"big"_qs);
     big[Field::Abstract] = megabyte() + u"y"_qs;
-    return {record(u"'; DROP TABLE Literature; --"_qs), record(u"Rock ] or 1=1 or [ roll"_qs),
-            record(u"a * b"_qs, u"STAR"_qs), record(u"plain"_qs, u"APOPTOSIS"_qs),
-            record(u"["_qs + QString(9999, u']')), big};
+    return {record(u"'; DROP TABLE Literature; --"_qs),
+            record(u"Rock ] or 1=1 or [ roll"_qs),
+            record(u"a * b"_qs, u"STAR"_qs),
+            record(u"plain"_qs, u"APOPTOSIS"_qs),
+            record(u"["_qs + QString(9999, u']')),
+            big};
 }
 
 } // namespace
@@ -105,7 +111,7 @@ void TstHostileText::searchFindsWhatTheCriteriaSelect()
     SearchFixture f;
     Case c;
     QVERIFY(prepare(f, c));
-    const SearchOutcome outcome = f.search.RunSearch();
+    const SearchOutcome outcome = f.search.runSearch();
     if (!c.valid) {
         QCOMPARE(outcome, SearchOutcome::Failed);
         QCOMPARE(f.port.messageTexts(), QStringList{SearchMessages::searchFailed});
@@ -123,7 +129,7 @@ void TstHostileText::filterBindsWhatTheCriteriaSelect()
     SearchFixture f;
     Case c;
     QVERIFY(prepare(f, c));
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     if (!c.valid) {
         QCOMPARE(f.port.messageTexts(), QStringList{SearchMessages::searchFailed});
         QVERIFY(!f.search.filterActive());
@@ -131,7 +137,7 @@ void TstHostileText::filterBindsWhatTheCriteriaSelect()
     } else {
         QVERIFY(f.search.filterActive());
         QCOMPARE(QList<qint32>(f.store.recordNumbers().begin(), f.store.recordNumbers().end()), c.expected);
-        f.search.ToggleFilter();
+        f.search.toggleFilter();
         QVERIFY(!f.search.filterActive());
     }
     verifyTableIntact(f, c.records);
@@ -143,7 +149,7 @@ void TstHostileText::replaceChangesOnlyWhatTheCriteriaSelect()
     Case c;
     QVERIFY(prepare(f, c));
     f.search.window().setReplaceText(u"R"_qs);
-    const SearchOutcome outcome = f.search.replacer().ReplaceAll();
+    const SearchOutcome outcome = f.search.replacer().replaceAll();
     if (!c.valid) {
         QCOMPARE(outcome, SearchOutcome::Failed);
         QCOMPARE(f.port.messageTexts(), QStringList{SearchMessages::replaceFailed});

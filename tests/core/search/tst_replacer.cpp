@@ -14,8 +14,8 @@ using namespace zitavo::test;
 class TstReplacer : public QObject {
     Q_OBJECT
 private slots:
-    void replaceAll_data();
-    void replaceAll();
+    void replacesAll_data();
+    void replacesAll();
     void foundCountCaption();
     void replaceNowAsksForEachRecord();
     void cancelAtSaveQuestionStopsTheReplace();
@@ -28,7 +28,7 @@ private slots:
     void onlyFilteredRecordsAreReplaced();
 };
 
-void TstReplacer::replaceAll_data()
+void TstReplacer::replacesAll_data()
 {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<bool>("caseSensitive");
@@ -84,7 +84,7 @@ void TstReplacer::replaceAll_data()
                                            << "bx";
 }
 
-void TstReplacer::replaceAll()
+void TstReplacer::replacesAll()
 {
     QFETCH(QStringList, fields);
     QFETCH(bool, caseSensitive);
@@ -99,7 +99,7 @@ void TstReplacer::replaceAll()
     f.choose(fields, search);
     f.search.window().setReplaceText(replacement);
     f.search.window().setCaseSensitive(caseSensitive);
-    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().replaceAll(), SearchOutcome::Found);
     QCOMPARE(f.search.replacer().foundCount(), 1);
     QCOMPARE(f.stored(2, Field::Title), newTitle);
     QCOMPARE(f.stored(2, Field::Abstract), newAbstract);
@@ -114,11 +114,11 @@ void TstReplacer::foundCountCaption()
 {
     SearchFixture f;
     QVERIFY(f.open({record("red fox"), record("grey wolf"), record("fox trot"), record("the fox")}));
-    f.search.ShowReplaceMode();
+    f.search.showReplaceMode();
     f.choose({"Title"}, "fox");
     f.search.window().setReplaceText("cat");
     QSignalSpy captions(&f.search.window(), &SearchWindowState::captionChanged);
-    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().replaceAll(), SearchOutcome::Found);
     QCOMPARE(f.search.window().caption(), QStringLiteral(" 3 found."));
     QCOMPARE(captions.size(), 3);
     QCOMPARE(captions.at(0).at(0).toString(), QStringLiteral(" 1 found."));
@@ -137,7 +137,7 @@ void TstReplacer::replaceNowAsksForEachRecord()
     f.port.queueAnswer(Answer::Yes);
     f.port.queueAnswer(Answer::No);
     f.port.queueAnswer(Answer::Yes);
-    QCOMPARE(f.search.replacer().RunReplace(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().runReplace(), SearchOutcome::Found);
     const auto messages = f.port.messages();
     QCOMPARE(messages.size(), 3);
     for (const auto &m : messages) {
@@ -160,7 +160,7 @@ void TstReplacer::cancelAtSaveQuestionStopsTheReplace()
     f.search.window().setReplaceText("hen");
     f.port.queueAnswer(Answer::Yes);
     f.port.queueAnswer(Answer::Cancel);
-    QCOMPARE(f.search.replacer().RunReplace(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().runReplace(), SearchOutcome::Found);
     QCOMPARE(f.port.messageTexts(), (QStringList{"Save changes ?", "Save changes ?"}));
     QCOMPARE(f.stored(1, Field::Title), QStringLiteral("one hen"));
     QCOMPARE(f.stored(2, Field::Title), QStringLiteral("two fox"));
@@ -174,7 +174,7 @@ void TstReplacer::cancelAtSaveQuestionStopsTheReplace()
     QVERIFY(f.editor.askBeforeSaving());
     // The break that Cancel left never stops the next walk: it starts with the flag cleared.
     f.store.cancelEdits();
-    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().replaceAll(), SearchOutcome::Found);
     QCOMPARE(f.stored(3, Field::Title), QStringLiteral("three hen"));
 }
 
@@ -185,7 +185,7 @@ void TstReplacer::lastRecordIsSavedByTheLastFind()
     f.choose({"Title"}, "fox");
     f.search.window().setReplaceText("hen");
     f.port.queueAnswer(Answer::Yes);
-    QCOMPARE(f.search.replacer().RunReplace(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().runReplace(), SearchOutcome::Found);
     QCOMPARE(f.port.messageTexts(), QStringList{"Save changes ?"});
     QCOMPARE(f.stored(2, Field::Title), QStringLiteral("one hen"));
     QCOMPARE(f.store.currentPNum(), 2);
@@ -194,7 +194,7 @@ void TstReplacer::lastRecordIsSavedByTheLastFind()
     f.choose({"Title"}, "hen");
     f.search.window().setReplaceText("owl");
     f.port.queueAnswer(Answer::Cancel);
-    QCOMPARE(f.search.replacer().RunReplace(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().runReplace(), SearchOutcome::Found);
     QCOMPARE(f.stored(2, Field::Title), QStringLiteral("one hen"));
     QVERIFY(!f.status.breakRequested());
 }
@@ -205,7 +205,7 @@ void TstReplacer::noMatchingRecord()
     QVERIFY(f.open({record("calm")}));
     f.choose({"Title"}, "storm");
     f.search.window().setReplaceText("rain");
-    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::NothingFound);
+    QCOMPARE(f.search.replacer().replaceAll(), SearchOutcome::NothingFound);
     const auto messages = f.port.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QStringLiteral("No matching record."));
@@ -220,7 +220,7 @@ void TstReplacer::emptySearchTextIsRefused()
     QVERIFY(f.open({record("calm")}));
     f.choose({"Title"}, "");
     f.search.window().setReplaceText("x");
-    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Refused);
+    QCOMPARE(f.search.replacer().replaceAll(), SearchOutcome::Refused);
     const auto messages = f.port.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, SearchMessages::emptyReplaceText);
@@ -237,7 +237,7 @@ void TstReplacer::rejectedTextFails()
     f.store.moveLast();
     f.choose({"Title"}, "[it");
     f.search.window().setReplaceText("it is");
-    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Failed);
+    QCOMPARE(f.search.replacer().replaceAll(), SearchOutcome::Failed);
     const auto messages = f.port.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(
@@ -266,7 +266,7 @@ void TstReplacer::replaceAllRunsInOneTransactionWithoutQuestions()
         outsideTransaction |= sqlite3_get_autocommit(f.store.database().handle()) != 0;
         askedOff &= !f.editor.askBeforeSaving();
     });
-    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().replaceAll(), SearchOutcome::Found);
     QVERIFY(f.port.processEventsCount() > 0);
     QVERIFY(!outsideTransaction);
     QVERIFY(askedOff);
@@ -293,7 +293,7 @@ void TstReplacer::registersAreFedAfterEachStep()
     QVERIFY(f.open({a, record("two", "p53")}));
     f.choose({"Keywords"}, "p53");
     f.search.window().setReplaceText("TP53");
-    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().replaceAll(), SearchOutcome::Found);
     QVERIFY(registers.keywordSet().contains(u"TP53"));
     QVERIFY(registers.keywordSet().contains(u"APOPTOSIS"));
     QVERIFY(registers.sourceSet().contains(u"J Cell Biol"));
@@ -306,11 +306,11 @@ void TstReplacer::onlyFilteredRecordsAreReplaced()
     SearchFixture f;
     QVERIFY(f.open({record("fox", "wild"), record("fox", "farm"), record("fox", "wild")}));
     f.choose({"Keywords"}, "wild");
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QVERIFY(f.search.filterActive());
     f.choose({"Title"}, "fox");
     f.search.window().setReplaceText("hen");
-    QCOMPARE(f.search.replacer().ReplaceAll(), SearchOutcome::Found);
+    QCOMPARE(f.search.replacer().replaceAll(), SearchOutcome::Found);
     QCOMPARE(f.search.replacer().foundCount(), 2);
     QCOMPARE(f.stored(1, Field::Title), QStringLiteral("hen"));
     QCOMPARE(f.stored(2, Field::Title), QStringLiteral("fox"));

@@ -84,7 +84,7 @@ void TstSearchController::search()
     f.choose(fields, text, inclusive);
     QList<qint32> visited;
     connect(&f.search, &SearchController::recordFound, this, [&](qint32 pnum) { visited << pnum; });
-    const SearchOutcome outcome = f.search.RunSearch();
+    const SearchOutcome outcome = f.search.runSearch();
     QCOMPARE(visited, found);
     QCOMPARE(outcome, found.isEmpty() ? SearchOutcome::NothingFound : SearchOutcome::Found);
     QCOMPARE(f.port.messageTexts(),
@@ -107,9 +107,9 @@ void TstSearchController::searchWithIndex()
     f.choose(fields, text, inclusive);
     QList<qint32> visited;
     connect(&f.search, &SearchController::recordFound, this, [&](qint32 pnum) { visited << pnum; });
-    QCOMPARE(f.search.RunSearch(), found.isEmpty() ? SearchOutcome::NothingFound : SearchOutcome::Found);
+    QCOMPARE(f.search.runSearch(), found.isEmpty() ? SearchOutcome::NothingFound : SearchOutcome::Found);
     QCOMPARE(visited, found);
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QVERIFY(f.search.filterActive());
     QCOMPARE(QList<qint32>(f.store.recordNumbers().begin(), f.store.recordNumbers().end()), found);
 }
@@ -129,7 +129,7 @@ void TstSearchController::searchWhileTheIndexIsBuiltOrDropped()
                 QVERIFY(build ? f.store.buildSearchIndex({}) == SearchIndex::Result::Built : f.store.dropSearchIndex());
             visited << pnum;
         });
-        QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+        QCOMPARE(f.search.runSearch(), SearchOutcome::Found);
         QCOMPARE(visited, (QList<qint32>{2, 3, 6}));
         QCOMPARE(f.store.searchIndexReady(), build);
     }
@@ -140,7 +140,7 @@ void TstSearchController::foundListIsSortedAndAccumulates()
     SearchFixture f;
     QVERIFY(f.open(library()));
     f.choose({"Title", "Keywords"}, "apoptosis");
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::Found);
     FoundList &list = f.search.foundList();
     QCOMPARE(list.size(), 3);
     QCOMPARE(list.text(0), QStringLiteral("Apoptosis in liver"));
@@ -148,11 +148,11 @@ void TstSearchController::foundListIsSortedAndAccumulates()
     QCOMPARE(list.text(2), QStringLiteral("Zebrafish apoptosis"));
     QCOMPARE(list.data(list.index(1), FoundList::PNumRole).toInt(), 4);
     // The same search again adds each record a second time, beside its twin.
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::Found);
     QCOMPARE(list.pnums(), (QList<qint32>{1, 1, 4, 4, 6, 6}));
     // A search that finds nothing leaves the list as it was.
     f.choose({"Title"}, "nothing like this");
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::NothingFound);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::NothingFound);
     QCOMPARE(list.size(), 6);
     QCOMPARE(f.search.window().searchHistory(), (QStringList{"apoptosis", "apoptosis", "nothing like this"}));
 }
@@ -163,7 +163,7 @@ void TstSearchController::noMatchingRecord()
     QVERIFY(f.open(library()));
     f.editor.setAskBeforeSaving(false);
     f.choose({"Author"}, "nobody");
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::NothingFound);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::NothingFound);
     const auto messages = f.port.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QStringLiteral("No matching record found."));
@@ -178,7 +178,7 @@ void TstSearchController::noFieldChosen()
     QVERIFY(f.open(library()));
     f.editor.setAskBeforeSaving(false);
     f.choose({}, "apoptosis");
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::NoField);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::NoField);
     const auto messages = f.port.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, QStringLiteral("You did not choose the field to search!"));
@@ -209,13 +209,13 @@ void TstSearchController::failures()
     QVERIFY(f.open(library()));
     if (emptySet) {
         f.choose({"Title"}, "no such title");
-        f.search.ToggleFilter();
+        f.search.toggleFilter();
         QCOMPARE(f.store.recordCount(), 0);
     }
     f.store.moveLast();
     QSignalSpy stopPanel(&f.status, &StatusModel::stopPanelVisibleChanged);
     f.choose({"Title"}, text);
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::Failed);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::Failed);
     const auto messages = f.port.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, SearchMessages::searchFailed);
@@ -242,7 +242,7 @@ void TstSearchController::breakKeepsWhatWasFound()
         if (++found == 2)
             f.status.setBreakRequested(true);
     });
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::Found);
     QCOMPARE(f.search.foundList().pnums(), (QList<qint32>{1, 4}));
     QVERIFY(!f.status.breakRequested());
     QVERIFY(!f.status.stopPanelVisible());
@@ -250,7 +250,7 @@ void TstSearchController::breakKeepsWhatWasFound()
     QVERIFY(f.port.messageTexts().isEmpty());
     QVERIFY(f.editor.askBeforeSaving());
     // The next search runs normally, because the break flag was cleared.
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::Found);
     QCOMPARE(f.search.foundList().size(), 2 + 3);
 }
 
@@ -261,7 +261,7 @@ void TstSearchController::breakAtTheFirstCheck()
     f.choose({"Title", "Keywords"}, "apoptosis");
     // The first step always processes events; the break comes in there.
     f.port.setOnProcessEvents([&] { f.status.setBreakRequested(true); });
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::NothingFound);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::NothingFound);
     QCOMPARE(f.port.messageTexts(), QStringList{"No matching record found."});
     QCOMPARE(f.search.foundList().size(), 0);
     QVERIFY(!f.status.breakRequested());
@@ -277,7 +277,7 @@ void TstSearchController::cancelAtSaveQuestionBeforeTheWalk()
     f.port.queueAnswer(Answer::Cancel);
     f.choose({"Title"}, "apoptosis");
     // Cancel keeps the edited record: the search does not start.
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::Refused);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::Refused);
     QCOMPARE(f.port.messageTexts(), QStringList{"Save changes ?"});
     QCOMPARE(f.stored(6, Field::Title), QStringLiteral("Zebrafish apoptosis"));
     QCOMPARE(f.search.foundList().size(), 0);
@@ -287,7 +287,7 @@ void TstSearchController::cancelAtSaveQuestionBeforeTheWalk()
     // The flag that Cancel left does not stop the next search.
     f.store.form().setText(Field::Title, QStringLiteral("Zebrafish apoptosis"));
     QVERIFY(!f.store.form().isChanged());
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::Found);
     QVERIFY(f.search.foundList().size() > 0);
 }
 
@@ -299,10 +299,10 @@ void TstSearchController::nothingStartsWhileAWalkRuns()
     QList<SearchOutcome> nested;
     // Clicks on the search window while the loop processes its events.
     connect(&f.search, &SearchController::recordFound, this, [&] {
-        nested << f.search.RunSearch() << f.search.replacer().RunReplace() << f.search.replacer().ReplaceAll();
-        f.search.ToggleFilter();
+        nested << f.search.runSearch() << f.search.replacer().runReplace() << f.search.replacer().replaceAll();
+        f.search.toggleFilter();
     });
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::Found);
     QCOMPARE(nested, QList<SearchOutcome>(9, SearchOutcome::Refused));
     QCOMPARE(f.search.foundList().size(), 3);
     QVERIFY(!f.search.filterActive());
@@ -317,7 +317,7 @@ void TstSearchController::filterOnAndOff()
     QSignalSpy label(&f.search, &SearchController::filterStateChanged);
     f.choose({"Keywords"}, "cell");
     f.store.moveLast();
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QCOMPARE(f.search.window().filterCaption(), QStringLiteral("# [Keywords] like '*cell*'"));
     QVERIFY(f.search.filterActive());
     QCOMPARE(f.store.filterCriteria(), QStringLiteral("[Keywords] like '*cell*'"));
@@ -327,7 +327,7 @@ void TstSearchController::filterOnAndOff()
     QVERIFY(f.port.messages().isEmpty());
 
     f.store.moveLast(); // the whole table comes back at its first record
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QCOMPARE(f.search.window().filterCaption(), QStringLiteral("Filter is OFF"));
     QVERIFY(!f.search.filterActive());
     QCOMPARE(f.store.recordCount(), 6);
@@ -343,11 +343,11 @@ void TstSearchController::filterShowsTheStopPanel()
     QList<SearchOutcome> nested;
     f.port.setOnProcessEvents([&] {
         // Clicks while the filter reads the records: nothing else starts.
-        nested << f.search.RunSearch();
-        f.search.ToggleFilter();
+        nested << f.search.runSearch();
+        f.search.toggleFilter();
     });
     f.choose({"Title", "Keywords"}, "apoptosis");
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QVERIFY(f.port.processEventsCount() > 0);
     QCOMPARE(panel.size(), 2);
     QCOMPARE(panel.at(0).at(0).toBool(), true);
@@ -368,7 +368,7 @@ void TstSearchController::breakStopsTheFilter()
     // The user's Yes to "Do you want to break ?" while the filter reads the records.
     f.port.setOnProcessEvents([&] { f.status.setBreakRequested(true); });
     f.choose({"Title", "Keywords"}, "apoptosis");
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QVERIFY(!f.search.filterActive());
     QCOMPARE(f.search.window().filterCaption(), QStringLiteral("Filter is OFF"));
     QCOMPARE(label.constLast().at(0).toBool(), false);
@@ -379,7 +379,7 @@ void TstSearchController::breakStopsTheFilter()
     QVERIFY(!f.status.stopPanelVisible());
     // The next filter runs to its end.
     f.port.setOnProcessEvents({});
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QVERIFY(f.search.filterActive());
     QCOMPARE(f.store.recordNumbers(), (std::vector<qint32>{1, 4, 6}));
 }
@@ -389,17 +389,17 @@ void TstSearchController::filterWithoutFieldShowsPreviousCriteria()
     SearchFixture f;
     QVERIFY(f.open(library()));
     f.choose({"Title"}, "cycle");
-    QVERIFY(f.search.BuildSearchCriteria());
+    QVERIFY(f.search.buildCriteria());
     f.choose({}, "other");
     f.store.moveLast();
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QCOMPARE(f.port.messageTexts(), QStringList{"You did not choose the field to search!"});
     QCOMPARE(f.search.window().filterCaption(), QStringLiteral("# [Title] like '*cycle*'"));
     QVERIFY(!f.search.filterActive());
     QCOMPARE(f.store.recordCount(), 6);
     QCOMPARE(f.store.currentPNum(), 6);
     // The next click takes the caption for a filter in force: it binds the whole table again.
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QCOMPARE(f.search.window().filterCaption(), QStringLiteral("Filter is OFF"));
     QCOMPARE(f.store.currentPNum(), 1);
     QCOMPARE(f.port.messages().size(), 1);
@@ -411,7 +411,7 @@ void TstSearchController::rejectedFilterLeavesTheTableBound()
     QVERIFY(f.open(library()));
     f.store.moveLast();
     f.choose({"Title"}, "[it");
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     const auto messages = f.port.messages();
     QCOMPARE(messages.size(), 1);
     QCOMPARE(messages[0].text, SearchMessages::searchFailed);
@@ -427,10 +427,10 @@ void TstSearchController::searchSeesOnlyFilteredRecords()
     SearchFixture f;
     QVERIFY(f.open(library()));
     f.choose({"Keywords"}, "apoptosis");
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QCOMPARE(f.store.recordNumbers(), (std::vector<qint32>{1, 4}));
     f.choose({"Title"}, "a");
-    QCOMPARE(f.search.RunSearch(), SearchOutcome::Found);
+    QCOMPARE(f.search.runSearch(), SearchOutcome::Found);
     QCOMPARE(f.search.foundList().pnums(), (QList<qint32>{1, 4}));
     QCOMPARE(f.store.currentPNum(), 1);
 }
@@ -440,7 +440,7 @@ void TstSearchController::closingTheLibraryDropsTheFilter()
     SearchFixture f;
     QVERIFY(f.open(library()));
     f.choose({"Keywords"}, "apoptosis");
-    f.search.ToggleFilter();
+    f.search.toggleFilter();
     QSignalSpy label(&f.search, &SearchController::filterStateChanged);
     f.store.unbind();
     QCOMPARE(f.search.window().filterCaption(), QStringLiteral("Filter is OFF"));
@@ -459,7 +459,7 @@ void TstSearchController::modesAndEnterKey()
     QCOMPARE(w.filterCaption(), QStringLiteral("Filter is OFF"));
 
     f.editor.setAskBeforeSaving(false);
-    f.search.ShowReplaceMode();
+    f.search.showReplaceMode();
     QCOMPARE(w.mode(), SearchWindowState::Mode::Replace);
     QCOMPARE(w.caption(), QStringLiteral("Replace...by..."));
     QVERIFY(f.editor.askBeforeSaving());
@@ -480,8 +480,8 @@ void TstSearchController::modesAndEnterKey()
     QCOMPARE(w.replaceHistory().size(), 1);
     QCOMPARE(w.searchHistory().size(), 2);
 
-    f.search.ShowReplaceMode();
-    f.search.ShowSearchWindow();
+    f.search.showReplaceMode();
+    f.search.showSearchWindow();
     QCOMPARE(w.mode(), SearchWindowState::Mode::Search);
     QCOMPARE(shown.size(), 3);
 }

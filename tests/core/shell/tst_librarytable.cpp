@@ -53,10 +53,10 @@ void TstLibraryTable::init()
     RecordStore store;
     QVERIFY(store.bind(m_path));
     for (const LiteratureRecord &r :
-         {record("Miller, A.", "1999", "Zebrafish fins", "Dev. Biol.", "regeneration"),      // 1
-          record("adams, B.", "2005", "Apoptosis in liver", "J. Hepatol.", "apoptosis; p53"), // 2
+         {record("Miller, A.", "1999", "Zebrafish fins", "Dev. Biol.", "regeneration"),           // 1
+          record("adams, B.", "2005", "Apoptosis in liver", "J. Hepatol.", "apoptosis; p53"),     // 2
           record("Zorn, C.", "1987", "Cell cycle\r\ncontrol", "Cell", "", "apoptosis only here"), // 3
-          record("Brown, D.", "2005", "Rock & roll", "Nature", "music")})                    // 4
+          record("Brown, D.", "2005", "Rock & roll", "Nature", "music")})                         // 4
         QVERIFY(store.insertRecord(r) > 0);
 }
 
@@ -183,8 +183,8 @@ QStringList sortIndexes(const QString &path)
     QStringList names;
     if (!store.bind(path, nullptr, true))
         return {QStringLiteral("not bound")};
-    SqliteStatement list = store.database().prepare(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'ZitavoSort%' ORDER BY name"));
+    SqliteStatement list = store.database().prepare(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'ZitavoSort%' ORDER BY name"));
     while (list.step())
         names << list.columnText(0);
     return names;

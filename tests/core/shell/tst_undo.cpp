@@ -109,13 +109,20 @@ void TstUndo::eachStep_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("description");
-    QTest::newRow("saved edit") << "edit" << "Edit: record 3";
-    QTest::newRow("delete") << "delete" << "Delete: record 3";
-    QTest::newRow("add") << "add" << "Add: record 8";
-    QTest::newRow("Replace now") << "replace now" << "Replace now: record 2";
-    QTest::newRow("Replace all") << "replace all" << "Replace all: 6 records";
-    QTest::newRow("import") << "import" << "Import: 3 records";
-    QTest::newRow("drop onto a field") << "drop" << "Edit: record 3";
+    QTest::newRow("saved edit") << "edit"
+                                << "Edit: record 3";
+    QTest::newRow("delete") << "delete"
+                            << "Delete: record 3";
+    QTest::newRow("add") << "add"
+                         << "Add: record 8";
+    QTest::newRow("Replace now") << "replace now"
+                                 << "Replace now: record 2";
+    QTest::newRow("Replace all") << "replace all"
+                                 << "Replace all: 6 records";
+    QTest::newRow("import") << "import"
+                            << "Import: 3 records";
+    QTest::newRow("drop onto a field") << "drop"
+                                       << "Edit: record 3";
 }
 
 void TstUndo::eachStep()
@@ -143,11 +150,11 @@ void TstUndo::eachStep()
         window.setSearchText(QStringLiteral("fox"));
         window.setReplaceText(QStringLiteral("hen"));
         if (kind == QLatin1String("replace all")) {
-            QCOMPARE(m_program->search().replacer().ReplaceAll(), SearchOutcome::Found);
+            QCOMPARE(m_program->search().replacer().replaceAll(), SearchOutcome::Found);
         } else {
             m_port->queueAnswer(Answer::Yes);
             m_port->queueAnswer(Answer::Cancel);
-            m_program->search().replacer().RunReplace();
+            m_program->search().replacer().runReplace();
             store.cancelEdits();
         }
     } else if (kind == QLatin1String("import")) {
@@ -265,7 +272,8 @@ void TstUndo::damagedHistoryIsReportedOnceAndLeftAlone()
     QVERIFY(store.readRecord(2, stored));
     QCOMPARE(stored[Field::Title], QStringLiteral("first"));
     // The table was left as it was.
-    SqliteStatement st = store.database().prepare(QStringLiteral("SELECT count(*) FROM pragma_table_info('ZitavoUndoStep')"));
+    SqliteStatement st =
+        store.database().prepare(QStringLiteral("SELECT count(*) FROM pragma_table_info('ZitavoUndoStep')"));
     QVERIFY(st.step());
     QCOMPARE(st.columnInt(0), 1);
 }
@@ -300,8 +308,8 @@ void TstUndo::historyKeepsTheNewestSteps()
     const QList<UndoHistory::Step> steps = store.history().steps();
     QCOMPARE(steps.size(), 5);
     QCOMPARE(steps.constFirst().firstPNum, 10);
-    SqliteStatement rows = store.database().prepare(
-        QStringLiteral("SELECT count(*) FROM ZitavoUndoRecord WHERE Step < ?"));
+    SqliteStatement rows =
+        store.database().prepare(QStringLiteral("SELECT count(*) FROM ZitavoUndoRecord WHERE Step < ?"));
     rows.bind(1, steps.constLast().number);
     QVERIFY(rows.step());
     QCOMPARE(rows.columnInt(0), 0);

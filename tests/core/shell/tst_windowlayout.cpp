@@ -341,16 +341,25 @@ void TstWindowLayout::recordFormBoxes_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("oneLine");
-    QTest::newRow("0") << 0 << int(Field::Title) << "Title_text" << "TI" << false;
-    QTest::newRow("1") << 1 << int(Field::Author) << "Author_text" << "AU" << false;
-    QTest::newRow("2") << 2 << int(Field::Source) << "source_Text" << "SO" << false;
-    QTest::newRow("3") << 3 << int(Field::Keywords) << "keywords_Text" << "KY" << false;
-    QTest::newRow("4") << 4 << int(Field::Issue) << "Issue_Text" << "IS" << true;
-    QTest::newRow("5") << 5 << int(Field::Abstract) << "Abstract_Text" << "AB" << false;
+    QTest::newRow("0") << 0 << int(Field::Title) << "Title_text"
+                       << "TI" << false;
+    QTest::newRow("1") << 1 << int(Field::Author) << "Author_text"
+                       << "AU" << false;
+    QTest::newRow("2") << 2 << int(Field::Source) << "source_Text"
+                       << "SO" << false;
+    QTest::newRow("3") << 3 << int(Field::Keywords) << "keywords_Text"
+                       << "KY" << false;
+    QTest::newRow("4") << 4 << int(Field::Issue) << "Issue_Text"
+                       << "IS" << true;
+    QTest::newRow("5") << 5 << int(Field::Abstract) << "Abstract_Text"
+                       << "AB" << false;
     QTest::newRow("6: no box") << 6 << -1 << QString() << QString() << false;
-    QTest::newRow("7") << 7 << int(Field::Year) << "Year_text" << "YE" << true;
-    QTest::newRow("8") << 8 << int(Field::Page) << "page_Text" << "PA" << true;
-    QTest::newRow("9") << 9 << int(Field::Storage) << "storage_text" << "NO" << true;
+    QTest::newRow("7") << 7 << int(Field::Year) << "Year_text"
+                       << "YE" << true;
+    QTest::newRow("8") << 8 << int(Field::Page) << "page_Text"
+                       << "PA" << true;
+    QTest::newRow("9") << 9 << int(Field::Storage) << "storage_text"
+                       << "NO" << true;
     QTest::newRow("10: no box") << 10 << -1 << QString() << QString() << false;
 }
 

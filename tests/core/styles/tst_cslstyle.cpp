@@ -123,13 +123,15 @@ void TestCslStyle::hugeStyles_data()
     QTest::addColumn<QString>("message");
     QByteArray wide = "<citation><layout><group delimiter=\" \">";
     while (wide.size() < 10 * 1024 * 1024)
-        wide += "<group><text variable=\"title\" prefix=\"[\" suffix=\"]\"/><text value=\"padding padding\"/></group>\n";
+        wide +=
+            "<group><text variable=\"title\" prefix=\"[\" suffix=\"]\"/><text value=\"padding padding\"/></group>\n";
     wide += "</group></layout></citation>";
     QTest::newRow("long") << style(wide) << QString();
     QByteArray nested = "<citation><layout>";
     for (int i = 0; i < 1600000; ++i)
         nested += "<group>";
-    QTest::newRow("nested groups") << style(nested) << QStringLiteral("s.csl, line 4: elements nested more than 100 deep");
+    QTest::newRow("nested groups") << style(nested)
+                                   << QStringLiteral("s.csl, line 4: elements nested more than 100 deep");
     QByteArray chain;
     for (int i = 0; i < 200000; ++i)
         chain += "<macro name=\"m" + QByteArray::number(i) + "\"><text macro=\"m" + QByteArray::number(i + 1) +

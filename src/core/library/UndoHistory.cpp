@@ -3,6 +3,8 @@
 #include "library/LibraryMessages.h"
 #include "library/SqliteDatabase.h"
 
+#include <sqlite3.h>
+
 #include <QHash>
 #include <QtEndian>
 
@@ -624,15 +626,15 @@ UndoHistory::Outcome UndoHistory::takeSteps(int count, bool undo)
             break;
         }
         // Each step in one transaction: taken back whole or not at all.
-        exec(m_db, "SAVEPOINT zitavo_undo");
+        m_db.execKeepingError("SAVEPOINT zitavo_undo");
         QString error;
         if (!swapStep(step, undo, error, outcome.touched)) {
-            exec(m_db, "ROLLBACK TO zitavo_undo");
-            exec(m_db, "RELEASE zitavo_undo");
+            m_db.execKeepingError("ROLLBACK TO zitavo_undo");
+            m_db.execKeepingError("RELEASE zitavo_undo");
             outcome.error = error;
             break;
         }
-        exec(m_db, "RELEASE zitavo_undo");
+        m_db.execKeepingError("RELEASE zitavo_undo");
         outcome.steps.append(step);
     }
     outcome.ok = !outcome.steps.isEmpty() && outcome.error.isEmpty();

@@ -1,5 +1,7 @@
 #include "base/TextCodec.h"
 
+#include <cstring>
+
 #include <QStringDecoder>
 
 #include <array>
@@ -52,8 +54,22 @@ void TextCodec::Utf8Validator::feed(QByteArrayView bytes)
 {
     if (!m_valid)
         return;
-    for (char c : bytes) {
-        const unsigned b = static_cast<unsigned char>(c);
+    const char *data = bytes.data();
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Runs of ASCII, the bulk of most files, are passed over eight bytes at a time.
+        if (m_pending == 0) {
+            while (i + 8 <= n) {
+                quint64 word;
+                std::memcpy(&word, data + i, 8);
+                if (word & 0x8080808080808080ULL)
+                    break;
+                i += 8;
+            }
+            if (i >= n)
+                break;
+        }
+        const unsigned b = static_cast<unsigned char>(data[i]);
         if (m_pending > 0) {
             if (b < m_lowerBound || b > m_upperBound) {
                 m_valid = false;

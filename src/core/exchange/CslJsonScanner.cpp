@@ -2,6 +2,10 @@
 
 #include "output/CslJsonReading.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace zitavo {
 
 namespace {
@@ -69,6 +73,34 @@ char16_t escapedCharacter(char16_t letter)
     default:
         return 0;
     }
+}
+
+// The first character from i on that needs a look inside a string: a quote, a backslash, a
+// control, a surrogate or anything above them; n when there is none. Most text is plain, so it is
+// passed over eight characters at a time where the processor can.
+qsizetype skipPlain(const char16_t *d, qsizetype i, qsizetype n)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi16(short(u'"'));
+    const __m128i backslash = _mm_set1_epi16(short(u'\\'));
+    // Signed comparisons stand for unsigned ones once the top bit is flipped.
+    const __m128i flip = _mm_set1_epi16(short(0x8000));
+    const __m128i belowSpace = _mm_set1_epi16(short(0x20 ^ 0x8000));
+    const __m128i lastPlain = _mm_set1_epi16(short(0xD7FF ^ 0x8000));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
+        const __m128i f = _mm_xor_si128(v, flip);
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)),
+                         _mm_or_si128(_mm_cmplt_epi16(f, belowSpace), _mm_cmpgt_epi16(f, lastPlain)));
+        const int mask = _mm_movemask_epi8(special);
+        if (mask != 0)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    while (i < n && d[i] != u'"' && d[i] != u'\\' && d[i] >= 0x20 && d[i] < 0xD800)
+        ++i;
+    return i;
 }
 
 // A string's text between its quotes with its escapes replaced; the scan has checked them.
@@ -282,7 +314,10 @@ bool CslJsonScanner::string(qsizetype &i, bool &escaped) const
     const char16_t *d = reinterpret_cast<const char16_t *>(m_text.data());
     const qsizetype n = m_text.size();
     ++i; // the opening quote
-    while (i < n) {
+    for (;;) {
+        i = skipPlain(d, i, n);
+        if (i >= n)
+            return false;
         const char16_t c = d[i];
         if (c == u'"') {
             ++i;
@@ -323,7 +358,6 @@ bool CslJsonScanner::string(qsizetype &i, bool &escaped) const
         }
         ++i;
     }
-    return false;
 }
 
 bool CslJsonScanner::number(qsizetype &i, qint64 &value) const

@@ -5,6 +5,14 @@
 
 using namespace zitavo;
 
+namespace {
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
 class TstTextFile : public QObject {
     Q_OBJECT
 private slots:
@@ -119,10 +127,7 @@ void TstTextFile::readerLongLines()
     const QByteArray bytes = a + "\r" + b + "\n" + c + "\r\n" + d + "\r\r" + a + "\n\r" + c;
     QTemporaryDir dir;
     const QString path = dir.filePath("long.txt");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    QVERIFY(writeBytes(path, bytes));
     QStringList lines;
     QVERIFY(TextFile::readLines(path, lines));
     QCOMPARE(lines, TextFile::splitLines(QString::fromLatin1(bytes)));
@@ -211,10 +216,7 @@ void TstTextFile::readerPieces()
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
     const QString path = dir.filePath("long.txt");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    QVERIFY(writeBytes(path, bytes));
     for (const qsizetype length : {qsizetype(7), qsizetype(1000), qsizetype(1) << 16}) {
         TextLineReader reader;
         QVERIFY(reader.open(path, encoding));

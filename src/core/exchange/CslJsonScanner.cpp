@@ -1,10 +1,7 @@
 #include "exchange/CslJsonScanner.h"
 
+#include "exchange/TextScan.h"
 #include "output/CslJsonReading.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace zitavo {
 
@@ -73,34 +70,6 @@ char16_t escapedCharacter(char16_t letter)
     default:
         return 0;
     }
-}
-
-// The first character from i on that needs a look inside a string: a quote, a backslash, a
-// control, a surrogate or anything above them; n when there is none. Most text is plain, so it is
-// passed over eight characters at a time where the processor can.
-qsizetype skipPlain(const char16_t *d, qsizetype i, qsizetype n)
-{
-#if defined(__SSE2__)
-    const __m128i quote = _mm_set1_epi16(short(u'"'));
-    const __m128i backslash = _mm_set1_epi16(short(u'\\'));
-    // Signed comparisons stand for unsigned ones once the top bit is flipped.
-    const __m128i flip = _mm_set1_epi16(short(0x8000));
-    const __m128i belowSpace = _mm_set1_epi16(short(0x20 ^ 0x8000));
-    const __m128i lastPlain = _mm_set1_epi16(short(0xD7FF ^ 0x8000));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(d + i));
-        const __m128i f = _mm_xor_si128(v, flip);
-        const __m128i special =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, backslash)),
-                         _mm_or_si128(_mm_cmplt_epi16(f, belowSpace), _mm_cmpgt_epi16(f, lastPlain)));
-        const int mask = _mm_movemask_epi8(special);
-        if (mask != 0)
-            return i + __builtin_ctz(unsigned(mask)) / 2;
-    }
-#endif
-    while (i < n && d[i] != u'"' && d[i] != u'\\' && d[i] >= 0x20 && d[i] < 0xD800)
-        ++i;
-    return i;
 }
 
 // A string's text between its quotes with its escapes replaced; the scan has checked them.
@@ -315,7 +284,7 @@ bool CslJsonScanner::string(qsizetype &i, bool &escaped) const
     const qsizetype n = m_text.size();
     ++i; // the opening quote
     for (;;) {
-        i = skipPlain(d, i, n);
+        i = TextScan::skipPlain(d, i, n, u'"', u'\\', u'"');
         if (i >= n)
             return false;
         const char16_t c = d[i];

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace zitavo {
 
 namespace {
@@ -150,6 +152,27 @@ bool PersonName::isCorporate(const QString &name)
 
 QString PersonName::fromAnyOrder(const QString &name)
 {
+    // The commonest form, "Smith, JA" (a one-word surname that is no body's name, a comma and a
+    // blank, up to three capitals that are each an initial), is read without taking it apart.
+    const qsizetype comma = name.indexOf(u',');
+    const qsizetype letters = name.size() - comma - 2;
+    if (comma > 0 && letters >= 1 && letters <= 3 && name.at(comma + 1) == u' ') {
+        const QStringView surname = QStringView(name).first(comma);
+        const QStringView initials = QStringView(name).sliced(comma + 2);
+        const bool plain =
+            std::none_of(surname.begin(), surname.end(), [](QChar c) { return c.isSpace(); }) && allUpper(initials);
+        if (plain && !isCorporate(surname.toString())) {
+            QString result;
+            result.reserve(comma + 2 + 2 * letters);
+            result += surname;
+            result += QStringLiteral(", ");
+            for (const QChar c : initials) {
+                result += c;
+                result += u'.';
+            }
+            return result;
+        }
+    }
     const QString simple = name.simplified();
     if (simple.isEmpty() || isCorporate(simple.section(u',', 0, 0)))
         return simple;

@@ -15,6 +15,17 @@ QString initialOf(QStringView word)
     return QString();
 }
 
+// "J.A." and the like: one capital letter and a full stop, once or more.
+bool isKeptInitials(QStringView given)
+{
+    if (given.isEmpty() || given.size() % 2 != 0)
+        return false;
+    for (qsizetype i = 0; i < given.size(); i += 2)
+        if (!given[i].isLetter() || !given[i].isUpper() || given[i + 1] != u'.')
+            return false;
+    return true;
+}
+
 bool allUpper(QStringView word)
 {
     if (word.isEmpty())
@@ -66,6 +77,10 @@ QString PersonName::initialsOf(const QString &givenNames, QString *particles)
 
 QString PersonName::fromParts(const QString &surname, const QString &givenNames, const QString &suffix)
 {
+    // Initials written as they are kept ("J.A.": capitals, each with its full stop) are kept
+    // without taking them apart.
+    if (isKeptInitials(givenNames) && suffix.trimmed().isEmpty())
+        return surname.trimmed() + QStringLiteral(", ") + givenNames;
     // "John A. Jr" holds its suffix at the end.
     QString given = givenNames;
     QString ending = suffix;

@@ -398,6 +398,16 @@ void TstExchangeRules::personNames_data()
     };
     for (const auto &[in, out] : anyOrder)
         QTest::addRow("any order: %s", in) << "any" << QString::fromUtf8(in) << QString::fromUtf8(out);
+    // Initials with their full stops, and the forms around them.
+    const QList<std::pair<const char *, const char *>> dotted{
+        {"Smith, J.A.", "Smith, J.A."},   {"Smith, J.A., Jr", "Smith, J.A. Jr"}, {"Smith, É.A.", "Smith, É.A."},
+        {"Smith, J.a.", "Smith, J.A."},   {"Smith, J.-P.", "Smith, J.-P."},      {"Smith, JA.", "Smith, J."},
+        {"Smith, J.A", "Smith, J.A."},    {"Smith, .A.", "Smith, A."},           {"Smith, J..A.", "Smith, J.A."},
+        {" Smith , J.A.", "Smith, J.A."}, {"Smith, J.A. Jr", "Smith, J.A. Jr"},  {"Smith, j.A.", "Smith, J.A."},
+        {"Smith, 1.A.", "Smith, 1.A."},   {"van Dyk, J.A.", "van Dyk, J.A."},    {"Smith, J. A.", "Smith, J.A."},
+    };
+    for (const auto &[in, out] : dotted)
+        QTest::addRow("initials: %s", in) << "ris" << QString::fromUtf8(in) << QString::fromUtf8(out);
 }
 
 void TstExchangeRules::personNames()

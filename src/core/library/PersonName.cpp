@@ -188,7 +188,7 @@ QString PersonName::fromAnyOrder(const QString &name)
             return result;
         }
     }
-    const QString simple = name.simplified();
+    QString simple = name.simplified();
     if (simple.isEmpty() || isCorporate(simple.section(u',', 0, 0)))
         return simple;
     if (simple.contains(u','))

@@ -132,6 +132,24 @@ QString personFromCslName(const QJsonObject &name)
 
 namespace {
 
+// The keywords apart by ";" as the library keeps them, each trimmed, empty ones dropped: what
+// splitting and joining them gives, made in one pass since every record of a bibliography
+// passes through here.
+QString normalizedKeywords(const QString &keywords)
+{
+    QString out;
+    out.reserve(keywords.size() + 8);
+    for (const QStringView k : QStringView(keywords).tokenize(u';')) {
+        const QStringView t = k.trimmed();
+        if (t.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1String("; ");
+        out += t;
+    }
+    return out;
+}
+
 // The variables of a record, each handed to put(name, text) once, trimmed and only when not
 // empty; the year and the authors are left to the caller.
 template <class Put> void eachVariable(const LiteratureRecord &record, Put put)
@@ -151,7 +169,7 @@ template <class Put> void eachVariable(const LiteratureRecord &record, Put put)
     // Keywords come back split at commas when there is no semicolon: a single keyword with a
     // comma gets one.
     if (!record[Field::Keywords].isEmpty()) {
-        QString keywords = ReferenceParts::joinKeywords(ReferenceParts::splitKeywords(record[Field::Keywords]));
+        QString keywords = normalizedKeywords(record[Field::Keywords]);
         if (!keywords.contains(u';') && keywords.contains(u','))
             keywords += u';';
         text("keyword", keywords);

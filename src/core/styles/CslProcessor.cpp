@@ -26,13 +26,28 @@ const CslNode *child(const CslNode *node, CslTag tag)
 
 QString fold(const QString &s)
 {
-    QString out;
-    out.reserve(s.size());
     bool ascii = true;
     for (const QChar c : s)
-        if (c.unicode() >= 0x80)
+        if (c.unicode() >= 0x80) {
             ascii = false;
-    const QString src = ascii ? s : s.normalized(QString::NormalizationForm_KD);
+            break;
+        }
+    if (ascii) {
+        // the common case, written straight into the result: no marks to drop, plain lower case
+        QString out(s.size(), Qt::Uninitialized);
+        QChar *to = out.data();
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u == u'[' || u == u']' || u == u'"' || u == u'\'')
+                continue;
+            *to++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        }
+        out.truncate(to - out.constData());
+        return out;
+    }
+    QString out;
+    out.reserve(s.size());
+    const QString src = s.normalized(QString::NormalizationForm_KD);
     for (const QChar c : src) {
         if (c.category() == QChar::Mark_NonSpacing)
             continue;
@@ -76,7 +91,8 @@ QString suffixLetters(int n)
 } // namespace
 
 CslProcessor::CslProcessor(std::shared_ptr<const CslStyle> style, std::shared_ptr<const CslLocale> locale)
-    : m_style(std::move(style)), m_locale(std::move(locale)), m_renderer(*m_style, *m_locale)
+    : m_style(std::move(style)), m_locale(std::move(locale)), m_renderer(*m_style, *m_locale),
+      m_textWriter(*m_locale, CslWriter::Text)
 {
 }
 
@@ -112,19 +128,24 @@ std::vector<int> CslProcessor::sorted(const std::vector<int> &items, const CslNo
     if (!sort || sort->kids.empty())
         return items;
     const size_t n = items.size();
-    std::vector<std::vector<QString>> keys(n);
+    // the keys of every item made once, in one flat table: item i's keys at i * width
+    const size_t width = sort->kids.size();
+    std::vector<QString> keys(n * width);
+    std::vector<bool> descending(width);
+    for (size_t k = 0; k < width; ++k)
+        descending[k] = sort->kids[k]->is(u"sort", u"descending");
     for (size_t i = 0; i < n; ++i) {
         const CslCiteState state = states ? (*states)[i] : baseState(items[i]);
-        for (const CslNode *key : sort->kids)
-            keys[i].push_back(fold(m_renderer.sortKey(context, key, state)));
+        for (size_t k = 0; k < width; ++k)
+            keys[i * width + k] = fold(m_renderer.sortKey(context, sort->kids[k], state));
     }
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (size_t k = 0; k < sort->kids.size(); ++k) {
-            const QString &x = keys[a][k];
-            const QString &y = keys[b][k];
+        for (size_t k = 0; k < width; ++k) {
+            const QString &x = keys[a * width + k];
+            const QString &y = keys[b * width + k];
             if (x == y)
                 continue;
             if (x.isEmpty())
@@ -132,12 +153,12 @@ std::vector<int> CslProcessor::sorted(const std::vector<int> &items, const CslNo
             if (y.isEmpty())
                 return true;
             const int c = x.compare(y);
-            const bool desc = sort->kids[k]->is(u"sort", u"descending");
-            return desc ? c > 0 : c < 0;
+            return descending[k] ? c > 0 : c < 0;
         }
         return false;
     });
     std::vector<int> out;
+    out.reserve(n);
     for (size_t i : order)
         out.push_back(items[i]);
     return out;
@@ -146,7 +167,7 @@ std::vector<int> CslProcessor::sorted(const std::vector<int> &items, const CslNo
 QString CslProcessor::disambiguationKey(int item)
 {
     const CslCiteState s = baseState(item);
-    return CslWriter(*m_locale, CslWriter::Text).write(m_renderer.renderLayout(m_style->citation(), s));
+    return m_textWriter.write(m_renderer.renderLayout(m_style->citation(), s));
 }
 
 void CslProcessor::disambiguate(const std::vector<int> &registered)
@@ -362,9 +383,15 @@ void CslProcessor::prepare(const std::vector<int> &registered)
 std::vector<CslSpan> CslProcessor::bibliography()
 {
     std::vector<CslSpan> out;
+    bibliography([&out](CslSpan &entry) { out.push_back(std::move(entry)); });
+    return out;
+}
+
+void CslProcessor::bibliography(const std::function<void(CslSpan &)> &each)
+{
     const CslNode *bib = m_style->bibliography();
     if (!bib)
-        return out;
+        return;
     if (m_bibOrder.size() != m_items.size() || m_state.empty()) {
         std::vector<int> all;
         for (int i = 0; i < int(m_items.size()); ++i)
@@ -424,9 +451,8 @@ std::vector<CslSpan> CslProcessor::bibliography()
                 entry = std::move(result);
             }
         }
-        out.push_back(std::move(entry));
+        each(entry);
     }
-    return out;
 }
 
 CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)

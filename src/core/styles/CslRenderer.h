@@ -7,6 +7,11 @@
 #include <QSet>
 #include <QString>
 
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zitavo {
@@ -75,6 +80,16 @@ private:
     CslSpan renderChoose(const CslNode *node);
     bool test(const CslNode *cond);
 
+    // The options of a name element with what it inherits from the context and the style,
+    // read once per element and context instead of for every name of every entry.
+    struct NameOptions {
+        QString form, initializeWith, sortSeparator, nameAsSortOrder, delimiter, andText;
+        QString delimiterPrecedesLast, delimiterPrecedesEtAl;
+        bool hasInitializeWith = false, initialize = true, initializeWithHyphen = true, etAlUseLast = false;
+        std::optional<int> etAlMin, etAlUseFirst, etAlSubsequentMin, etAlSubsequentUseFirst;
+        const CslNode *givenPart = nullptr, *familyPart = nullptr;
+    };
+    const NameOptions &nameOptions(const CslNode *name);
     CslSpan namesOf(const CslNode *names, const CslNode *name, const CslNode *etAl, const QString &var,
                     const std::vector<CslName> &list, bool first);
     CslSpan oneName(const CslNode *name, const CslName &n, bool inverted, int givenLevel);
@@ -88,13 +103,22 @@ private:
     void tallyVariable(bool rendered);
     bool englishItem() const;
     bool turkicItem() const;
+    bool isSuppressed(QStringView var) const;
+    void suppress(QStringView var);
+    const CslNode *inheritedNames(const CslNode *names, const CslNode *bare, const CslNode *substitute);
 
     const CslStyle &m_style;
     const CslLocale &m_locale;
     const CslNode *m_context = nullptr;
     const CslCiteState *m_cite = nullptr;
     const CslItem *m_item = nullptr;
-    QSet<QString> m_suppressed;
+    // the variables a substitute has shown, hidden for the rest of the cite: a handful at most
+    std::vector<QString> m_suppressed;
+    // a bare names element inside substitute merged with its parent's name, et-al and label;
+    // made once per element, as styles fall back on it for every entry without authors
+    std::unordered_map<const CslNode *, std::unique_ptr<CslNode>> m_inherited;
+    std::map<std::pair<const CslNode *, const CslNode *>, NameOptions> m_nameOptions;
+    QString m_demote; // the style's demote-non-dropping-particle
     std::vector<Tally> m_tally;
     bool m_yearSuffixDone = false;
     bool m_firstNamesDone = false;

@@ -191,16 +191,35 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
     if (addGiven && rule != u"by-cite") {
         const bool primary = rule.startsWith(QLatin1String("primary"));
         const bool initialsOnly = rule.endsWith(QLatin1String("with-initials"));
-        QHash<QString, QSet<QString>> givens; // family -> given names seen
-        QHash<QString, QSet<QString>> initials;
+        // family -> the given names seen with it; the sets are made only when a second given
+        // name turns up, as most families of a library come with one person
+        struct Seen {
+            QString given;
+            QSet<QString> givens, initials;
+            qsizetype givenCount() const { return givens.isEmpty() ? 1 : givens.size(); }
+            qsizetype initialCount() const { return initials.isEmpty() ? 1 : initials.size(); }
+        };
+        QHash<QString, Seen> seen;
         for (int i : registered) {
             for (const QString &var : {QStringLiteral("author"), QStringLiteral("editor")}) {
                 const auto *names = m_items[size_t(i)].names(var);
                 if (!names)
                     continue;
                 for (size_t k = 0; k < names->size() && (!primary || k == 0); ++k) {
-                    givens[(*names)[k].family].insert((*names)[k].given);
-                    initials[(*names)[k].family].insert((*names)[k].given.left(1));
+                    const CslName &n = (*names)[k];
+                    auto it = seen.find(n.family);
+                    if (it == seen.end()) {
+                        seen.insert(n.family, Seen{n.given, {}, {}});
+                        continue;
+                    }
+                    if (it->givens.isEmpty()) {
+                        if (it->given == n.given)
+                            continue;
+                        it->givens.insert(it->given);
+                        it->initials.insert(it->given.left(1));
+                    }
+                    it->givens.insert(n.given);
+                    it->initials.insert(n.given.left(1));
                 }
                 break;
             }
@@ -212,11 +231,13 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
             if (!names)
                 continue;
             ItemState &st = m_state[size_t(i)];
-            st.givenLevels.assign(names->size(), 0);
             for (size_t k = 0; k < names->size() && (!primary || k == 0); ++k) {
-                const QString &fam = (*names)[k].family;
-                if (givens.value(fam).size() > 1) {
-                    const bool needFull = initials.value(fam).size() < givens.value(fam).size();
+                const auto it = seen.constFind((*names)[k].family);
+                if (it != seen.cend() && it->givenCount() > 1) {
+                    const bool needFull = it->initialCount() < it->givenCount();
+                    // levels only where a name needs one: none stands for all at 0
+                    if (st.givenLevels.empty())
+                        st.givenLevels.assign(names->size(), 0);
                     st.givenLevels[k] = (needFull && !initialsOnly) ? 2 : 1;
                 }
             }
@@ -225,20 +246,35 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
     if (!addNames && !addGiven && !addYear && !child(cit, CslTag::Layout))
         return;
     auto ambiguousGroups = [&](const std::vector<int> &items) {
-        QHash<QString, std::vector<int>> groups;
-        std::vector<QString> order;
+        // each cite's group by its text, groups in the order of their first cite; only groups
+        // of two or more become lists
+        QHash<QString, int> groupOf;
+        groupOf.reserve(qsizetype(items.size()));
+        std::vector<int> groupIds;
+        groupIds.reserve(items.size());
+        std::vector<int> sizes;
         for (int i : items) {
             const QString key = disambiguationKey(i);
-            if (!groups.contains(key))
-                order.push_back(key);
-            groups[key].push_back(i);
+            auto it = groupOf.find(key);
+            if (it == groupOf.end()) {
+                it = groupOf.insert(key, int(sizes.size()));
+                sizes.push_back(0);
+            }
+            ++sizes[size_t(*it)];
+            groupIds.push_back(*it);
         }
+        std::vector<int> slot(sizes.size(), -1);
         std::vector<std::vector<int>> out;
-        for (const QString &k : order) {
-            std::vector<int> g = groups.value(k);
+        for (size_t k = 0; k < items.size(); ++k) {
+            const int g = groupIds[k];
             // the same item cited twice is not ambiguous with itself
-            if (g.size() > 1)
-                out.push_back(g);
+            if (sizes[size_t(g)] < 2)
+                continue;
+            if (slot[size_t(g)] < 0) {
+                slot[size_t(g)] = int(out.size());
+                out.emplace_back();
+            }
+            out[size_t(slot[size_t(g)])].push_back(items[k]);
         }
         return out;
     };

@@ -49,7 +49,7 @@ bool isCjk(const QString &s)
     return true;
 }
 
-bool isRomanesque(const QString &s)
+bool isRomanesque(QStringView s)
 {
     for (const QChar c : s) {
         if (c.isLetter() && c.unicode() > 0x24F && !(c.unicode() >= 0x370 && c.unicode() <= 0x52F) &&
@@ -987,7 +987,7 @@ CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverte
     }
     if (useShort)
         return part(familyPart, {ndp, n.family});
-    const bool romanesque = isRomanesque(n.family + n.given);
+    const bool romanesque = isRomanesque(n.family) && isRomanesque(n.given);
     if (!romanesque || n.staticOrdering) {
         CslSpan out;
         out.append(part(familyPart, {n.family}));

@@ -374,17 +374,22 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
         if (group.size() > 1)
             remaining.push_back(group);
     }
+    // each item's place in the bibliography (items outside it after all others), so a group
+    // is put in that order without a walk over the whole bibliography per group
+    std::vector<size_t> bibPlace;
+    if (addYear && !remaining.empty()) {
+        bibPlace.assign(m_items.size(), m_bibOrder.size());
+        for (size_t k = 0; k < m_bibOrder.size(); ++k)
+            if (bibPlace[size_t(m_bibOrder[k])] == m_bibOrder.size())
+                bibPlace[size_t(m_bibOrder[k])] = k;
+    }
     for (const std::vector<int> &group : remaining) {
         std::vector<int> members = group;
         if (addYear) {
             // suffixes follow the order of the bibliography
-            std::vector<int> byBib;
-            for (int i : m_bibOrder)
-                if (std::find(members.begin(), members.end(), i) != members.end())
-                    byBib.push_back(i);
-            for (int i : members)
-                if (std::find(byBib.begin(), byBib.end(), i) == byBib.end())
-                    byBib.push_back(i);
+            std::vector<int> byBib = members;
+            std::stable_sort(byBib.begin(), byBib.end(),
+                             [&](int a, int b) { return bibPlace[size_t(a)] < bibPlace[size_t(b)]; });
             for (size_t k = 0; k < byBib.size(); ++k)
                 m_state[size_t(byBib[k])].yearSuffix = suffixLetters(int(k));
             members = stillAmbiguous(members);

@@ -103,14 +103,21 @@ QString JournalStyle::rtfDocument(const QStringList &entries)
 QString JournalStyle::bibliography(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const
 {
     const CslWriter writer(*m_locale, format);
+    if (format == CslWriter::Text) {
+        // plain text goes straight into the result, an entry a line
+        QString out;
+        forEachEntry(records, [&](CslSpan &e) {
+            out += writer.write(e);
+            out += u'\n';
+        });
+        return out;
+    }
     QStringList entries;
     entries.reserve(qsizetype(records.size()));
     forEachEntry(records, [&](CslSpan &e) { entries << writer.write(e); });
     if (format == CslWriter::Html)
         return htmlBlock(entries);
-    if (format == CslWriter::Rtf)
-        return rtfDocument(entries);
-    return entries.isEmpty() ? QString() : entries.join(u'\n') + u'\n';
+    return rtfDocument(entries);
 }
 
 JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich) const

@@ -99,11 +99,22 @@ CslProcessor::CslProcessor(std::shared_ptr<const CslStyle> style, std::shared_pt
 void CslProcessor::setItems(std::vector<CslItem> items)
 {
     m_items = std::move(items);
+    // the index by id is made when a citation first looks an item up: a bibliography needs none
     m_index.clear();
-    for (int i = 0; i < int(m_items.size()); ++i)
-        if (!m_index.contains(m_items[size_t(i)].id()))
-            m_index.insert(m_items[size_t(i)].id(), i);
+    m_indexed = false;
     m_state.assign(m_items.size(), ItemState());
+}
+
+const QHash<QString, int> &CslProcessor::index()
+{
+    if (!m_indexed) {
+        m_index.reserve(qsizetype(m_items.size()));
+        for (int i = 0; i < int(m_items.size()); ++i)
+            if (!m_index.contains(m_items[size_t(i)].id()))
+                m_index.insert(m_items[size_t(i)].id(), i);
+        m_indexed = true;
+    }
+    return m_index;
 }
 
 CslCiteState CslProcessor::baseState(int item) const
@@ -717,12 +728,13 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
 
 std::vector<CslSpan> CslProcessor::citations(const std::vector<Citation> &citations)
 {
+    const QHash<QString, int> &byId = index();
     std::vector<int> registered;
     std::vector<bool> seen(m_items.size(), false);
     for (const Citation &c : citations)
         for (const CslCiteInput &in : c.cites) {
-            const auto it = m_index.constFind(in.id);
-            if (it != m_index.constEnd() && !seen[size_t(*it)]) {
+            const auto it = byId.constFind(in.id);
+            if (it != byId.constEnd() && !seen[size_t(*it)]) {
                 seen[size_t(*it)] = true;
                 registered.push_back(*it);
             }
@@ -742,8 +754,8 @@ std::vector<CslSpan> CslProcessor::citations(const std::vector<Citation> &citati
         std::vector<CslCiteState> states;
         int k = 0;
         for (const CslCiteInput &in : c.cites) {
-            const auto it = m_index.constFind(in.id);
-            if (it == m_index.constEnd())
+            const auto it = byId.constFind(in.id);
+            if (it == byId.constEnd())
                 continue;
             const int item = *it;
             CslCiteState s = baseState(item);

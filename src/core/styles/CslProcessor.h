@@ -61,7 +61,10 @@ private:
     CslRenderer m_renderer;
     CslWriter m_textWriter; // the plain text that tells cites apart
     std::vector<CslItem> m_items;
+    const QHash<QString, int> &index();
+
     QHash<QString, int> m_index;
+    bool m_indexed = false;
     std::vector<ItemState> m_state;
     std::vector<int> m_bibOrder;
     CslCiteInput m_noInput;

@@ -1318,82 +1318,109 @@ CslSpan CslRenderer::renderGroup(const CslNode *node)
     return finish(node, std::move(body));
 }
 
-bool CslRenderer::test(const CslNode *cond)
+const CslRenderer::Test &CslRenderer::compiledTest(const CslNode *cond)
 {
+    auto it = m_tests.find(cond);
+    if (it != m_tests.end())
+        return it->second;
+    Test t;
     const QString *matchAttr = cond->find(u"match");
     const QStringView match = matchAttr ? QStringView(*matchAttr) : QStringView(u"all");
-    const bool any = match == u"any", none = match == u"none";
+    t.any = match == u"any";
+    t.none = match == u"none";
+    for (const auto &[key, value] : cond->attrs) {
+        Test::Kind kind;
+        if (key == u"type")
+            kind = Test::Type;
+        else if (key == u"variable")
+            kind = Test::Variable;
+        else if (key == u"is-numeric")
+            kind = Test::IsNumeric;
+        else if (key == u"is-uncertain-date")
+            kind = Test::UncertainDate;
+        else if (key == u"locator")
+            kind = Test::Locator;
+        else if (key == u"position")
+            kind = Test::Position;
+        else if (key == u"disambiguate")
+            kind = Test::Disambiguate;
+        else
+            continue; // match, and anything a condition does not know
+        for (const QStringView v : QStringView(value).tokenize(u' ', Qt::SkipEmptyParts))
+            t.checks.emplace_back(kind, v.toString());
+    }
+    return m_tests.emplace(cond, std::move(t)).first->second;
+}
+
+bool CslRenderer::check(Test::Kind kind, const QString &v)
+{
+    switch (kind) {
+    case Test::Type:
+        return m_item->type() == v;
+    case Test::Variable:
+        if (v == u"locator")
+            return m_cite->input && !m_cite->input->locator.isEmpty();
+        if (v == u"citation-number")
+            return m_cite->citationNumber > 0;
+        if (v == u"year-suffix")
+            return !m_cite->yearSuffix.isEmpty();
+        if (v == u"first-reference-note-number")
+            return m_cite->position != CslCiteState::First && m_cite->firstNote > 0;
+        return m_item->has(v) && !isSuppressed(v);
+    case Test::IsNumeric:
+        return isNumeric(v == u"locator" ? (m_cite->input ? m_cite->input->locator : QString()) : m_item->value(v));
+    case Test::UncertainDate: {
+        const CslDate *d = m_item->date(v);
+        return d && d->circa;
+    }
+    case Test::Locator: {
+        QString label = m_cite->input ? m_cite->input->label : QString();
+        if (m_cite->input && !m_cite->input->locator.isEmpty() && label.isEmpty())
+            label = QStringLiteral("page");
+        if (label == u"sub verbo")
+            label = QStringLiteral("sub-verbo");
+        return m_cite->input && !m_cite->input->locator.isEmpty() && label == v;
+    }
+    case Test::Position: {
+        const auto p = m_cite->position;
+        if (m_context && m_context->tag == CslTag::Bibliography)
+            return false;
+        if (v == u"first")
+            return p == CslCiteState::First;
+        if (v == u"subsequent")
+            return p != CslCiteState::First;
+        if (v == u"ibid")
+            return p == CslCiteState::Ibid || p == CslCiteState::IbidWithLocator;
+        if (v == u"ibid-with-locator")
+            return p == CslCiteState::IbidWithLocator;
+        if (v == u"near-note")
+            return p != CslCiteState::First && m_cite->nearNote;
+        return false;
+    }
+    case Test::Disambiguate:
+        return m_cite->disambiguate == (v == u"true");
+    }
+    return false;
+}
+
+bool CslRenderer::test(const CslNode *cond)
+{
+    // the conditions are read once per element; the answer is known as soon as one decides it
+    const Test &t = compiledTest(cond);
     int trues = 0, total = 0;
-    // the answer is known as soon as one test decides it
-    bool decided = false;
-    auto add = [&](bool v) {
+    for (const auto &[kind, value] : t.checks) {
+        const bool v = check(kind, value);
         ++total;
         if (v)
             ++trues;
-        if (any ? v : (none ? v : !v))
-            decided = true;
-    };
-    for (const auto &[key, value] : cond->attrs) {
-        if (key == u"match")
-            continue;
-        if (decided)
+        if (t.any || t.none ? v : !v)
             break;
-        for (const QStringView v : QStringView(value).tokenize(u' ', Qt::SkipEmptyParts)) {
-            if (decided)
-                break;
-            if (key == u"type") {
-                add(m_item->type() == v);
-            } else if (key == u"variable") {
-                if (v == u"locator")
-                    add(m_cite->input && !m_cite->input->locator.isEmpty());
-                else if (v == u"citation-number")
-                    add(m_cite->citationNumber > 0);
-                else if (v == u"year-suffix")
-                    add(!m_cite->yearSuffix.isEmpty());
-                else if (v == u"first-reference-note-number")
-                    add(m_cite->position != CslCiteState::First && m_cite->firstNote > 0);
-                else
-                    add(m_item->has(v) && !isSuppressed(v));
-            } else if (key == u"is-numeric") {
-                const QString text =
-                    v == u"locator" ? (m_cite->input ? m_cite->input->locator : QString()) : m_item->value(v);
-                add(isNumeric(text));
-            } else if (key == u"is-uncertain-date") {
-                const CslDate *d = m_item->date(v);
-                add(d && d->circa);
-            } else if (key == u"locator") {
-                QString label = m_cite->input ? m_cite->input->label : QString();
-                if (m_cite->input && !m_cite->input->locator.isEmpty() && label.isEmpty())
-                    label = QStringLiteral("page");
-                if (label == u"sub verbo")
-                    label = QStringLiteral("sub-verbo");
-                add(m_cite->input && !m_cite->input->locator.isEmpty() && label == v);
-            } else if (key == u"position") {
-                const auto p = m_cite->position;
-                bool r = false;
-                if (m_context && m_context->tag == CslTag::Bibliography)
-                    r = false;
-                else if (v == u"first")
-                    r = p == CslCiteState::First;
-                else if (v == u"subsequent")
-                    r = p != CslCiteState::First;
-                else if (v == u"ibid")
-                    r = p == CslCiteState::Ibid || p == CslCiteState::IbidWithLocator;
-                else if (v == u"ibid-with-locator")
-                    r = p == CslCiteState::IbidWithLocator;
-                else if (v == u"near-note")
-                    r = p != CslCiteState::First && m_cite->nearNote;
-                add(r);
-            } else if (key == u"disambiguate") {
-                add(m_cite->disambiguate == (v == u"true"));
-            }
-        }
     }
     if (total == 0)
         return false;
-    if (match == u"any")
+    if (t.any)
         return trues > 0;
-    if (match == u"none")
+    if (t.none)
         return trues == 0;
     return trues == total;
 }

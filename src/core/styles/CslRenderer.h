@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,6 +79,14 @@ private:
     CslSpan renderNames(const CslNode *node);
     CslSpan renderGroup(const CslNode *node);
     CslSpan renderChoose(const CslNode *node);
+    // A condition element read once: its tests in order and how they combine.
+    struct Test {
+        enum Kind : std::uint8_t { Type, Variable, IsNumeric, UncertainDate, Locator, Position, Disambiguate };
+        std::vector<std::pair<Kind, QString>> checks; // one per value, in the element's order
+        bool any = false, none = false;
+    };
+    const Test &compiledTest(const CslNode *cond);
+    bool check(Test::Kind kind, const QString &value);
     bool test(const CslNode *cond);
 
     // The options of a name element with what it inherits from the context and the style,
@@ -118,6 +127,7 @@ private:
     // made once per element, as styles fall back on it for every entry without authors
     std::unordered_map<const CslNode *, std::unique_ptr<CslNode>> m_inherited;
     std::map<std::pair<const CslNode *, const CslNode *>, NameOptions> m_nameOptions;
+    std::unordered_map<const CslNode *, Test> m_tests;
     QString m_demote; // the style's demote-non-dropping-particle
     std::vector<Tally> m_tally;
     bool m_yearSuffixDone = false;

@@ -105,8 +105,8 @@ shoot 2 docs/screenshot-200.png "$lib" 0
 shoot 1 docs/chart.png "$chartlib" 1
 shoot 2 docs/chart-200.png "$chartlib" 1
 
-# The journal style chooser (Edit, "Journal style...", second from the bottom of the menu) with
-# three styles used last, set apart on top of all the others: docs/journal-style-chooser.png.
+# The journal style chooser (Alt+E, J: Edit, "Journal style...") with three styles used last,
+# set apart on top of all the others: docs/journal-style-chooser.png.
 shoot_chooser() { # scale, output file
   local scale=$1 out=$2
   local ini="$work/settings-chooser-$scale.ini"
@@ -120,7 +120,7 @@ shoot_chooser() { # scale, output file
       sleep 2
       xdotool windowfocus --sync "$main" key alt+e
       sleep 0.5
-      xdotool key Up Up Return
+      xdotool key j
       dialog=$(xdotool search --sync --onlyvisible --name "^Journal style$" | head -1)
       sleep 1.5
       import -window "$dialog" "$3"

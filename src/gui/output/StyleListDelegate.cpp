@@ -51,7 +51,11 @@ void StyleListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
     QFont bold = option.font;
     bold.setBold(true);
     painter->setFont(bold);
-    painter->setPen(option.palette.color(QPalette::Disabled, QPalette::Text));
+    // Between the text's colour and the background's: set apart from the titles, still readable.
+    const QColor text = option.palette.color(QPalette::Text);
+    const QColor base = option.palette.color(QPalette::Base);
+    painter->setPen(QColor((2 * text.red() + base.red()) / 3, (2 * text.green() + base.green()) / 3,
+                           (2 * text.blue() + base.blue()) / 3));
     painter->drawText(area.adjusted(kRowPadding, 0, -kRowPadding, 0), Qt::AlignLeft | Qt::AlignBottom,
                       QFontMetrics(bold).elidedText(heading, Qt::ElideRight, area.width() - 2 * kRowPadding));
     painter->restore();

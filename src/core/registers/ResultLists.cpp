@@ -14,8 +14,6 @@
 
 namespace zitavo {
 
-using namespace registermessages;
-
 namespace {
 const QString kLineEnd = QStringLiteral("\r\n");
 
@@ -322,8 +320,8 @@ void ResultLists::saveActiveList()
 QString ResultLists::chooseListFile()
 {
     FileDialogRequest request;
-    request.title = kSaveRegisterTitle;
-    request.filter = kResultListFilter;
+    request.title = RegisterMessages::saveRegisterTitle;
+    request.filter = RegisterMessages::resultListFilter;
     request.filterIndex = 2;
     request.mode = FileDialogRequest::Mode::Save;
     return m_port.chooseFile(request);
@@ -356,7 +354,7 @@ void ResultLists::saveRecordListToFile(const QList<qint32> &pnums)
         written = writer.commit();
     }
     if (!written)
-        m_port.message(kResultListNotWritten.arg(writer.errorString()), programTitle, Buttons::Ok);
+        m_port.message(RegisterMessages::resultListNotWritten.arg(writer.errorString()), programTitle, Buttons::Ok);
 }
 
 void ResultLists::saveOutputToFile()
@@ -369,7 +367,7 @@ void ResultLists::saveOutputToFile()
     const bool written = TextFile::write(path, m_outText + kLineEnd, &error);
     busy.release();
     if (!written)
-        m_port.message(kResultListNotWritten.arg(error), programTitle, Buttons::Ok);
+        m_port.message(RegisterMessages::resultListNotWritten.arg(error), programTitle, Buttons::Ok);
 }
 
 } // namespace zitavo

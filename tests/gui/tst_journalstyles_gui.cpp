@@ -50,6 +50,7 @@ private slots:
     void backToTheFormats();
     void userStyleAppearsAndChoiceIsRemembered();
     void printedBibliographyInItalics();
+    void longStyledEntryWraps();
     void savedListIsNumberedOnce_data();
     void savedListIsNumberedOnce();
     void recentStylesSetApart();
@@ -428,6 +429,37 @@ void TstJournalStylesGui::printedBibliographyInItalics()
     const qsizetype smith = printed.indexOf(kSmithApa);
     QVERIFY2(adams >= 0 && jones > adams && smith > jones, qPrintable(printed));
     QVERIFY(m_port->messages().isEmpty());
+}
+
+void TstJournalStylesGui::longStyledEntryWraps()
+{
+    openLibrary();
+    chooseStyle(QStringLiteral("apa"), QStringLiteral("apa"));
+    // A title long enough to take the journal's name to a later line.
+    QString title = QStringLiteral("On sand");
+    for (int i = 0; i < 12; ++i)
+        title += QStringLiteral(" and gravel %1").arg(i);
+    m_program->store().form().setText(Field::Title, title);
+    m_window->toolButton("cmdPrint")->click();
+    PrintPanel *panel = m_window->printPanel();
+    QVERIFY(panel->isVisible());
+    const QString text = m_program->citations().citationText();
+    const QList<PlacedLine> lines = panel->preview()->lines();
+    QVERIFY2(lines.size() >= 2, qPrintable(QString::number(lines.size())));
+    // The lines are the text in order, each knowing where it starts in it.
+    QString joined;
+    for (const PlacedLine &line : lines) {
+        QCOMPARE(line.start, joined.size());
+        joined += line.text;
+    }
+    QCOMPARE(joined, text);
+    // The italics follow the words onto the later line.
+    const QList<CslWriter::Run> looks = panel->preview()->looks();
+    QCOMPARE(looks.size(), 2);
+    QCOMPARE(text.mid(looks.at(0).start, looks.at(0).length), QStringLiteral("Journal of Geology"));
+    QVERIFY(looks.at(0).start >= lines.at(1).start);
+    panel->printButton()->click();
+    QCOMPARE(pdfText(m_dir->filePath(QStringLiteral("out.pdf"))), text.simplified());
 }
 
 void TstJournalStylesGui::savedListIsNumberedOnce_data()

@@ -150,7 +150,7 @@ bool PersonName::isCorporate(const QString &name)
 
 QString PersonName::fromAnyOrder(const QString &name)
 {
-    const QString simple = name.simplified();
+    QString simple = name.simplified();
     if (simple.isEmpty() || isCorporate(simple.section(u',', 0, 0)))
         return simple;
     if (simple.contains(u','))

@@ -1,6 +1,5 @@
 #include "base/TextCodec.h"
 
-
 #include <QStringDecoder>
 
 #include <array>

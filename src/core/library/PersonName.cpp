@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <vector>
 
 namespace zitavo {
 
@@ -235,23 +236,27 @@ bool PersonName::isInitials(const QString &text)
 
 QList<PersonName::Parts> PersonName::split(const QString &authors)
 {
+    // Read as views of the text: only the names kept become strings of their own (every
+    // record of an export or a bibliography passes through here).
     QList<Parts> people;
-    for (const QString &group : authors.split(u';', Qt::SkipEmptyParts)) {
-        QStringList tokens;
-        for (const QString &token : group.split(u','))
-            if (!token.trimmed().isEmpty())
-                tokens.append(token.trimmed());
+    const bool semicolons = authors.contains(u';');
+    std::vector<QString> tokens;
+    for (const QStringView group : QStringView(authors).tokenize(u';', Qt::SkipEmptyParts)) {
+        tokens.clear();
+        for (const QStringView token : group.tokenize(u','))
+            if (const QStringView t = token.trimmed(); !t.isEmpty())
+                tokens.push_back(t.toString());
         // "Smith, John" between semicolons is one person whatever its given names look like.
-        if (tokens.size() == 2 && authors.contains(u';') && !isCorporate(tokens.at(0))) {
-            people.append(Parts{tokens.at(0), tokens.at(1)});
+        if (tokens.size() == 2 && semicolons && !isCorporate(tokens[0])) {
+            people.append(Parts{std::move(tokens[0]), std::move(tokens[1])});
             continue;
         }
-        for (qsizetype i = 0; i < tokens.size(); ++i) {
+        for (size_t i = 0; i < tokens.size(); ++i) {
             Parts p;
-            p.surname = tokens.at(i);
-            if (i + 1 < tokens.size() && isInitials(tokens.at(i + 1)))
-                p.initials = tokens.at(++i);
-            people.append(p);
+            p.surname = std::move(tokens[i]);
+            if (i + 1 < tokens.size() && isInitials(tokens[i + 1]))
+                p.initials = std::move(tokens[++i]);
+            people.append(std::move(p));
         }
     }
     return people;

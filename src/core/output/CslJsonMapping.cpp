@@ -60,6 +60,12 @@ CslName cslNamePartsFromPerson(const QString &surname, const QString &initials)
             name.family = surname;
         return name;
     }
+    if (!surname.contains(u' ') && !initials.contains(u' ')) {
+        // "Smith" and "J.A.": one word each, so no particles or suffixes to split off
+        name.family = surname;
+        name.given = initials.trimmed();
+        return name;
+    }
     QStringList surnameWords = surname.split(u' ', Qt::SkipEmptyParts);
     QStringList leading;
     while (surnameWords.size() > 1 && PersonName::isParticle(surnameWords.first()))
@@ -103,37 +109,55 @@ QString personFromCslName(const QJsonObject &name)
 
 namespace {
 
+// The keywords apart by ";" as the library keeps them, each trimmed, empty ones dropped: what
+// splitting and joining them gives, made in one pass since every record of a bibliography
+// passes through here.
+QString normalizedKeywords(const QString &keywords)
+{
+    QString out;
+    out.reserve(keywords.size() + 8);
+    for (const QStringView k : QStringView(keywords).tokenize(u';')) {
+        const QStringView t = k.trimmed();
+        if (t.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1String("; ");
+        out += t;
+    }
+    return out;
+}
+
 // The variables of a record, each handed to put(name, text) once, trimmed and only when not
 // empty; the year and the authors are left to the caller.
 template <class Put> void eachVariable(const LiteratureRecord &record, Put put)
 {
-    auto text = [&](const char *key, const QString &value) {
+    auto text = [&](const QString &key, const QString &value) {
         const QString v = value.trimmed();
         if (!v.isEmpty())
             put(key, v);
     };
-    text("title", record[Field::Title]);
-    text("container-title", record[Field::Source]);
+    text(QStringLiteral("title"), record[Field::Title]);
+    text(QStringLiteral("container-title"), record[Field::Source]);
     QString volume, number;
     ReferenceParts::splitIssue(record[Field::Issue].trimmed(), volume, number);
-    text("volume", volume);
-    text("issue", number);
-    text("page", record[Field::Page]);
+    text(QStringLiteral("volume"), volume);
+    text(QStringLiteral("issue"), number);
+    text(QStringLiteral("page"), record[Field::Page]);
     // Keywords come back split at commas when there is no semicolon: a single keyword with a
     // comma gets one.
     if (!record[Field::Keywords].isEmpty()) {
-        QString keywords = ReferenceParts::joinKeywords(ReferenceParts::splitKeywords(record[Field::Keywords]));
+        QString keywords = normalizedKeywords(record[Field::Keywords]);
         if (!keywords.contains(u';') && keywords.contains(u','))
             keywords += u';';
-        text("keyword", keywords);
+        text(QStringLiteral("keyword"), keywords);
     }
-    text("abstract", record[Field::Abstract]);
+    text(QStringLiteral("abstract"), record[Field::Abstract]);
     if (!record[Field::Storage].isEmpty()) {
         const StorageParts storage = StorageParts::parse(record[Field::Storage]);
-        text("PMID", storage.pmid);
-        text("DOI", storage.doi);
-        text("URL", storage.url);
-        text("note", storage.note);
+        text(QStringLiteral("PMID"), storage.pmid);
+        text(QStringLiteral("DOI"), storage.doi);
+        text(QStringLiteral("URL"), storage.url);
+        text(QStringLiteral("note"), storage.note);
     }
 }
 
@@ -156,7 +180,7 @@ QJsonObject recordToCslJson(const LiteratureRecord &record)
         item.insert(QStringLiteral("author"), authors);
     if (!record[Field::Year].trimmed().isEmpty())
         item.insert(QStringLiteral("issued"), issuedOf(record[Field::Year]));
-    eachVariable(record, [&](const char *key, const QString &value) { item.insert(QLatin1String(key), value); });
+    eachVariable(record, [&](const QString &key, const QString &value) { item.insert(key, value); });
     return item;
 }
 
@@ -166,7 +190,9 @@ CslItem recordToCslItem(const LiteratureRecord &record)
     item.setId(QString::number(record.pnum));
     item.setType(QStringLiteral("article-journal"));
     std::vector<CslName> authors;
-    for (const PersonName::Parts &p : authorsOf(record)) {
+    const QList<PersonName::Parts> people = authorsOf(record);
+    authors.reserve(size_t(people.size()));
+    for (const PersonName::Parts &p : people) {
         authors.push_back(cslNamePartsFromPerson(p.surname, p.initials));
         CslItem::parseNameParts(authors.back());
     }
@@ -182,7 +208,7 @@ CslItem recordToCslItem(const LiteratureRecord &record)
             issued.literal = year;
         item.setDate(QStringLiteral("issued"), issued);
     }
-    eachVariable(record, [&](const char *key, const QString &value) { item.setValue(QLatin1String(key), value); });
+    eachVariable(record, [&](const QString &key, const QString &value) { item.setValue(key, value); });
     return item;
 }
 

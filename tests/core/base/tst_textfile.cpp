@@ -19,6 +19,7 @@ private slots:
     void decode_data();
     void decode();
     void windows1252RoundTrip();
+    void oneCharacterAnywhereInALongText();
     void encodeChoosesEncoding();
     void writtenTextReadsBack_data();
     void writtenTextReadsBack();
@@ -66,6 +67,35 @@ void TstTextFile::windows1252RoundTrip()
     const QString text = TextCodec::decodeWindows1252(all);
     QVERIFY(TextCodec::fitsWindows1252(text));
     QCOMPARE(TextCodec::encodeWindows1252(text), all);
+}
+
+// Long texts are tested in blocks: a character outside ASCII at any place of a block, or of
+// the rest behind the last whole block, is still seen.
+void TstTextFile::oneCharacterAnywhereInALongText()
+{
+    for (int length = 1; length <= 40; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (const char16_t special : {u'\u00e9', u'\u20ac', u'\u4e2d'}) {
+                QString text(length, u'a');
+                text[at] = QChar(special);
+                QByteArray expected(length, 'a');
+                expected[at] = special == u'\u00e9' ? '\xe9' : special == u'\u20ac' ? '\x80' : '?';
+                const QString where =
+                    QStringLiteral("length %1, at %2, U+%3").arg(length).arg(at).arg(int(special), 0, 16);
+                QVERIFY2(TextCodec::fitsWindows1252(text) == (special != u'\u4e2d'), qPrintable(where));
+                QVERIFY2(TextCodec::encodeWindows1252(text) == expected, qPrintable(where));
+                // The same place in bytes: a lone continuation byte is no UTF-8, a whole sequence is.
+                QByteArray bytes(length, 'a');
+                bytes[at] = '\x80';
+                TextCodec::Utf8Validator invalid;
+                invalid.feed(bytes);
+                QVERIFY2(!invalid.finish(), qPrintable(where));
+                TextCodec::Utf8Validator valid;
+                valid.feed(text.toUtf8());
+                QVERIFY2(valid.finish() && valid.sawNonAscii(), qPrintable(where));
+            }
+        }
+    }
 }
 
 void TstTextFile::encodeChoosesEncoding()

@@ -56,40 +56,96 @@ enum class Element : quint8 {
     Url,
 };
 
+// Found by length first, so most names cost one comparison: this runs for every element read.
 Element elementOf(QStringView name)
 {
-    struct Known {
-        QLatin1StringView name;
-        Element element;
-    };
-    static const Known known[] = {
-        {QLatin1StringView("style"), Element::Other}, // the commonest, so found first
-        {QLatin1StringView("author"), Element::Author},
-        {QLatin1StringView("keyword"), Element::Keyword},
-        {QLatin1StringView("url"), Element::Url},
-        {QLatin1StringView("record"), Element::Record},
-        {QLatin1StringView("titles"), Element::Titles},
-        {QLatin1StringView("title"), Element::Title},
-        {QLatin1StringView("secondary-title"), Element::SecondaryTitle},
-        {QLatin1StringView("periodical"), Element::Periodical},
-        {QLatin1StringView("full-title"), Element::FullTitle},
-        {QLatin1StringView("abbr-1"), Element::Abbr1},
-        {QLatin1StringView("dates"), Element::Dates},
-        {QLatin1StringView("year"), Element::Year},
-        {QLatin1StringView("volume"), Element::Volume},
-        {QLatin1StringView("number"), Element::Number},
-        {QLatin1StringView("pages"), Element::Pages},
-        {QLatin1StringView("abstract"), Element::Abstract},
-        {QLatin1StringView("electronic-resource-num"), Element::ElectronicResourceNum},
-        {QLatin1StringView("notes"), Element::Notes},
-        {QLatin1StringView("accession-num"), Element::AccessionNum},
-        {QLatin1StringView("authors"), Element::Authors},
-        {QLatin1StringView("secondary-authors"), Element::SecondaryAuthors},
-    };
-    for (const Known &k : known)
-        if (name == k.name)
-            return k.element;
-    return Element::Other;
+    switch (name.size()) {
+    case 3:
+        return name == QLatin1StringView("url") ? Element::Url : Element::Other;
+    case 4:
+        return name == QLatin1StringView("year") ? Element::Year : Element::Other;
+    case 5:
+        if (name == QLatin1StringView("style"))
+            return Element::Other;
+        if (name == QLatin1StringView("title"))
+            return Element::Title;
+        if (name == QLatin1StringView("dates"))
+            return Element::Dates;
+        if (name == QLatin1StringView("pages"))
+            return Element::Pages;
+        return name == QLatin1StringView("notes") ? Element::Notes : Element::Other;
+    case 6:
+        if (name == QLatin1StringView("author"))
+            return Element::Author;
+        if (name == QLatin1StringView("record"))
+            return Element::Record;
+        if (name == QLatin1StringView("titles"))
+            return Element::Titles;
+        if (name == QLatin1StringView("volume"))
+            return Element::Volume;
+        if (name == QLatin1StringView("number"))
+            return Element::Number;
+        return name == QLatin1StringView("abbr-1") ? Element::Abbr1 : Element::Other;
+    case 7:
+        if (name == QLatin1StringView("keyword"))
+            return Element::Keyword;
+        return name == QLatin1StringView("authors") ? Element::Authors : Element::Other;
+    case 8:
+        return name == QLatin1StringView("abstract") ? Element::Abstract : Element::Other;
+    case 10:
+        if (name == QLatin1StringView("periodical"))
+            return Element::Periodical;
+        return name == QLatin1StringView("full-title") ? Element::FullTitle : Element::Other;
+    case 13:
+        return name == QLatin1StringView("accession-num") ? Element::AccessionNum : Element::Other;
+    case 15:
+        return name == QLatin1StringView("secondary-title") ? Element::SecondaryTitle : Element::Other;
+    case 17:
+        return name == QLatin1StringView("secondary-authors") ? Element::SecondaryAuthors : Element::Other;
+    case 23:
+        return name == QLatin1StringView("electronic-resource-num") ? Element::ElectronicResourceNum : Element::Other;
+    default:
+        return Element::Other;
+    }
+}
+
+// Collapses each run of white space into one space and drops it at both ends, in place: the text
+// QString::simplified gives, but a text that is simple already (the common case) is not copied.
+QString &simplify(QString &text)
+{
+    const QChar *p = text.constData();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i)
+        if (p[i].isSpace() && (p[i] != u' ' || i == 0 || i + 1 == n || p[i + 1].isSpace()))
+            break;
+    if (i == n)
+        return text;
+    // Before i the text is simple and ends with a character that is not a space.
+    QChar *d = text.data();
+    qsizetype out = i;
+    bool space = false;
+    for (qsizetype k = i; k < n; ++k) {
+        const QChar c = d[k];
+        if (c.isSpace()) {
+            space = out > 0;
+        } else {
+            if (space)
+                d[out++] = u' ';
+            space = false;
+            d[out++] = c;
+        }
+    }
+    text.truncate(out);
+    return text;
+}
+
+bool isBlankText(const QString &text)
+{
+    for (const QChar c : text)
+        if (!c.isSpace())
+            return false;
+    return true;
 }
 
 // The texts of one record, gathered from the elements as the parse meets them: the text of a
@@ -138,11 +194,11 @@ public:
                 if (name == Element::Keyword)
                     m_keywords.append(m_text);
                 else if (name == Element::Url)
-                    m_urls.append(m_text.simplified());
+                    m_urls.append(simplify(m_text));
                 else if (parent == Element::Authors)
-                    m_authors.append(m_text.simplified());
+                    m_authors.append(simplify(m_text));
                 else if (parent == Element::SecondaryAuthors)
-                    m_editors.append(m_text.simplified());
+                    m_editors.append(simplify(m_text));
             }
             m_target = nullptr;
         }
@@ -150,25 +206,30 @@ public:
             m_path.pop_back();
     }
 
-    void fill(LiteratureRecord &record) const
+    // Moves the texts into the record: the texts are done with once the record is filled.
+    void fill(LiteratureRecord &record)
     {
         QStringList names;
         for (const QString &a : m_authors.isEmpty() ? m_editors : m_authors)
             if (!a.isEmpty())
                 names.append(PersonName::fromAnyOrder(a));
         record[Field::Author] = names.join(QStringLiteral(", "));
-        record[Field::Title] = m_title.simplified();
-        record[Field::Source] = (!m_secondary.trimmed().isEmpty()   ? m_secondary
-                                 : !m_fullTitle.trimmed().isEmpty() ? m_fullTitle
-                                                                    : m_abbreviation)
-                                    .simplified();
+        record[Field::Title] = std::move(simplify(m_title));
+        record[Field::Source] = std::move(simplify(!isBlankText(m_secondary)   ? m_secondary
+                                                   : !isBlankText(m_fullTitle) ? m_fullTitle
+                                                                               : m_abbreviation));
         record[Field::Year] = ReferenceParts::year(m_year);
-        record[Field::Issue] = ReferenceParts::joinIssue(m_volume.simplified(), m_number.simplified());
-        record[Field::Page] = m_pages.simplified();
+        record[Field::Issue] = ReferenceParts::joinIssue(simplify(m_volume), simplify(m_number));
+        record[Field::Page] = std::move(simplify(m_pages));
         // One keyword element may hold several, a line each.
         QStringList keywordList;
-        for (QString k : m_keywords)
-            keywordList += k.replace(u'\n', u';').replace(u'\r', u';').split(u';');
+        keywordList.reserve(m_keywords.size());
+        for (QString &k : m_keywords) {
+            if (k.contains(u'\n') || k.contains(u'\r') || k.contains(u';'))
+                keywordList += k.replace(u'\n', u';').replace(u'\r', u';').split(u';');
+            else
+                keywordList += std::move(k);
+        }
         record[Field::Keywords] = ReferenceParts::joinKeywords(keywordList);
         record[Field::Abstract] = m_abstract.trimmed();
         StorageParts storage;
@@ -176,8 +237,8 @@ public:
         storage.addAccession(m_accession, notePieces);
         storage.doi = StorageParts::bareDoi(m_doi);
         storage.url = m_urls.value(0);
-        if (!m_note.trimmed().isEmpty())
-            notePieces.append(m_note.simplified());
+        if (!isBlankText(m_note))
+            notePieces.append(simplify(m_note));
         storage.note = notePieces.join(QStringLiteral("; "));
         record[Field::Storage] = storage.join();
     }

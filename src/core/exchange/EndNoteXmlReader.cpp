@@ -148,11 +148,33 @@ bool isBlankText(const QString &text)
     return true;
 }
 
+} // namespace
+
 // The texts of one record, gathered from the elements as the parse meets them: the text of a
-// field is all the text inside its element.
-class RecordTexts {
+// field is all the text inside its element. One serves every record, so that its lists keep
+// their room from one record to the next.
+class EndNoteRecordTexts {
 public:
-    RecordTexts() { m_path.reserve(16); }
+    EndNoteRecordTexts()
+    {
+        m_path.reserve(16);
+        open.reserve(16);
+    }
+
+    // Forgets the record read before.
+    void reset()
+    {
+        m_path.clear();
+        open.clear();
+        m_target = nullptr;
+        m_targetDepth = 0;
+        m_text.clear();
+        for (QStringList *list : {&m_authors, &m_editors, &m_keywords, &m_urls})
+            list->clear();
+        for (QString *text : {&m_title, &m_secondary, &m_fullTitle, &m_abbreviation, &m_year, &m_volume, &m_number,
+                              &m_pages, &m_abstract, &m_doi, &m_note, &m_accession})
+            text->clear();
+    }
 
     void start(QStringView elementName)
     {
@@ -243,6 +265,8 @@ public:
         record[Field::Storage] = storage.join();
     }
 
+    std::vector<QStringView> open; // the elements open in the plain read, by name
+
 private:
     // Where the text of a child of <record> goes; nullptr for a child that is not read.
     QString *recordChild(Element name)
@@ -276,6 +300,8 @@ private:
         m_note, m_accession;
 };
 
+namespace {
+
 bool isNameStart(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
@@ -305,7 +331,7 @@ bool isPlain(QChar c)
 // attributes, text with the five named entities. Anything else (comments, CDATA, character
 // references, prefixes, a CR...) makes it give up with false, and the full XML reader reads the
 // record instead; so the plain way gives exactly what the full reader gives.
-bool readPlainRecord(QStringView xml, RecordTexts &texts)
+bool readPlainRecord(QStringView xml, EndNoteRecordTexts &texts)
 {
     static const struct {
         QLatin1StringView name;
@@ -315,8 +341,9 @@ bool readPlainRecord(QStringView xml, RecordTexts &texts)
                     {QLatin1StringView("&gt;"), u'>'},
                     {QLatin1StringView("&quot;"), u'"'},
                     {QLatin1StringView("&apos;"), u'\''}};
-    std::vector<QStringView> open;
-    open.reserve(16);
+    std::vector<QStringView> &open = texts.open;
+    // The attributes of the start tag being read, to find one written twice.
+    std::array<QStringView, 8> attributes;
     const qsizetype n = xml.size();
     qsizetype i = 0;
     bool rootDone = false;
@@ -346,7 +373,6 @@ bool readPlainRecord(QStringView xml, RecordTexts &texts)
             while (i < n && isNameChar(xml[i]))
                 ++i;
             const QStringView name = xml.mid(s, i - s);
-            std::array<QStringView, 8> attributes;
             size_t attributeCount = 0;
             bool empty = false;
             for (;;) {
@@ -438,9 +464,12 @@ bool readPlainRecord(QStringView xml, RecordTexts &texts)
 }
 } // namespace
 
-EndNoteXmlReader::EndNoteXmlReader(RecordSink &sink, MessagePort &messages) : ImportReader(sink), m_messages(messages)
+EndNoteXmlReader::EndNoteXmlReader(RecordSink &sink, MessagePort &messages)
+    : ImportReader(sink), m_messages(messages), m_texts(std::make_unique<EndNoteRecordTexts>())
 {
 }
+
+EndNoteXmlReader::~EndNoteXmlReader() = default;
 
 void EndNoteXmlReader::addLine(const QString &line)
 {
@@ -510,15 +539,14 @@ void EndNoteXmlReader::finish()
 
 bool EndNoteXmlReader::parseRecord(QStringView xml, LiteratureRecord &record)
 {
-    {
-        RecordTexts texts;
-        if (readPlainRecord(xml, texts)) {
-            texts.fill(record);
-            return true;
-        }
+    EndNoteRecordTexts &texts = *m_texts;
+    texts.reset();
+    if (readPlainRecord(xml, texts)) {
+        texts.fill(record);
+        return true;
     }
     // One reader serves every record: making a new one per record costs more than the parse.
-    RecordTexts texts;
+    texts.reset();
     m_xml.clear();
     m_xml.addData(xml.toString());
     while (!m_xml.atEnd()) {

@@ -4,8 +4,11 @@
 
 #include <QXmlStreamReader>
 
+#include <memory>
+
 namespace zitavo {
 
+class EndNoteRecordTexts;
 class MessagePort;
 
 // Reads EndNote XML files (<xml><records><record>...). The text of each <record> element is
@@ -16,6 +19,7 @@ class MessagePort;
 class EndNoteXmlReader : public ImportReader {
 public:
     EndNoteXmlReader(RecordSink &sink, MessagePort &messages);
+    ~EndNoteXmlReader() override;
     void addLine(const QString &line) override;
     qsizetype pieceLength() const override { return kPieceLength; }
     void addPiece(const QString &piece, bool endsLine) override;
@@ -30,6 +34,7 @@ private:
 
     MessagePort &m_messages;
     QXmlStreamReader m_xml;
+    std::unique_ptr<EndNoteRecordTexts> m_texts; // reused for every record
     // The text not yet read as records; the part before m_start is done with.
     QString m_buffer;
     qsizetype m_start = 0;

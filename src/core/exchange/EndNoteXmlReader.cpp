@@ -10,6 +10,7 @@
 #include <QXmlStreamReader>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace zitavo {
@@ -56,54 +57,65 @@ enum class Element : quint8 {
     Url,
 };
 
+bool sameName(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && std::memcmp(a.utf16(), b.utf16(), size_t(a.size()) * sizeof(char16_t)) == 0;
+}
+
+// A comparison the compiler writes out in place: known names are short and compared often.
+template <size_t N> bool isNamed(QStringView name, const char16_t (&known)[N])
+{
+    return name.size() == qsizetype(N - 1) && std::memcmp(name.utf16(), known, (N - 1) * sizeof(char16_t)) == 0;
+}
+
 // Found by length first, so most names cost one comparison: this runs for every element read.
 Element elementOf(QStringView name)
 {
     switch (name.size()) {
     case 3:
-        return name == QLatin1StringView("url") ? Element::Url : Element::Other;
+        return isNamed(name, u"url") ? Element::Url : Element::Other;
     case 4:
-        return name == QLatin1StringView("year") ? Element::Year : Element::Other;
+        return isNamed(name, u"year") ? Element::Year : Element::Other;
     case 5:
-        if (name == QLatin1StringView("style"))
+        if (isNamed(name, u"style"))
             return Element::Other;
-        if (name == QLatin1StringView("title"))
+        if (isNamed(name, u"title"))
             return Element::Title;
-        if (name == QLatin1StringView("dates"))
+        if (isNamed(name, u"dates"))
             return Element::Dates;
-        if (name == QLatin1StringView("pages"))
+        if (isNamed(name, u"pages"))
             return Element::Pages;
-        return name == QLatin1StringView("notes") ? Element::Notes : Element::Other;
+        return isNamed(name, u"notes") ? Element::Notes : Element::Other;
     case 6:
-        if (name == QLatin1StringView("author"))
+        if (isNamed(name, u"author"))
             return Element::Author;
-        if (name == QLatin1StringView("record"))
+        if (isNamed(name, u"record"))
             return Element::Record;
-        if (name == QLatin1StringView("titles"))
+        if (isNamed(name, u"titles"))
             return Element::Titles;
-        if (name == QLatin1StringView("volume"))
+        if (isNamed(name, u"volume"))
             return Element::Volume;
-        if (name == QLatin1StringView("number"))
+        if (isNamed(name, u"number"))
             return Element::Number;
-        return name == QLatin1StringView("abbr-1") ? Element::Abbr1 : Element::Other;
+        return isNamed(name, u"abbr-1") ? Element::Abbr1 : Element::Other;
     case 7:
-        if (name == QLatin1StringView("keyword"))
+        if (isNamed(name, u"keyword"))
             return Element::Keyword;
-        return name == QLatin1StringView("authors") ? Element::Authors : Element::Other;
+        return isNamed(name, u"authors") ? Element::Authors : Element::Other;
     case 8:
-        return name == QLatin1StringView("abstract") ? Element::Abstract : Element::Other;
+        return isNamed(name, u"abstract") ? Element::Abstract : Element::Other;
     case 10:
-        if (name == QLatin1StringView("periodical"))
+        if (isNamed(name, u"periodical"))
             return Element::Periodical;
-        return name == QLatin1StringView("full-title") ? Element::FullTitle : Element::Other;
+        return isNamed(name, u"full-title") ? Element::FullTitle : Element::Other;
     case 13:
-        return name == QLatin1StringView("accession-num") ? Element::AccessionNum : Element::Other;
+        return isNamed(name, u"accession-num") ? Element::AccessionNum : Element::Other;
     case 15:
-        return name == QLatin1StringView("secondary-title") ? Element::SecondaryTitle : Element::Other;
+        return isNamed(name, u"secondary-title") ? Element::SecondaryTitle : Element::Other;
     case 17:
-        return name == QLatin1StringView("secondary-authors") ? Element::SecondaryAuthors : Element::Other;
+        return isNamed(name, u"secondary-authors") ? Element::SecondaryAuthors : Element::Other;
     case 23:
-        return name == QLatin1StringView("electronic-resource-num") ? Element::ElectronicResourceNum : Element::Other;
+        return isNamed(name, u"electronic-resource-num") ? Element::ElectronicResourceNum : Element::Other;
     default:
         return Element::Other;
     }
@@ -359,7 +371,7 @@ bool readPlainRecord(QStringView xml, EndNoteRecordTexts &texts)
                 const QStringView name = xml.mid(s, i - s);
                 while (i < n && isBlank(xml[i]))
                     ++i;
-                if (i >= n || xml[i] != u'>' || open.empty() || open.back() != name)
+                if (i >= n || xml[i] != u'>' || open.empty() || !sameName(open.back(), name))
                     return false;
                 ++i;
                 open.pop_back();

@@ -12,8 +12,6 @@
 
 namespace zitavo {
 
-using namespace registermessages;
-
 namespace {
 QString extensionOf(RegisterKind kind)
 {
@@ -24,7 +22,7 @@ FileDialogRequest registerDialog(RegisterKind kind, const QString &title, FileDi
 {
     FileDialogRequest request;
     request.title = title;
-    request.filter = kind == RegisterKind::Keywords ? kKeywordFilter : kSourceFilter;
+    request.filter = kind == RegisterKind::Keywords ? RegisterMessages::keywordFilter : RegisterMessages::sourceFilter;
     request.filterIndex = 2;
     request.mode = mode;
     return request;
@@ -168,7 +166,7 @@ Registers::RebuildEnd Registers::runRebuild(RegisterRecordSource &records, const
 
 Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records, const QList<RegisterKind> &kinds)
 {
-    m_status.setInfoText(kRefreshRegister);
+    m_status.setInfoText(RegisterMessages::refreshRegister);
     BusyLoop loop(m_status, m_port);
     if (!records.moveLast()) {
         // A Cancel at "Save changes ?" keeps the record and stops here, the register untouched.
@@ -190,7 +188,8 @@ Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records, const QL
         if (!records.moveFirst())
             return endRebuildTruncated(loop, records);
         m_port.processEvents();
-        m_status.setInfoText(kinds.constFirst() == RegisterKind::Sources ? kRefreshingSources : kRefreshingKeywords);
+        m_status.setInfoText(kinds.constFirst() == RegisterKind::Sources ? RegisterMessages::refreshingSources
+                                                                         : RegisterMessages::refreshingKeywords);
 
         RebuildEnd end = RebuildEnd::Done;
         for (const RegisterKind kind : kinds)
@@ -230,7 +229,7 @@ Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records, const QL
 
 Registers::RebuildEnd Registers::endRebuildTruncated(BusyLoop &loop, RegisterRecordSource &records)
 {
-    m_port.message(kTruncated, programTitle, Buttons::Ok);
+    m_port.message(RegisterMessages::truncated, programTitle, Buttons::Ok);
     loop.finish();
     emit recordFormVisibleRequested(true);
     records.moveFirst();
@@ -250,7 +249,9 @@ bool Registers::writeRegisterFile(RegisterKind kind, const QString &databasePath
 
 void Registers::reportNotSaved(RegisterKind kind, const QString &error)
 {
-    m_port.message((kind == RegisterKind::Keywords ? kKeywordRegisterNotSaved : kSourceRegisterNotSaved).arg(error),
+    m_port.message((kind == RegisterKind::Keywords ? RegisterMessages::keywordRegisterNotSaved
+                                                   : RegisterMessages::sourceRegisterNotSaved)
+                       .arg(error),
                    programTitle, Buttons::Ok);
 }
 
@@ -259,7 +260,8 @@ void Registers::saveRegisterSetsIfChanged(const QString &databasePath)
     if (databasePath.isEmpty() || (!m_keywordSetChanged && !m_sourceSetChanged))
         return;
     m_port.beep();
-    if (m_port.message(kSaveQuestion, kSaveQuestionTitle, Buttons::YesNo) != Answer::Yes)
+    if (m_port.message(RegisterMessages::saveQuestion, RegisterMessages::saveQuestionTitle, Buttons::YesNo) !=
+        Answer::Yes)
         return;
     for (RegisterKind kind : {RegisterKind::Keywords, RegisterKind::Sources}) {
         QString error;
@@ -297,7 +299,7 @@ void Registers::loadRegisterFile(RegisterKind kind, const QString &databasePath)
     const bool keywords = kind == RegisterKind::Keywords;
     setActiveRegister(keywords ? KeysTab : SourceTab);
     if (keywords)
-        m_status.setInfoText(kLoadingKeywords);
+        m_status.setInfoText(RegisterMessages::loadingKeywords);
     m_port.processEvents();
 
     const QString path = registerFilePath(databasePath, extensionOf(kind));
@@ -312,10 +314,12 @@ void Registers::loadRegisterFile(RegisterKind kind, const QString &databasePath)
     setOf(kind).clear();
     list(kind).clear();
     if (result == RegisterFiles::ReadResult::NotText)
-        m_port.message((keywords ? kKeywordRegisterNoText : kSourceRegisterNoText).arg(error), programTitle,
-                       Buttons::Ok);
+        m_port.message(
+            (keywords ? RegisterMessages::keywordRegisterNoText : RegisterMessages::sourceRegisterNoText).arg(error),
+            programTitle, Buttons::Ok);
     else
-        m_port.message(keywords ? kKeywordRegisterNotFound : kSourceRegisterNotFound, programTitle, Buttons::Ok);
+        m_port.message(keywords ? RegisterMessages::keywordRegisterNotFound : RegisterMessages::sourceRegisterNotFound,
+                       programTitle, Buttons::Ok);
 }
 
 void Registers::loadRegisterFiles(const QString &databasePath)
@@ -331,7 +335,8 @@ void Registers::saveRegisterToFile()
     RegisterKind kind;
     if (!activeKind(kind))
         return;
-    const QString path = m_port.chooseFile(registerDialog(kind, kSaveRegisterTitle, FileDialogRequest::Mode::Save));
+    const QString path =
+        m_port.chooseFile(registerDialog(kind, RegisterMessages::saveRegisterTitle, FileDialogRequest::Mode::Save));
     if (path.isEmpty())
         return;
     BusyScope busy(m_port);
@@ -339,7 +344,7 @@ void Registers::saveRegisterToFile()
     if (RegisterFiles::writeListFile(path, list(kind).entries(), &error))
         setChangedFlag(kind, false);
     else
-        m_port.message(kListNotWritten.arg(error), programTitle, Buttons::Ok);
+        m_port.message(RegisterMessages::listNotWritten.arg(error), programTitle, Buttons::Ok);
 }
 
 void Registers::loadRegisterFromFile()
@@ -347,7 +352,8 @@ void Registers::loadRegisterFromFile()
     RegisterKind kind;
     if (!activeKind(kind))
         return;
-    const QString path = m_port.chooseFile(registerDialog(kind, kLoadRegisterTitle, FileDialogRequest::Mode::Open));
+    const QString path =
+        m_port.chooseFile(registerDialog(kind, RegisterMessages::loadRegisterTitle, FileDialogRequest::Mode::Open));
     if (path.isEmpty())
         return;
     BusyScope busy(m_port);
@@ -357,7 +363,9 @@ void Registers::loadRegisterFromFile()
     const RegisterFiles::ReadResult result = RegisterFiles::readListFile(path, lines, &error);
     m_port.processEvents();
     if (result != RegisterFiles::ReadResult::Ok) {
-        m_port.message((result == RegisterFiles::ReadResult::NotText ? kListNoText : kListNotRead).arg(error),
+        m_port.message((result == RegisterFiles::ReadResult::NotText ? RegisterMessages::listNoText
+                                                                     : RegisterMessages::listNotRead)
+                           .arg(error),
                        programTitle, Buttons::Ok);
         return;
     }

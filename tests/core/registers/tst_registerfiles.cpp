@@ -10,7 +10,6 @@
 #include <QtTest>
 
 using namespace zitavo;
-using namespace registermessages;
 
 namespace {
 
@@ -232,8 +231,8 @@ void TstRegisterFiles::loadBadFiles()
 
     QStringList expected;
     if (kind == QLatin1String("binary"))
-        expected = QStringList{kSourceRegisterNoText.arg(QDir::toNativeSeparators(f.srcFile())),
-                               kKeywordRegisterNoText.arg(QDir::toNativeSeparators(f.keyFile()))};
+        expected = QStringList{RegisterMessages::sourceRegisterNoText.arg(QDir::toNativeSeparators(f.srcFile())),
+                               RegisterMessages::keywordRegisterNoText.arg(QDir::toNativeSeparators(f.keyFile()))};
     else if (kind != QLatin1String("empty"))
         expected =
             QStringList{QStringLiteral("Source-Register not found."), QStringLiteral("Keyword-Register not found.")};
@@ -383,7 +382,7 @@ void TstRegisterFiles::loadListFileBad()
     const QStringList texts = f.port.messageTexts();
     QCOMPARE(texts.size(), 2);
     QVERIFY(texts.at(0).startsWith(QStringLiteral("The register could not be read:\n")));
-    QCOMPARE(texts.at(1), kListNoText.arg(QDir::toNativeSeparators(binary)));
+    QCOMPARE(texts.at(1), RegisterMessages::listNoText.arg(QDir::toNativeSeparators(binary)));
     QCOMPARE(f.registers.keywordSet().text(), before);
     QCOMPARE(f.registers.keyRegister().entries(), QStringList{QStringLiteral("P53")});
 }

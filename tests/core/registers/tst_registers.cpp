@@ -258,7 +258,7 @@ void TstRegisters::rebuildKeywords()
 
     QCOMPARE(f.registers.refreshActiveRegister(records), Registers::RebuildEnd::Done);
 
-    QCOMPARE(infos, (QStringList{registermessages::kRefreshRegister, registermessages::kRefreshingKeywords}));
+    QCOMPARE(infos, (QStringList{RegisterMessages::refreshRegister, RegisterMessages::refreshingKeywords}));
     QCOMPARE(f.registers.keywordSet().text(), setOf({"APOPTOSIS", "P53", "CELL CYCLE"}));
     QCOMPARE(f.registers.keyRegister().entries(),
              (QStringList{QStringLiteral("APOPTOSIS"), QStringLiteral("CELL CYCLE"), QStringLiteral("P53")}));
@@ -285,7 +285,7 @@ void TstRegisters::rebuildSourcesOnSourceTab()
     records.keywords = {QStringLiteral("x"), QStringLiteral("y")};
     records.sources = {QStringLiteral(" Nature"), QStringLiteral("J. Biol. Chem.")};
     f.registers.refreshActiveRegister(records);
-    QCOMPARE(f.status.infoText(), registermessages::kRefreshingSources);
+    QCOMPARE(f.status.infoText(), RegisterMessages::refreshingSources);
     QCOMPARE(f.registers.sourceSet().text(), setOf({"Nature", "J. Biol. Chem."}));
     QCOMPARE(f.registers.sourceRegister().entries(),
              (QStringList{QStringLiteral("J. Biol. Chem."), QStringLiteral("Nature")}));
@@ -376,7 +376,7 @@ void TstRegisters::rebuildTruncatesAtTenMillionCharacters()
         records.keywords.append(QString());
     }
     QCOMPARE(f.registers.refreshActiveRegister(records), Registers::RebuildEnd::Truncated);
-    QCOMPARE(f.port.messageTexts(), QStringList{registermessages::kTruncated});
+    QCOMPARE(f.port.messageTexts(), QStringList{RegisterMessages::truncated});
     QCOMPARE(f.port.messages().first().title, QStringLiteral("Zitavo"));
     QCOMPARE(f.port.messages().first().buttons, Buttons::Ok);
     // Each record adds 10 005 characters behind the seed: the 1000th passes the limit.
@@ -395,7 +395,7 @@ void TstRegisters::rebuildFailureKeepsPartialRegister()
     records.sources = {QString(), QString(), QString()};
     records.failAt = 2;
     f.registers.refreshActiveRegister(records);
-    QCOMPARE(f.port.messageTexts(), QStringList{registermessages::kTruncated});
+    QCOMPARE(f.port.messageTexts(), QStringList{RegisterMessages::truncated});
     QCOMPARE(f.registers.keywordSet().text(), setOf({"A1", "A2"}));
     QCOMPARE(f.registers.keyRegister().size(), 2);
 }
@@ -407,7 +407,7 @@ void TstRegisters::rebuildOfEmptySetChangesNothing()
     FakeRecords records;
     QSignalSpy formVisible(&f.registers, &Registers::recordFormVisibleRequested);
     f.registers.refreshActiveRegister(records);
-    QCOMPARE(f.port.messageTexts(), QStringList{registermessages::kTruncated});
+    QCOMPARE(f.port.messageTexts(), QStringList{RegisterMessages::truncated});
     QCOMPARE(f.registers.keywordSet().text(), setOf({"APOPTOSIS"}));
     QCOMPARE(f.registers.keyRegister().size(), 1);
     QVERIFY(!f.status.stopPanelVisible());

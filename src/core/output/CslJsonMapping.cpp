@@ -1,5 +1,7 @@
 #include "output/CslJsonMapping.h"
 
+#include "output/CslJsonReading.h"
+
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"
 #include "library/StorageParts.h"
@@ -9,48 +11,32 @@
 namespace zitavo {
 
 namespace {
-// A CSL variable as text: numbers (volumes, issues, PMIDs are often written as numbers) too.
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString().trimmed();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        const qint64 n = qint64(d);
-        return double(n) == d ? QString::number(n) : QString::number(d);
+// Qt's parsed values as the shared reading wants them.
+class QtValue {
+public:
+    QtValue() = default;
+    explicit QtValue(const QJsonValue &value) : m_value(value) {}
+    bool isString() const { return m_value.isString(); }
+    bool isDouble() const { return m_value.isDouble(); }
+    bool isArray() const { return m_value.isArray(); }
+    bool isEmptyArray() const { return m_value.toArray().isEmpty(); }
+    QString toString() const { return m_value.toString(); }
+    double toDouble() const { return m_value.toDouble(); }
+    QtValue value(QLatin1StringView key) const
+    {
+        return m_value.isObject() ? QtValue(m_value.toObject().value(key)) : QtValue();
     }
-    return QString();
-}
+    QtValue at(qsizetype i) const { return m_value.isArray() ? QtValue(m_value.toArray().at(i)) : QtValue(); }
+    template <class F> void forEach(F f) const
+    {
+        if (m_value.isArray())
+            for (const QJsonValue &v : m_value.toArray())
+                f(QtValue(v));
+    }
 
-QString firstText(const QJsonObject &item, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const QString v = textOf(item.value(QLatin1String(key)));
-        if (!v.isEmpty())
-            return v;
-    }
-    return QString();
-}
-
-// "issued": {"date-parts": [[2019, 4]]}, {"literal": "2019"}, {"raw": "2019-04"} or a plain text.
-QString yearOf(const QJsonValue &issued)
-{
-    if (issued.isString() || issued.isDouble())
-        return ReferenceParts::year(textOf(issued));
-    const QJsonObject date = issued.toObject();
-    const QJsonArray first = date.value(QLatin1String("date-parts")).toArray().at(0).toArray();
-    if (!first.isEmpty()) {
-        const QString y = textOf(first.at(0));
-        if (!y.isEmpty())
-            return y;
-    }
-    for (const char *key : {"literal", "raw"}) {
-        const QString text = textOf(date.value(QLatin1String(key)));
-        if (!text.isEmpty())
-            return ReferenceParts::year(text);
-    }
-    return QString();
-}
+private:
+    QJsonValue m_value = QJsonValue(QJsonValue::Undefined);
+};
 
 QJsonObject issuedOf(const QString &yearText)
 {
@@ -118,22 +104,7 @@ QJsonObject cslNameFromPerson(const QString &surname, const QString &initials)
 
 QString personFromCslName(const QJsonObject &name)
 {
-    const QString literal = textOf(name.value(QLatin1String("literal")));
-    const QString family = textOf(name.value(QLatin1String("family")));
-    if (family.isEmpty())
-        return literal.isEmpty() ? textOf(name.value(QLatin1String("given"))) : literal;
-    QString surname = family;
-    const QString particle = textOf(name.value(QLatin1String("non-dropping-particle")));
-    if (!particle.isEmpty())
-        surname = particle + u' ' + surname;
-    QString person = PersonName::fromParts(surname, textOf(name.value(QLatin1String("given"))));
-    const QString dropping = textOf(name.value(QLatin1String("dropping-particle")));
-    if (!dropping.isEmpty())
-        person += (person.contains(u',') ? QStringLiteral(" ") : QStringLiteral(", ")) + dropping;
-    const QString suffix = textOf(name.value(QLatin1String("suffix")));
-    if (!suffix.isEmpty())
-        person += u' ' + suffix;
-    return person;
+    return CslJsonReading::personOf(QtValue(name));
 }
 
 namespace {
@@ -243,41 +214,7 @@ CslItem recordToCslItem(const LiteratureRecord &record)
 
 LiteratureRecord recordFromCslJson(const QJsonObject &item)
 {
-    LiteratureRecord record;
-    QStringList authors;
-    QJsonArray names = item.value(QLatin1String("author")).toArray();
-    if (names.isEmpty())
-        names = item.value(QLatin1String("editor")).toArray();
-    for (const QJsonValue &n : names) {
-        const QString person = personFromCslName(n.toObject());
-        if (!person.isEmpty())
-            authors.append(person);
-    }
-    record[Field::Author] = authors.join(QStringLiteral(", "));
-    record[Field::Title] = firstText(item, {"title", "title-short"});
-    record[Field::Source] = firstText(item, {"container-title", "container-title-short", "journalAbbreviation"});
-    record[Field::Year] = yearOf(item.value(QLatin1String("issued")));
-    record[Field::Issue] = ReferenceParts::joinIssue(firstText(item, {"volume"}), firstText(item, {"issue"}));
-    record[Field::Page] = firstText(item, {"page"});
-    // Keywords apart by ";" as the record keeps them; a list apart by commas only is split there.
-    const QJsonValue keywordValue = item.value(QLatin1String("keyword"));
-    QStringList keywords;
-    if (keywordValue.isArray()) {
-        for (const QJsonValue &k : keywordValue.toArray())
-            keywords.append(textOf(k));
-    } else {
-        const QString text = textOf(keywordValue);
-        keywords = text.split(text.contains(u';') ? u';' : u',');
-    }
-    record[Field::Keywords] = ReferenceParts::joinKeywords(keywords);
-    record[Field::Abstract] = firstText(item, {"abstract"});
-    StorageParts storage;
-    storage.pmid = firstText(item, {"PMID"});
-    storage.doi = firstText(item, {"DOI"});
-    storage.url = firstText(item, {"URL"});
-    storage.note = firstText(item, {"note"});
-    record[Field::Storage] = storage.join();
-    return record;
+    return CslJsonReading::recordOf(QtValue(item));
 }
 
 } // namespace zitavo

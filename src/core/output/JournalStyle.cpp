@@ -1,6 +1,7 @@
 #include "output/JournalStyle.h"
 
 #include "output/CslJsonMapping.h"
+#include "output/StyledText.h"
 #include "styles/CslProcessor.h"
 #include "styles/CslStyleCatalog.h"
 
@@ -120,7 +121,24 @@ QString JournalStyle::bibliography(const std::vector<LiteratureRecord> &records,
     return rtfDocument(entries);
 }
 
-JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich) const
+namespace {
+
+// The entry without the blanks around it, its looks moved to match.
+StyledText trimmed(const StyledText &entry)
+{
+    qsizetype from = 0;
+    qsizetype to = entry.text.size();
+    while (from < to && entry.text.at(from).isSpace())
+        ++from;
+    while (to > from && entry.text.at(to - 1).isSpace())
+        --to;
+    return entry.mid(from, to);
+}
+
+} // namespace
+
+JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich,
+                                                        bool looks) const
 {
     const CslWriter text(*m_locale, CslWriter::Text);
     const CslWriter html(*m_locale, CslWriter::Html);
@@ -133,7 +151,15 @@ JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<Litera
     }
     forEachEntry(records, [&](CslSpan &e) {
         inlineMargin(e, QStringLiteral(" "));
-        out.text << text.write(e).trimmed();
+        if (looks) {
+            StyledText entry;
+            entry.text = text.writeRuns(e, entry.looks);
+            entry = trimmed(entry);
+            out.text << entry.text;
+            out.looks << entry.looks;
+        } else {
+            out.text << text.write(e).trimmed();
+        }
         if (!rich)
             return;
         out.html << html.write(e);

@@ -92,7 +92,7 @@ FileImport::Result FileImport::run(ImportFormat format, const QString &path, con
     CountingSink sink(target);
     // With no line per block the file would never be consumed.
     if (format == ImportFormat::Ascii && options.mapping.isEmpty()) {
-        messages.message(M::emptyMapping, M::programTitle, Buttons::Ok);
+        messages.message(M::emptyMapping, programTitle, Buttons::Ok);
         return Result::Refused;
     }
     TextLineReader lines;
@@ -137,11 +137,11 @@ FileImport::Result FileImport::run(ImportFormat format, const QString &path, con
     busy.release();
     if (ExchangeFormat::needsReferences(format) && sink.count() == 0) {
         messages.message(M::noReference.arg(ExchangeFormat::displayName(format), QDir::toNativeSeparators(path)),
-                         M::programTitle, Buttons::Ok);
+                         programTitle, Buttons::Ok);
         return Result::NothingFound;
     }
     if (ExchangeFormat::asksRegisterRefresh(format))
-        messages.message(M::refreshRegisters, M::programTitle, Buttons::Ok);
+        messages.message(M::refreshRegisters, programTitle, Buttons::Ok);
     return Result::Done;
 }
 

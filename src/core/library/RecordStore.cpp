@@ -130,8 +130,15 @@ void RecordStore::loadWhileIdle()
     if (m_idleLoadQueued || m_set.isComplete())
         return;
     m_idleLoadQueued = true;
-    QTimer::singleShot(0, this, [this] {
+    // A search that walks the table fills the list on its way: loading beside it would read
+    // the table a second time within the walk's own passes of events.
+    const bool walking = m_cursor && m_cursor->everyRow;
+    QTimer::singleShot(walking ? 100 : 0, this, [this] {
         m_idleLoadQueued = false;
+        if (m_cursor && m_cursor->everyRow) {
+            loadWhileIdle();
+            return;
+        }
         QElapsedTimer clock;
         clock.start();
         // A few milliseconds at a time keep the window answering.

@@ -104,3 +104,28 @@ shoot 1 docs/screenshot.png "$lib" 0
 shoot 2 docs/screenshot-200.png "$lib" 0
 shoot 1 docs/chart.png "$chartlib" 1
 shoot 2 docs/chart-200.png "$chartlib" 1
+
+# The journal style chooser (Alt+E, J: Edit, "Journal style...") with three styles used last,
+# set apart on top of all the others: docs/journal-style-chooser.png.
+shoot_chooser() { # scale, output file
+  local scale=$1 out=$2
+  local ini="$work/settings-chooser-$scale.ini"
+  printf '[output]\njournalStyle=apa\nrecentStyles=apa, vancouver, nature\n' >"$ini"
+  QT_SCALE_FACTOR=$scale ZITAVO_FORMAT_FILE="$work/format.for" XDG_RUNTIME_DIR="$work" \
+    ZITAVO_SETTINGS_FILE="$ini" \
+    timeout 120 xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96" bash -c '
+      "$1" "$2" &
+      pid=$!
+      main=$(xdotool search --sync --onlyvisible --pid "$pid" | head -1)
+      sleep 2
+      xdotool windowfocus --sync "$main" key alt+e
+      sleep 0.5
+      xdotool key j
+      dialog=$(xdotool search --sync --onlyvisible --name "^Journal style$" | head -1)
+      sleep 1.5
+      import -window "$dialog" "$3"
+      kill "$pid"
+    ' shoot "$app" "$lib" "$root/$out"
+  [ -f "$root/$out" ] && echo "wrote $out ($(identify -format "%wx%h" "$root/$out"))"
+}
+shoot_chooser 1 docs/journal-style-chooser.png

@@ -17,10 +17,12 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
+#include <algorithm>
 #include <memory>
 
 using namespace zitavo;
@@ -47,12 +49,20 @@ private slots:
     void outputListAndPrinting();
     void backToTheFormats();
     void userStyleAppearsAndChoiceIsRemembered();
+    void printedBibliographyInItalics();
+    void longStyledEntryWraps();
+    void savedListIsNumberedOnce_data();
+    void savedListIsNumberedOnce();
+    void recentStylesSetApart();
 
 private:
     void openLibrary();
     // Opens the chooser, types the search and chooses the style with this ID.
     void chooseStyle(const QString &search, const QString &id);
     QString pdfText(const QString &path);
+    // The names of the fonts the PDF uses, as pdffonts lists them.
+    QStringList pdfFonts(const QString &path);
+    void fillFoundList(const QList<qint32> &pnums);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ScriptedPort> m_port;
@@ -144,6 +154,30 @@ QString TstJournalStylesGui::pdfText(const QString &path)
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return QString();
     return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+}
+
+QStringList TstJournalStylesGui::pdfFonts(const QString &path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdffonts"), {path});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    QStringList names;
+    const QStringList rows = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    // two heading rows, then a font a row, its name first
+    for (const QString &row : rows.mid(2))
+        names << row.section(u' ', 0, 0);
+    return names;
+}
+
+void TstJournalStylesGui::fillFoundList(const QList<qint32> &pnums)
+{
+    FoundList &found = m_program->search().foundList();
+    for (const qint32 pnum : pnums) {
+        QVERIFY(m_program->store().findNumber(pnum));
+        m_program->citations().formatCurrentRecord();
+        found.add(m_program->citations().citationText(), pnum);
+    }
 }
 
 void TstJournalStylesGui::chooseThroughTheChooser()
@@ -241,8 +275,9 @@ void TstJournalStylesGui::outputListAndPrinting()
     // A record added on its own starts a line of its own.
     QVERIFY(m_program->store().findNumber(2));
     lists.addCurrentRecordToOutput();
+    // It joins the bibliography above and goes on with its numbering.
     QVERIFY(lists.outText().endsWith(
-        QStringLiteral("\r\n1. Jones C. On rock. Journal of Geology. 2001;39(10):101\u201310.")));
+        QStringLiteral("\r\n3. Jones C. On rock. Journal of Geology. 2001;39(10):101\u201310.")));
 
     // Printing the current record prints its entry in the style, preview and page alike.
     chooseStyle(QStringLiteral("apa"), QStringLiteral("apa"));
@@ -345,6 +380,170 @@ void TstJournalStylesGui::userStyleAppearsAndChoiceIsRemembered()
     QCOMPARE(chooser.chosen(), QString());
     QVERIFY(!m_program->citations().hasJournalStyle());
     m_window->useSettings(nullptr);
+}
+
+void TstJournalStylesGui::printedBibliographyInItalics()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdffonts")).isEmpty())
+        QSKIP("pdffonts (poppler-utils) is not installed");
+    openLibrary();
+    const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+    // The citation formats print in the plain font alone.
+    m_window->toolButton("cmdPrint")->click();
+    PrintPanel *panel = m_window->printPanel();
+    panel->printButton()->click();
+    QStringList fonts = pdfFonts(pdf);
+    QVERIFY2(!fonts.isEmpty(), "no fonts in the PDF");
+    for (const QString &font : fonts)
+        QVERIFY2(!font.contains(QStringLiteral("Italic")) && !font.contains(QStringLiteral("Oblique")),
+                 qPrintable(fonts.join(u' ')));
+
+    // APA: the journal and the volume in italics, on paper and in the preview.
+    chooseStyle(QStringLiteral("apa"), QStringLiteral("apa"));
+    m_window->toolButton("cmdPrint")->click();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->preview()->looks().size(), 2);
+    panel->printButton()->click();
+    fonts = pdfFonts(pdf);
+    const auto italic = [](const QStringList &names) {
+        return std::any_of(names.begin(), names.end(), [](const QString &n) {
+            return n.contains(QStringLiteral("Italic")) || n.contains(QStringLiteral("Oblique"));
+        });
+    };
+    QVERIFY2(italic(fonts), qPrintable(fonts.join(u' ')));
+    QVERIFY2(pdfText(pdf).startsWith(kSmithApa), qPrintable(pdfText(pdf)));
+
+    // The output list printed: one bibliography, sorted, its italics kept.
+    fillFoundList({1, 3, 2});
+    ResultLists &lists = m_program->resultLists();
+    QCOMPARE(lists.dropList(ResultLists::DropTarget::OutTab, DragList::FoundRegister), 3);
+    m_window->registerPanel()->findChild<QToolButton *>(QStringLiteral("print_register_button"))->click();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->preview()->looks().size(), 6);
+    panel->printButton()->click();
+    fonts = pdfFonts(pdf);
+    QVERIFY2(italic(fonts), qPrintable(fonts.join(u' ')));
+    const QString printed = pdfText(pdf);
+    const qsizetype adams = printed.indexOf(QStringLiteral("Adams, D. (2010). On clay. Journal of Geology"));
+    const qsizetype jones = printed.indexOf(QStringLiteral("Jones, C. (2001). On rock. Journal of Geology"));
+    const qsizetype smith = printed.indexOf(kSmithApa);
+    QVERIFY2(adams >= 0 && jones > adams && smith > jones, qPrintable(printed));
+    QVERIFY(m_port->messages().isEmpty());
+}
+
+void TstJournalStylesGui::longStyledEntryWraps()
+{
+    openLibrary();
+    chooseStyle(QStringLiteral("apa"), QStringLiteral("apa"));
+    // A title long enough to take the journal's name to a later line.
+    QString title = QStringLiteral("On sand");
+    for (int i = 0; i < 12; ++i)
+        title += QStringLiteral(" and gravel %1").arg(i);
+    m_program->store().form().setText(Field::Title, title);
+    m_window->toolButton("cmdPrint")->click();
+    PrintPanel *panel = m_window->printPanel();
+    QVERIFY(panel->isVisible());
+    const QString text = m_program->citations().citationText();
+    const QList<PlacedLine> lines = panel->preview()->lines();
+    QVERIFY2(lines.size() >= 2, qPrintable(QString::number(lines.size())));
+    // The lines are the text in order, each knowing where it starts in it.
+    QString joined;
+    for (const PlacedLine &line : lines) {
+        QCOMPARE(line.start, joined.size());
+        joined += line.text;
+    }
+    QCOMPARE(joined, text);
+    // The italics follow the words onto the later line.
+    const QList<CslWriter::Run> looks = panel->preview()->looks();
+    QCOMPARE(looks.size(), 2);
+    QCOMPARE(text.mid(looks.at(0).start, looks.at(0).length), QStringLiteral("Journal of Geology"));
+    QVERIFY(looks.at(0).start >= lines.at(1).start);
+    panel->printButton()->click();
+    QCOMPARE(pdfText(m_dir->filePath(QStringLiteral("out.pdf"))), text.simplified());
+}
+
+void TstJournalStylesGui::savedListIsNumberedOnce_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QStringList>("starts");
+    QTest::newRow("vancouver") << QStringLiteral("vancouver")
+                               << QStringList{QStringLiteral("1. Adams D."), QStringLiteral("2. Jones C."),
+                                              QStringLiteral("3. Smith J, Miller AB.")};
+    QTest::newRow("apa") << QStringLiteral("apa")
+                         << QStringList{QStringLiteral("Adams, D. (2010)."), QStringLiteral("Jones, C. (2001)."),
+                                        kSmithApa};
+}
+
+void TstJournalStylesGui::savedListIsNumberedOnce()
+{
+    QFETCH(QString, style);
+    QFETCH(QStringList, starts);
+    openLibrary();
+    chooseStyle(style, style);
+    fillFoundList({2, 3, 1});
+    // The found list shows its entries sorted by their text.
+    QCOMPARE(m_program->search().foundList().pnums(), (QList<qint32>{3, 2, 1}));
+    m_program->registers().setActiveRegister(Registers::FoundTab);
+    const QString path = m_dir->filePath(QStringLiteral("found.txt"));
+    m_port->queueFile(path);
+    m_window->registerPanel()->findChild<QToolButton *>(QStringLiteral("save_register_button"))->click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), starts.size());
+    for (qsizetype i = 0; i < starts.size(); ++i)
+        QVERIFY2(lines.at(i).startsWith(starts.at(i)), qPrintable(lines.at(i)));
+    QVERIFY(m_port->messages().isEmpty());
+}
+
+void TstJournalStylesGui::recentStylesSetApart()
+{
+    openLibrary();
+    chooseStyle(QStringLiteral("vancouver"), QStringLiteral("vancouver"));
+    chooseStyle(QStringLiteral("apa"), QStringLiteral("apa"));
+    m_window->action("MnuJournalStyle")->trigger();
+    JournalStyleDialog *dialog = m_window->journalStyleDialog();
+    QListView *list = dialog->styleList();
+    JournalStyleChooser &chooser = m_program->styleChooser();
+    QCOMPARE(chooser.idAt(0), QStringLiteral("apa"));
+    QCOMPARE(chooser.idAt(1), QStringLiteral("vancouver"));
+    QCOMPARE(chooser.data(chooser.index(0), JournalStyleChooser::SectionRole).toString(),
+             QStringLiteral("Recently used"));
+    QCOMPARE(chooser.data(chooser.index(2), JournalStyleChooser::SectionRole).toString(), QStringLiteral("All styles"));
+    // The rows that open a section are taller by their heading; the others all alike.
+    const int plain = list->visualRect(chooser.index(1)).height();
+    QVERIFY(plain > 0);
+    QCOMPARE(list->visualRect(chooser.index(3)).height(), plain);
+    QVERIFY(list->visualRect(chooser.index(0)).height() > plain);
+    QVERIFY(list->visualRect(chooser.index(2)).height() > plain);
+    QCOMPARE(list->visualRect(chooser.index(2)).top(), list->visualRect(chooser.index(1)).bottom() + 1);
+
+    // The keys still walk the rows, headings or not.
+    QCOMPARE(list->currentIndex().row(), 0);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 1);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Down);
+    QCOMPARE(list->currentIndex().row(), 2);
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Up);
+    QCOMPARE(list->currentIndex().row(), 1);
+
+    // Searching keeps the matching recent style on top, under its heading.
+    QTest::keyClicks(dialog->searchBox(), QStringLiteral("vancouver"));
+    QCOMPARE(chooser.idAt(0), QStringLiteral("vancouver"));
+    QCOMPARE(chooser.data(chooser.index(0), JournalStyleChooser::SectionRole).toString(),
+             QStringLiteral("Recently used"));
+    QVERIFY(chooser.rowCount() > 2);
+    QCOMPARE(chooser.data(chooser.index(1), JournalStyleChooser::SectionRole).toString(), QStringLiteral("All styles"));
+    QCOMPARE(list->currentIndex().row(), 0);
+    // A search no recent style matches has no headings.
+    dialog->searchBox()->clear();
+    QTest::keyClicks(dialog->searchBox(), QStringLiteral("geology"));
+    QVERIFY(chooser.rowCount() > 0);
+    for (int row = 0; row < chooser.rowCount(); ++row)
+        QCOMPARE(chooser.data(chooser.index(row), JournalStyleChooser::SectionRole).toString(), QString());
+    QTest::keyClick(dialog->searchBox(), Qt::Key_Return);
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(chooser.chosen(), chooser.recent().constFirst());
 }
 
 QTEST_MAIN(TstJournalStylesGui)

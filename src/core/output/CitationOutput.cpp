@@ -16,7 +16,13 @@ CitationOutput::CitationOutput(FormatLibrary &formats, RecordStore &store, Statu
 
 void CitationOutput::setCitationText(const QString &text)
 {
-    m_citationText = text;
+    setCitationText(StyledText{text, {}});
+}
+
+void CitationOutput::setCitationText(const StyledText &text)
+{
+    m_citationText = text.text;
+    m_citationLooks = text.looks;
     emit citationTextChanged(m_citationText);
 }
 
@@ -29,9 +35,22 @@ void CitationOutput::setJournalStyle(std::shared_ptr<const JournalStyle> style)
 
 QString CitationOutput::bibliographyText(const std::vector<LiteratureRecord> &records) const
 {
+    return bibliographyLines(records).join(QStringLiteral("\r\n"));
+}
+
+QStringList CitationOutput::bibliographyLines(const std::vector<LiteratureRecord> &records) const
+{
     if (!m_style || records.empty())
-        return QString();
-    return m_style->bibliographyEntries(records, false).text.join(QStringLiteral("\r\n"));
+        return {};
+    return m_style->bibliographyEntries(records, false).text;
+}
+
+StyledText CitationOutput::styledBibliography(const std::vector<LiteratureRecord> &records) const
+{
+    if (!m_style || records.empty())
+        return {};
+    const JournalStyle::Entries entries = m_style->bibliographyEntries(records, false, true);
+    return StyledText::joinLines(entries.text, entries.looks);
 }
 
 void CitationOutput::formatCurrentRecord()
@@ -39,11 +58,16 @@ void CitationOutput::formatCurrentRecord()
     formatCurrent(false);
 }
 
-void CitationOutput::formatCurrent(bool rich)
+void CitationOutput::formatCurrentRecordForPrint()
+{
+    formatCurrent(false, true);
+}
+
+void CitationOutput::formatCurrent(bool rich, bool looks)
 {
     if (m_style) {
-        m_styledCitation = m_style->bibliographyEntries({m_store.form().record()}, rich);
-        setCitationText(m_styledCitation.text.join(QStringLiteral("\r\n")));
+        m_styledCitation = m_style->bibliographyEntries({m_store.form().record()}, rich, looks);
+        setCitationText(StyledText::joinLines(m_styledCitation.text, m_styledCitation.looks));
         return;
     }
     setCitationText(CitationFormatter::formatRecord(m_formats.activeTemplate(), m_store.form().record()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/JournalStyle.h"
+#include "output/StyledText.h"
 
 #include <QList>
 #include <QObject>
@@ -26,8 +27,12 @@ public:
                    QObject *parent = nullptr);
 
     QString citationText() const { return m_citationText; }
-    // The output list's print button puts the whole list here.
+    // The formatted stretches of the citation text (a journal style's italics and the like),
+    // when it was formatted for the printout; none otherwise.
+    const QList<CslWriter::Run> &citationLooks() const { return m_citationLooks; }
+    // The output list's print button puts the whole list here, with the looks of its entries.
     void setCitationText(const QString &text);
+    void setCitationText(const StyledText &text);
 
     // With a journal style every citation is the record's entry in the style's bibliography;
     // none (null) brings back the active format's template.
@@ -37,10 +42,14 @@ public:
     // The bibliography of the records in the journal style, entries in the style's order and
     // numbering, one a line (CR LF between them); empty without a journal style.
     QString bibliographyText(const std::vector<LiteratureRecord> &records) const;
+    // The same entries as a list of lines, and as one text with the entries' looks.
+    QStringList bibliographyLines(const std::vector<LiteratureRecord> &records) const;
+    StyledText styledBibliography(const std::vector<LiteratureRecord> &records) const;
 
     // The citation text becomes the active template (or the journal style) applied to the record
-    // form, edits included.
+    // form, edits included; for the printout with the journal style's looks.
     void formatCurrentRecord();
+    void formatCurrentRecordForPrint();
     // Makes the record with this number current and formats it; false when it is not in the
     // record set (the citation text is then left alone).
     bool citationOf(qint32 pnum, QString &citation);
@@ -60,8 +69,9 @@ signals:
 
 private:
     void putEntriesOnClipboard(JournalStyle::Entries entries);
-    // formatCurrentRecord, with the HTML and RTF of the entry kept for the clipboard.
-    void formatCurrent(bool rich);
+    // formatCurrentRecord, with the HTML and RTF of the entry kept for the clipboard, or with
+    // the looks of its text.
+    void formatCurrent(bool rich, bool looks = false);
     void copyStyledList(const QList<qint32> &pnums);
 
     FormatLibrary &m_formats;
@@ -69,6 +79,7 @@ private:
     StatusModel &m_status;
     UserPort &m_port;
     QString m_citationText;
+    QList<CslWriter::Run> m_citationLooks;
     std::shared_ptr<const JournalStyle> m_style;
     // the current record's entry in the three forms, after a clipboard command
     JournalStyle::Entries m_styledCitation;

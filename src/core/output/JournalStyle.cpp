@@ -1,6 +1,7 @@
 #include "output/JournalStyle.h"
 
 #include "output/CslJsonMapping.h"
+#include "output/StyledText.h"
 #include "styles/CslProcessor.h"
 #include "styles/CslStyleCatalog.h"
 
@@ -63,12 +64,15 @@ JournalStyle::JournalStyle(std::shared_ptr<const CslStyle> style, std::shared_pt
 {
 }
 
-std::vector<CslSpan> JournalStyle::entrySpans(const std::vector<LiteratureRecord> &records) const
+void JournalStyle::forEachEntry(const std::vector<LiteratureRecord> &records,
+                                const std::function<void(CslSpan &)> &each) const
 {
     CslProcessor processor(m_style, m_locale);
     processor.setItems(itemsOf(records));
-    if (processor.hasBibliography())
-        return processor.bibliography();
+    if (processor.hasBibliography()) {
+        processor.bibliography(each);
+        return;
+    }
     // a style without a bibliography lists its citations
     std::vector<CslProcessor::Citation> cites;
     for (const CslItem &item : processor.items()) {
@@ -76,7 +80,8 @@ std::vector<CslSpan> JournalStyle::entrySpans(const std::vector<LiteratureRecord
         c.cites.push_back(CslCiteInput{item.id(), {}, {}, {}, {}, false, false});
         cites.push_back(std::move(c));
     }
-    return processor.citations(cites);
+    for (CslSpan &s : processor.citations(cites))
+        each(s);
 }
 
 QString JournalStyle::htmlBlock(const QStringList &entries)
@@ -99,34 +104,67 @@ QString JournalStyle::rtfDocument(const QStringList &entries)
 QString JournalStyle::bibliography(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const
 {
     const CslWriter writer(*m_locale, format);
+    if (format == CslWriter::Text) {
+        // plain text goes straight into the result, an entry a line
+        QString out;
+        forEachEntry(records, [&](CslSpan &e) {
+            out += writer.write(e);
+            out += u'\n';
+        });
+        return out;
+    }
     QStringList entries;
-    for (const CslSpan &e : entrySpans(records))
-        entries << writer.write(e);
+    entries.reserve(qsizetype(records.size()));
+    forEachEntry(records, [&](CslSpan &e) { entries << writer.write(e); });
     if (format == CslWriter::Html)
         return htmlBlock(entries);
-    if (format == CslWriter::Rtf)
-        return rtfDocument(entries);
-    return entries.isEmpty() ? QString() : entries.join(u'\n') + u'\n';
+    return rtfDocument(entries);
 }
 
-JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich) const
+namespace {
+
+// The entry without the blanks around it, its looks moved to match.
+StyledText trimmed(const StyledText &entry)
+{
+    qsizetype from = 0;
+    qsizetype to = entry.text.size();
+    while (from < to && entry.text.at(from).isSpace())
+        ++from;
+    while (to > from && entry.text.at(to - 1).isSpace())
+        --to;
+    return entry.mid(from, to);
+}
+
+} // namespace
+
+JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich,
+                                                        bool looks) const
 {
     const CslWriter text(*m_locale, CslWriter::Text);
     const CslWriter html(*m_locale, CslWriter::Html);
     const CslWriter rtf(*m_locale, CslWriter::Rtf);
     Entries out;
-    const std::vector<CslSpan> spans = entrySpans(records);
-    out.text.reserve(qsizetype(spans.size()));
-    out.html.reserve(qsizetype(spans.size()));
-    out.rtf.reserve(qsizetype(spans.size()));
-    for (CslSpan e : spans) {
+    out.text.reserve(qsizetype(records.size()));
+    if (rich) {
+        out.html.reserve(qsizetype(records.size()));
+        out.rtf.reserve(qsizetype(records.size()));
+    }
+    forEachEntry(records, [&](CslSpan &e) {
         inlineMargin(e, QStringLiteral(" "));
-        out.text << text.write(e).trimmed();
+        if (looks) {
+            StyledText entry;
+            entry.text = text.writeRuns(e, entry.looks);
+            entry = trimmed(entry);
+            out.text << entry.text;
+            out.looks << entry.looks;
+        } else {
+            out.text << text.write(e).trimmed();
+        }
         if (!rich)
-            continue;
+            return;
         out.html << html.write(e);
         out.rtf << rtf.write(e);
-    }
+    });
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,19 +31,23 @@ public:
 
     // The bibliography's entries in the three forms at once, from one rendering: what the
     // clipboard and the printout take. Entries come in the style's order. Without rich, the
-    // plain text alone (the lists and the printout need no more).
+    // plain text alone (the lists need no more); with looks, the formatted stretches of each
+    // plain entry too (what the printout draws).
     struct Entries {
         QStringList text;
         QStringList html;
         QStringList rtf;
+        QList<QList<CslWriter::Run>> looks;
     };
-    Entries bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich = true) const;
+    Entries bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich = true,
+                                bool looks = false) const;
     // The HTML block and the RTF document around entries of the given form.
     static QString htmlBlock(const QStringList &entries);
     static QString rtfDocument(const QStringList &entries);
 
 private:
-    std::vector<CslSpan> entrySpans(const std::vector<LiteratureRecord> &records) const;
+    // Renders the entries in the style's order and hands each to each as it is made.
+    void forEachEntry(const std::vector<LiteratureRecord> &records, const std::function<void(CslSpan &)> &each) const;
 
     std::shared_ptr<const CslStyle> m_style;
     std::shared_ptr<const CslLocale> m_locale;

@@ -1,5 +1,7 @@
 #include "output/JournalStyleChooser.h"
 
+#include "output/OutputMessages.h"
+
 #include <QFileInfo>
 #include <QHash>
 
@@ -128,6 +130,12 @@ QVariant JournalStyleChooser::data(const QModelIndex &index, int role) const
         return e.id;
     case RecentRole:
         return index.row() < m_recentRows;
+    case SectionRole:
+        if (m_recentRows > 0 && index.row() == 0)
+            return OutputMessages::journalStyleRecentHeading;
+        if (m_recentRows > 0 && index.row() == m_recentRows)
+            return OutputMessages::journalStyleAllHeading;
+        return QString();
     default:
         return QVariant();
     }

@@ -18,7 +18,10 @@ class JournalStyleChooser : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int kMaxRecent = 8;
-    enum Role { IdRole = Qt::UserRole, PathRole, RecentRole };
+    // SectionRole: the heading of the section that starts at the row ("Recently used" over the
+    // styles used last, "All styles" over the rest), empty inside a section and while no
+    // recent style is shown.
+    enum Role { IdRole = Qt::UserRole, PathRole, RecentRole, SectionRole };
 
     explicit JournalStyleChooser(QObject *parent = nullptr);
     ~JournalStyleChooser() override;
@@ -44,6 +47,7 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QString idAt(int row) const;
+    int recentRowCount() const { return m_recentRows; }
     // The row that shows this style, or -1.
     int rowOf(const QString &id) const;
 

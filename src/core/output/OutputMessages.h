@@ -51,6 +51,9 @@ inline const QString journalStyleChoose = QStringLiteral("Use this style");
 inline const QString journalStyleFormats = QStringLiteral("Use citation formats");
 inline const QString journalStyleUserFolder = QStringLiteral("Your own styles (.csl files) go here: %1");
 inline const QString journalStyleNone = QStringLiteral("No journal style is installed.");
+// The headings of the chooser's two sections: the styles used last, then all the others.
+inline const QString journalStyleRecentHeading = QStringLiteral("Recently used");
+inline const QString journalStyleAllHeading = QStringLiteral("All styles");
 inline const QString journalStyleUnreadable =
     QStringLiteral("The journal style could not be used:\r\n%1\r\nThe citation formats stay in use.");
 

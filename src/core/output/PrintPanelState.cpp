@@ -24,7 +24,7 @@ void PrintPanelState::formatChosen(int index)
     // -1: a format was deleted and nothing is selected; the shown text stays.
     if (!m_visible || index < 0)
         return;
-    m_citations.formatCurrentRecord();
+    m_citations.formatCurrentRecordForPrint();
     requestRedraw();
 }
 
@@ -54,11 +54,16 @@ void PrintPanelState::requestRedraw()
 
 void PrintPanelState::showForCurrentRecord()
 {
-    m_citations.formatCurrentRecord();
+    m_citations.formatCurrentRecordForPrint();
     show();
 }
 
 void PrintPanelState::showPrintPanel(const QString &text)
+{
+    showPrintPanel(StyledText{text, {}});
+}
+
+void PrintPanelState::showPrintPanel(const StyledText &text)
 {
     m_citations.setCitationText(text);
     show();

@@ -7,6 +7,7 @@
 namespace zitavo {
 
 class CitationOutput;
+struct StyledText;
 class FormatLibrary;
 class MessagePort;
 class PrinterPort;
@@ -23,8 +24,10 @@ public:
 
     // cmdPrint and "Print Record": the current record is formatted, then the panel shown.
     void showForCurrentRecord();
-    // The output list's print button: its whole text is printed.
+    // The output list's print button: its whole text is printed, with the looks of the
+    // journal style's entries in it.
     void showPrintPanel(const QString &text);
+    void showPrintPanel(const StyledText &text);
     // "Printer Setup": the system's dialog, then the panel with the present text.
     void printerSetup(PrinterPort &printer);
     // "Cancel", and the end of printing.

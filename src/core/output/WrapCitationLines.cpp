@@ -5,6 +5,13 @@ namespace zitavo {
 QList<PlacedLine> wrapCitationLines(const QString &text, const WrapFrame &frame,
                                     const std::function<double(const QString &)> &measure, WrapMode mode)
 {
+    return wrapCitationLines(
+        text, frame, [&](qsizetype from, qsizetype to) { return measure(text.mid(from, to - from)); }, mode);
+}
+
+QList<PlacedLine> wrapCitationLines(const QString &text, const WrapFrame &frame,
+                                    const std::function<double(qsizetype from, qsizetype to)> &measure, WrapMode mode)
+{
     QList<PlacedLine> lines;
     int page = 0;
     int onPage = 0; // lines placed on the current page
@@ -23,14 +30,13 @@ QList<PlacedLine> wrapCitationLines(const QString &text, const WrapFrame &frame,
                 y = frame.top;
             }
         }
-        lines.append(PlacedLine{page, frame.left, y, text.mid(from, to - from)});
+        lines.append(PlacedLine{page, frame.left, y, text.mid(from, to - from), from});
         ++onPage;
         return true;
     };
 
     const qsizetype length = text.size();
     qsizetype start = 0; // first character of the current line
-    QString gathered;
     for (qsizetype i = 0; i < length; ++i) {
         const QChar c = text[i];
         if (c == u'\r' || c == u'\n') {
@@ -39,11 +45,9 @@ QList<PlacedLine> wrapCitationLines(const QString &text, const WrapFrame &frame,
             if (c == u'\r' && i + 1 < length && text[i + 1] == u'\n')
                 ++i;
             start = i + 1;
-            gathered.clear();
             continue;
         }
-        gathered.append(c);
-        if (!(measure(gathered) > frame.width))
+        if (!(measure(start, i + 1) > frame.width))
             continue;
         qsizetype j = i;
         while (j >= start && text[j] != u' ' && text[j] != u'-')
@@ -58,7 +62,6 @@ QList<PlacedLine> wrapCitationLines(const QString &text, const WrapFrame &frame,
         if (!place(start, end))
             return lines;
         start = end;
-        gathered.clear();
         i = end - 1;
     }
     if (start < length)

@@ -24,6 +24,7 @@ struct PlacedLine {
     double x = 0;
     double y = 0;
     QString text;
+    qsizetype start = 0; // where the line's text starts in the laid-out text
     bool operator==(const PlacedLine &o) const { return page == o.page && x == o.x && y == o.y && text == o.text; }
 };
 
@@ -32,5 +33,8 @@ struct PlacedLine {
 // where it no longer fits); a full page starts a new one when printing and ends the preview.
 QList<PlacedLine> wrapCitationLines(const QString &text, const WrapFrame &frame,
                                     const std::function<double(const QString &)> &measure, WrapMode mode);
+// The same, measuring the stretch text[from, to) itself (where its look depends on its place).
+QList<PlacedLine> wrapCitationLines(const QString &text, const WrapFrame &frame,
+                                    const std::function<double(qsizetype from, qsizetype to)> &measure, WrapMode mode);
 
 } // namespace zitavo

@@ -28,6 +28,8 @@ ResultLists::ResultLists(Registers &registers, RecordStore &store, CitationOutpu
     : QObject(parent), m_registers(registers), m_store(store), m_citations(citations), m_status(status), m_port(port)
 {
     m_hits.setObjectName(QStringLiteral("hit_register"));
+    // Entries of another style, or of none, start a bibliography of their own.
+    connect(&m_citations, &CitationOutput::journalStyleChanged, this, [this] { m_outBibliography = {}; });
 }
 
 ResultLists::CopyRule ResultLists::copyRule(DropTarget target)
@@ -63,7 +65,16 @@ void ResultLists::setOutText(const QString &text)
     if (m_outText == text)
         return;
     m_outText = text;
+    if (m_outText.isEmpty())
+        m_outLooks.clear();
     emit outTextChanged(m_outText);
+}
+
+StyledText ResultLists::styledOutText() const
+{
+    if (m_outLooks.isEmpty())
+        return StyledText{m_outText, {}};
+    return StyledText::fromLines(m_outText, [this](const QString &line) { return m_outLooks.value(line); });
 }
 
 void ResultLists::appendOutText(const QString &text)
@@ -87,7 +98,10 @@ void ResultLists::addCurrentRecordToOutput()
     if (!m_store.isBound())
         return;
     m_citations.formatCurrentRecord();
-    appendOutEntry(m_citations.citationText());
+    if (m_citations.hasJournalStyle())
+        appendOutBibliography({m_store.form().record()});
+    else
+        appendOutEntry(m_citations.citationText());
 }
 
 void ResultLists::appendOutEntry(const QString &text)
@@ -97,6 +111,36 @@ void ResultLists::appendOutEntry(const QString &text)
         appendOutText(kLineEnd + text);
     else
         appendOutText(text);
+}
+
+void ResultLists::appendOutBibliography(const std::vector<LiteratureRecord> &records)
+{
+    if (records.empty())
+        return;
+    OutBibliography &bib = m_outBibliography;
+    // Text typed behind the bibliography, or into it, ends it: the records start a new one.
+    const bool continues = bib.start >= 0 && m_outText.size() == bib.start + bib.text.size() &&
+                           QStringView(m_outText).mid(bib.start) == bib.text;
+    if (!continues)
+        bib = {};
+    bib.records.insert(bib.records.end(), records.begin(), records.end());
+    BusyScope busy(m_port);
+    const StyledText styled = m_citations.styledBibliography(bib.records);
+    for (const StyledText &line : styled.lines())
+        if (!line.looks.isEmpty())
+            m_outLooks.insert(line.text, line.looks);
+    if (continues) {
+        // The whole bibliography again: the style may sort the new entries in between.
+        bib.text = styled.text;
+        setOutText(m_outText.left(bib.start) + bib.text);
+        return;
+    }
+    const qsizetype before = m_outText.size();
+    appendOutEntry(styled.text);
+    bib.start = m_outText.size() - styled.text.size();
+    bib.text = styled.text;
+    if (m_outText.size() == before)
+        bib = {};
 }
 
 bool ResultLists::makeRecordCurrent(qint32 pnum)
@@ -147,29 +191,14 @@ int ResultLists::copyListRecords(DropTarget target, DragList source, const QList
     // sorted and numbered as the style says.
     const bool bibliography = rule.action == CopyAction::AddToOutput && m_citations.hasJournalStyle();
     std::vector<LiteratureRecord> records;
-    int copied = 0;
-    {
-        BusyLoop loop(m_status, m_port, rule.stopPanel);
-        const qsizetype count = pnums.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            if (rule.breakTest && !loop.step(percentOf(i, count)))
-                break;
-            m_citations.setCitationText(QString());
-            if (!makeRecordCurrent(pnums.at(i))) {
-                // Cancel at "Save changes ?" keeps the edited record and ends the walk.
-                if (m_store.stayed())
-                    break;
-                continue;
-            }
-            if (bibliography)
-                records.push_back(m_store.form().record());
-            else
-                runAction(rule.action);
-            ++copied;
-        }
-    }
+    const int copied = walkRecords(pnums, rule.stopPanel, rule.breakTest, [&] {
+        if (bibliography)
+            records.push_back(m_store.form().record());
+        else
+            runAction(rule.action);
+    });
     if (bibliography)
-        appendOutEntry(m_citations.bibliographyText(records));
+        appendOutBibliography(records);
     // A copy that never tests for a break must not leave a Cancel at "Save changes ?" behind
     // to stop the next loop at its first step.
     if (!rule.breakTest)
@@ -181,6 +210,29 @@ int ResultLists::copyListRecords(DropTarget target, DragList source, const QList
         m_found.endBatch();
     m_copying = false;
     return copied;
+}
+
+int ResultLists::walkRecords(const QList<qint32> &pnums, bool stopPanel, bool breakTest,
+                             const std::function<void()> &visit)
+{
+    int visited = 0;
+    BusyLoop loop(m_status, m_port, stopPanel);
+    const qsizetype count = pnums.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (breakTest && !loop.step(percentOf(i, count)))
+            break;
+        m_citations.setCitationText(QString());
+        if (!makeRecordCurrent(pnums.at(i))) {
+            // Cancel at "Save changes ?" keeps the edited record and ends the walk.
+            if (m_store.stayed())
+                break;
+            continue;
+        }
+        visit();
+        ++visited;
+    }
+    loop.finish();
+    return visited;
 }
 
 QList<qint32> ResultLists::listPnums(DragList list) const
@@ -283,23 +335,22 @@ void ResultLists::saveRecordListToFile(const QList<qint32> &pnums)
     TextFileWriter writer(path);
     bool written = writer.open();
     if (written) {
-        BusyLoop loop(m_status, m_port);
-        const qsizetype count = pnums.size();
-        for (qsizetype i = 0; i < count; ++i) {
-            if (!loop.step(percentOf(i, count)))
-                break;
-            m_citations.setCitationText(QString());
-            if (!makeRecordCurrent(pnums.at(i))) {
-                // Cancel at "Save changes ?" keeps the edited record and ends the walk.
-                if (m_store.stayed())
-                    break;
-                continue;
+        // With a journal style the file holds one bibliography of the listed records, sorted
+        // and numbered as the style says, as the clipboard copy of the list does.
+        const bool bibliography = m_citations.hasJournalStyle();
+        std::vector<LiteratureRecord> records;
+        walkRecords(pnums, true, true, [&] {
+            if (bibliography) {
+                records.push_back(m_store.form().record());
+                return;
             }
             m_citations.formatCurrentRecord();
             writer.writeLine(m_citations.citationText());
-        }
-        loop.finish();
-        // After a break the lines written so far stay: the file is kept.
+        });
+        // After a break the lines written so far (or the records walked so far) stay.
+        BusyScope busy(m_port);
+        for (const QString &line : m_citations.bibliographyLines(records))
+            writer.writeLine(line);
         written = writer.commit();
     }
     if (!written)

@@ -2,11 +2,15 @@
 
 #include "registers/RegisterDrag.h"
 #include "registers/ResultList.h"
+#include "library/LiteratureRecord.h"
+#include "output/StyledText.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <vector>
 
 namespace zitavo {
 
@@ -60,6 +64,9 @@ public:
     // `out_text`: citations appended one behind the other, editable by the user. Line ends
     // are CR LF.
     const QString &outText() const { return m_outText; }
+    // The output text with the looks of the journal style's entries that are still as they
+    // were added (what its print button prints).
+    StyledText styledOutText() const;
     // The user's edits of the output text.
     void setOutText(const QString &text);
     void clearOutText() { setOutText(QString()); }
@@ -96,7 +103,8 @@ public:
     void saveActiveList();
 
     // The result-list branches of the save button: the citation of each listed record, one per
-    // line, or the output text followed by a line end, into a file the user chooses.
+    // line (with a journal style, the bibliography of the listed records), or the output text
+    // followed by a line end, into a file the user chooses.
     void saveRecordListToFile(const QList<qint32> &pnums);
     void saveOutputToFile();
 
@@ -110,7 +118,13 @@ private:
     QString chooseListFile();
     void appendOutText(const QString &text);
     void appendOutEntry(const QString &text);
+    // Records added to the output text under a journal style: they join the bibliography at
+    // the text's end, while it is still as it was written, so that one numbering runs through.
+    void appendOutBibliography(const std::vector<LiteratureRecord> &records);
     void runAction(CopyAction action);
+    // Walks the listed records (busy/break protocol; entries not in the record set skipped),
+    // calling visit with each one current. Returns the number visited.
+    int walkRecords(const QList<qint32> &pnums, bool stopPanel, bool breakTest, const std::function<void()> &visit);
 
     Registers &m_registers;
     RecordStore &m_store;
@@ -121,6 +135,15 @@ private:
     RegisterDrag m_drag;
     FoundListAccess m_found;
     QString m_outText;
+    // The journal style's bibliography last written at the end of the output text.
+    struct OutBibliography {
+        std::vector<LiteratureRecord> records;
+        qsizetype start = -1;
+        QString text;
+    };
+    OutBibliography m_outBibliography;
+    // The looks of the journal style's entries written into the output text, by their text.
+    QHash<QString, QList<CslWriter::Run>> m_outLooks;
     bool m_copying = false;
 };
 

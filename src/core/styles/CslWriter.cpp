@@ -21,10 +21,10 @@ CslWriter::CslWriter(const CslLocale &locale, Format format) : m_format(format)
 }
 
 void CslWriter::flatten(const CslSpan &span, std::vector<const CslSpan *> &path, int quoteDepth,
-                        std::vector<Piece> &out) const
+                        std::vector<Piece> &out, bool keepPaths) const
 {
     // plain text has no markup: the formatted ancestors of a piece are not needed
-    const bool formatted = m_format != Text && !span.format.empty();
+    const bool formatted = keepPaths && !span.format.empty();
     if (formatted)
         path.push_back(&span);
     if (span.quoted)
@@ -34,7 +34,7 @@ void CslWriter::flatten(const CslSpan &span, std::vector<const CslSpan *> &path,
             out.push_back({span.text, path, false});
     } else {
         for (const CslSpan &k : span.kids)
-            flatten(k, path, quoteDepth + (span.quoted ? 1 : 0), out);
+            flatten(k, path, quoteDepth + (span.quoted ? 1 : 0), out, keepPaths);
     }
     if (span.quoted) {
         const QString &close = quoteDepth % 2 ? m_closeInner : m_close;
@@ -360,10 +360,15 @@ QString CslWriter::closeTags(const CslSpan &span, bool italicAround) const
 QString CslWriter::write(const CslSpan &span) const
 {
     std::vector<Piece> pieces;
+    pieces.reserve(64);
     std::vector<const CslSpan *> path;
-    flatten(span, path, 0, pieces);
+    flatten(span, path, 0, pieces, m_format != Text);
     fixPunctuation(pieces);
     QString out;
+    qsizetype length = 0;
+    for (const Piece &p : pieces)
+        length += p.text.size();
+    out.reserve(m_format == Text ? length : 2 * length);
     std::vector<const CslSpan *> open;
     std::vector<bool> italicBefore; // italic state around each open node
     auto italicNow = [&]() {
@@ -399,6 +404,60 @@ QString CslWriter::write(const CslSpan &span) const
         out += closeTags(*open.back(), italicBefore.back());
         open.pop_back();
         italicBefore.pop_back();
+    }
+    return out;
+}
+
+namespace {
+
+// The look of text inside these formatted nodes, outermost first: the innermost setting of
+// each property wins, except that italics written in the data flip inside italics.
+CslWriter::Run lookOf(const std::vector<const CslSpan *> &path)
+{
+    CslWriter::Run look;
+    for (const CslSpan *s : path) {
+        const CslFormat &f = s->format;
+        if (f.fontStyle == CslFormat::Italic)
+            look.italic = !(look.italic && s->fromMarkup);
+        else if (f.fontStyle == CslFormat::Oblique)
+            look.italic = true;
+        else if (f.fontStyle == CslFormat::StyleNormal)
+            look.italic = false;
+        if (f.fontWeight)
+            look.bold = f.fontWeight == CslFormat::Bold;
+        if (f.fontVariant)
+            look.smallCaps = f.fontVariant == CslFormat::SmallCaps;
+        if (f.decoration)
+            look.underline = f.decoration == CslFormat::Underline;
+        if (f.align)
+            look.align = f.align == CslFormat::Baseline ? CslFormat::AlignUnset : f.align;
+    }
+    return look;
+}
+
+} // namespace
+
+QString CslWriter::writeRuns(const CslSpan &span, QList<Run> &runs) const
+{
+    std::vector<Piece> pieces;
+    std::vector<const CslSpan *> path;
+    flatten(span, path, 0, pieces, true);
+    fixPunctuation(pieces);
+    QString out;
+    for (const Piece &p : pieces) {
+        if (p.text.isEmpty())
+            continue;
+        Run look = p.path.empty() ? Run() : lookOf(p.path);
+        if (!look.plain()) {
+            if (!runs.isEmpty() && runs.back().sameLook(look) && runs.back().start + runs.back().length == out.size()) {
+                runs.back().length += p.text.size();
+            } else {
+                look.start = out.size();
+                look.length = p.text.size();
+                runs.append(look);
+            }
+        }
+        out += p.text;
     }
     return out;
 }

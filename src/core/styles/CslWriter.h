@@ -2,6 +2,7 @@
 
 #include "styles/CslSpan.h"
 
+#include <QList>
 #include <QString>
 
 namespace zitavo {
@@ -14,8 +15,27 @@ class CslLocale;
 class CslWriter {
 public:
     enum Format { Text, Html, Rtf };
+    // A stretch of plain text and its look, for drawing the text where no markup is read.
+    struct Run {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool italic = false;
+        bool bold = false;
+        bool smallCaps = false;
+        bool underline = false;
+        CslFormat::Align align = CslFormat::AlignUnset; // Sup, Sub or none
+        bool sameLook(const Run &o) const
+        {
+            return italic == o.italic && bold == o.bold && smallCaps == o.smallCaps && underline == o.underline &&
+                   align == o.align;
+        }
+        bool plain() const { return !italic && !bold && !smallCaps && !underline && align == CslFormat::AlignUnset; }
+    };
     CslWriter(const CslLocale &locale, Format format);
     QString write(const CslSpan &span) const;
+    // Plain text (whatever the writer's format) and the looks of its formatted stretches,
+    // in order and without overlap.
+    QString writeRuns(const CslSpan &span, QList<Run> &runs) const;
     static QString escapeHtml(const QString &text);
     static QString escapeRtf(const QString &text);
 
@@ -26,8 +46,8 @@ private:
         bool closeQuote = false;
         qsizetype quoteLength = 0; // of the closing quote itself; marks moved inside go before it
     };
-    void flatten(const CslSpan &span, std::vector<const CslSpan *> &path, int quoteDepth,
-                 std::vector<Piece> &out) const;
+    void flatten(const CslSpan &span, std::vector<const CslSpan *> &path, int quoteDepth, std::vector<Piece> &out,
+                 bool keepPaths) const;
     void fixPunctuation(std::vector<Piece> &pieces) const;
     QString openTags(const CslSpan &span, bool italicAround) const;
     QString closeTags(const CslSpan &span, bool italicAround) const;

@@ -1,5 +1,7 @@
 #include "gui/output/JournalStyleDialog.h"
 
+#include "gui/output/StyleListDelegate.h"
+
 #include "base/UserPort.h"
 #include "output/JournalStyleChooser.h"
 #include "output/OutputMessages.h"
@@ -29,7 +31,11 @@ JournalStyleDialog::JournalStyleDialog(JournalStyleChooser &chooser, FeedbackPor
     m_list = new QListView(this);
     m_list->setObjectName(QStringLiteral("style_list"));
     m_list->setModel(&m_chooser);
-    m_list->setUniformItemSizes(true); // ten thousand rows lay out without measuring each
+    // The section headings make two rows taller; the delegate knows every height without
+    // measuring a title, so ten thousand rows still lay out at once.
+    m_list->setItemDelegate(new StyleListDelegate(m_list));
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_count = new QLabel(this);
     m_count->setObjectName(QStringLiteral("style_count"));

@@ -170,7 +170,8 @@ void PrintPanel::drawPrintPreview()
         PageSettingsRules::frame(settings, page.width(), page.height(), painter.letterHeight(), WrapMode::Preview);
     const QRectF textArea(QPointF(frame.left, settings.value(PageSetting::Top)),
                           QPointF(frame.left + frame.width, frame.bottom));
-    m_preview->showPage(painter, painter.layout(m_citations.citationText(), frame, WrapMode::Preview), textArea);
+    const StyledText text{m_citations.citationText(), m_citations.citationLooks()};
+    m_preview->showPage(painter, painter.layout(text, frame, WrapMode::Preview), text.looks, textArea);
 }
 
 void PrintPanel::printCitationText()
@@ -200,8 +201,8 @@ void PrintPanel::printCitationText()
         if (!painter.isUsable() || !device.begin(&m_printer)) {
             m_port.message(OutputMessages::fontNotPrintablePrint, programTitle, Buttons::Ok);
         } else {
-            painter.paint(device, painter.layout(m_citations.citationText(), frame, WrapMode::Print), Qt::black,
-                          &m_printer);
+            const StyledText text{m_citations.citationText(), m_citations.citationLooks()};
+            painter.paint(device, painter.layout(text, frame, WrapMode::Print), text.looks, Qt::black, &m_printer);
             device.end();
         }
     }

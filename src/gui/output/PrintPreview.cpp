@@ -10,10 +10,12 @@ PrintPreview::PrintPreview(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PrintPreview::showPage(const CitationPainter &painter, const QList<PlacedLine> &lines, const QRectF &textArea)
+void PrintPreview::showPage(const CitationPainter &painter, const QList<PlacedLine> &lines,
+                            const QList<CslWriter::Run> &looks, const QRectF &textArea)
 {
     m_painter.emplace(painter);
     m_lines = lines;
+    m_looks = looks;
     m_textArea = textArea;
     update();
 }
@@ -22,6 +24,7 @@ void PrintPreview::clearPage()
 {
     m_painter.reset();
     m_lines.clear();
+    m_looks.clear();
     m_textArea = QRectF();
     update();
 }
@@ -44,7 +47,7 @@ void PrintPreview::paintEvent(QPaintEvent *)
     p.drawRect(QRectF(m_textArea.x() * xPerCm, m_textArea.y() * yPerCm, m_textArea.width() * xPerCm,
                       m_textArea.height() * yPerCm));
     p.scale(xPerCm / m_painter->pixelsPerCm(), yPerCm / m_painter->pixelsPerCm());
-    m_painter->paint(p, m_lines, textColor());
+    m_painter->paint(p, m_lines, m_looks, textColor());
 }
 
 } // namespace zitavo

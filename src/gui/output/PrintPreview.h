@@ -16,11 +16,13 @@ public:
     explicit PrintPreview(QWidget *parent = nullptr);
 
     // The page to show: its lines, laid out by `painter`, and the text area in centimetres.
-    void showPage(const CitationPainter &painter, const QList<PlacedLine> &lines, const QRectF &textArea);
+    void showPage(const CitationPainter &painter, const QList<PlacedLine> &lines, const QList<CslWriter::Run> &looks,
+                  const QRectF &textArea);
     // An empty picture (the margins left no room).
     void clearPage();
 
     const QList<PlacedLine> &lines() const { return m_lines; }
+    const QList<CslWriter::Run> &looks() const { return m_looks; }
     bool hasPage() const { return m_painter.has_value(); }
 
     static QColor paperColor() { return QColor(255, 255, 192); }
@@ -33,6 +35,7 @@ protected:
 private:
     std::optional<CitationPainter> m_painter;
     QList<PlacedLine> m_lines;
+    QList<CslWriter::Run> m_looks;
     QRectF m_textArea;
 };
 

@@ -258,7 +258,8 @@ void RegisterPanel::buildButtons(QFrame *panel)
     connect(clear, &QToolButton::clicked, &lists, &ResultLists::clearActiveList);
     QToolButton *print = makeButton(panel, "print_register_button", QStringLiteral("P"), QStringLiteral("Print"),
                                     QStringLiteral("document-print"));
-    connect(print, &QToolButton::clicked, this, [this] { m_parts.print.showPrintPanel(m_parts.lists.outText()); });
+    connect(print, &QToolButton::clicked, this,
+            [this] { m_parts.print.showPrintPanel(m_parts.lists.styledOutText()); });
 
     QToolButton *clipboard = makeButton(panel, "clipboard_button", QStringLiteral("K"), QStringLiteral("Clipboard"),
                                         QStringLiteral("edit-copy"));

@@ -60,6 +60,9 @@ private slots:
     void listBecomesBibliography();
     void backToTheFormats();
     void printPanelFollowsTheStyle();
+    void printedEntryKeepsItsLooks_data();
+    void printedEntryKeepsItsLooks();
+    void styledTextLines();
 
 private:
     bool loadStyle(const QString &id);
@@ -112,8 +115,15 @@ void TstJournalStyleOutput::chooserSearch()
     QCOMPARE(shownIds(chooser), shown);
     for (int row = 0; row < chooser.rowCount(); ++row) {
         const QModelIndex index = chooser.index(row);
-        QCOMPARE(chooser.data(index, JournalStyleChooser::RecentRole).toBool(), recent.contains(chooser.idAt(row)));
+        const bool isRecent = recent.contains(chooser.idAt(row));
+        QCOMPARE(chooser.data(index, JournalStyleChooser::RecentRole).toBool(), isRecent);
         QVERIFY(!chooser.data(index).toString().isEmpty());
+        // The recent styles shown stand under a heading of their own, the rest under another.
+        const bool startsSection = chooser.recentRowCount() > 0 && (row == 0 || row == chooser.recentRowCount());
+        const QString heading = chooser.data(index, JournalStyleChooser::SectionRole).toString();
+        QCOMPARE(heading, !startsSection ? QString()
+                          : isRecent     ? QStringLiteral("Recently used")
+                                         : QStringLiteral("All styles"));
     }
     // Clearing the search shows every style again.
     chooser.setSearch(QString());
@@ -364,6 +374,93 @@ void TstJournalStyleOutput::printPanelFollowsTheStyle()
     QCOMPARE(redraws.count(), 2);
     m_output->setJournalStyle(nullptr);
     QCOMPARE(m_output->citationText(), QStringLiteral("Jones (2001)"));
+}
+
+namespace {
+QString describeLooks(const StyledText &styled)
+{
+    QStringList out;
+    for (const CslWriter::Run &r : styled.looks) {
+        QString flags;
+        flags += r.italic ? u'i' : u'-';
+        flags += r.bold ? u'b' : u'-';
+        flags += r.smallCaps ? u'c' : u'-';
+        flags += r.align == CslFormat::Sup ? u'^' : r.align == CslFormat::Sub ? u'_' : u'-';
+        out << flags + u':' + styled.text.mid(r.start, r.length);
+    }
+    return out.join(u'|');
+}
+} // namespace
+
+void TstJournalStyleOutput::printedEntryKeepsItsLooks_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("looks");
+    // The journal and the volume in italics, as on the clipboard.
+    QTest::newRow("apa") << QStringLiteral("apa") << QStringLiteral("i---:Journal of Geology|i---:39");
+    // Bold volume and italic journal.
+    QTest::newRow("american-chemical-society")
+        << QStringLiteral("american-chemical-society") << QStringLiteral("i---:Journal of Geology|-b--:1994|i---:39");
+}
+
+void TstJournalStyleOutput::printedEntryKeepsItsLooks()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, looks);
+    if (!loadStyle(style))
+        QSKIP("the journal styles are not installed");
+    QVERIFY(m_store->findNumber(1));
+    m_output->formatCurrentRecord();
+    const QString plain = m_output->citationText();
+    QVERIFY(m_output->citationLooks().isEmpty());
+    m_output->formatCurrentRecordForPrint();
+    // The same words, with the looks beside them.
+    QCOMPARE(m_output->citationText(), plain);
+    QCOMPARE(describeLooks({m_output->citationText(), m_output->citationLooks()}), looks);
+    // A text put there by hand has no looks.
+    m_output->setCitationText(QStringLiteral("typed"));
+    QVERIFY(m_output->citationLooks().isEmpty());
+
+    // A printed list: each entry's looks in its own line.
+    std::vector<LiteratureRecord> records;
+    for (const qint32 pnum : {1, 2})
+        if (m_store->findNumber(pnum))
+            records.push_back(m_store->form().record());
+    const StyledText list = m_output->styledBibliography(records);
+    const QList<StyledText> lines = list.lines();
+    QCOMPARE(lines.size(), 2);
+    for (const StyledText &line : lines)
+        QVERIFY2(describeLooks(line).startsWith(looks.section(u'|', 0, 0)), qPrintable(describeLooks(line)));
+    QCOMPARE(list.text, m_output->bibliographyText(records));
+}
+
+void TstJournalStyleOutput::styledTextLines()
+{
+    CslWriter::Run italic;
+    italic.italic = true;
+    CslWriter::Run a = italic, b = italic;
+    a.start = 2, a.length = 3;
+    b.start = 0, b.length = 2;
+    const StyledText joined =
+        StyledText::joinLines({QStringLiteral("x abc y"), QString(), QStringLiteral("de")}, {{a}, {}, {b}});
+    QCOMPARE(joined.text, QStringLiteral("x abc y\r\n\r\nde"));
+    QCOMPARE(describeLooks(joined), QStringLiteral("i---:abc|i---:de"));
+    const QList<StyledText> lines = joined.lines();
+    QCOMPARE(lines.size(), 3);
+    QCOMPARE(describeLooks(lines.at(0)), QStringLiteral("i---:abc"));
+    QVERIFY(lines.at(1).text.isEmpty() && lines.at(1).looks.isEmpty());
+    QCOMPARE(describeLooks(lines.at(2)), QStringLiteral("i---:de"));
+    // A text put together again: lines known by their words get their looks back, wherever
+    // they stand and whatever ends them; other lines stay plain.
+    const StyledText again = StyledText::fromLines(QStringLiteral("typed\nde\rx abc y"), [&](const QString &line) {
+        for (const StyledText &known : lines)
+            if (known.text == line)
+                return known.looks;
+        return QList<CslWriter::Run>();
+    });
+    QCOMPARE(describeLooks(again), QStringLiteral("i---:de|i---:abc"));
+    QCOMPARE(again.looks.at(0).start, 6);
+    QCOMPARE(again.looks.at(1).start, 11);
 }
 
 QTEST_GUILESS_MAIN(TstJournalStyleOutput)

@@ -16,6 +16,7 @@ private slots:
     void badStyles_data();
     void badStyles();
     void rendersSimpleStyle();
+    void plainTextWithLooks();
     void hostileItemEnds();
     void hugeStyles_data();
     void hugeStyles();
@@ -90,6 +91,47 @@ void TestCslStyle::rendersSimpleStyle()
     const auto bib = p.bibliography();
     QCOMPARE(CslWriter(*locale, CslWriter::Html).write(bib.at(0)), QStringLiteral("<i>A &#38; B</i>"));
     QCOMPARE(CslWriter(*locale, CslWriter::Rtf).write(bib.at(0)), QStringLiteral("{\\i A & B}"));
+}
+
+// The plain text of an entry with the looks of its stretches, as the printout draws them: the
+// same words as the plain writer gives, italics written in the data flipping inside italics.
+void TestCslStyle::plainTextWithLooks()
+{
+    QString error;
+    auto s =
+        CslStyle::fromXml(style("<citation><layout><text variable=\"title\"/></layout></citation>"
+                                "<bibliography><layout><group delimiter=\", \">"
+                                "<text variable=\"title\" font-style=\"italic\"/>"
+                                "<text variable=\"container-title\" font-variant=\"small-caps\" quotes=\"true\"/>"
+                                "<text variable=\"volume\" font-weight=\"bold\" text-decoration=\"underline\"/>"
+                                "<text variable=\"page\" vertical-align=\"sup\"/></group></layout></bibliography>"),
+                          QStringLiteral("s.csl"), &error);
+    QVERIFY2(s, qPrintable(error));
+    auto locale = CslLocale::build(QStringLiteral("en-US"), s->locales());
+    CslProcessor p(s, locale);
+    QJsonObject item{{"id", "1"},   {"title", "A <i>B</i> C"},  {"container-title", "Geo"}, {"volume", "39"},
+                     {"page", "7"}, {"type", "article-journal"}};
+    p.setItems({CslItem(item)});
+    const auto bib = p.bibliography();
+    QCOMPARE(bib.size(), size_t(1));
+    QList<CslWriter::Run> runs;
+    const CslWriter text(*locale, CslWriter::Text);
+    const QString plain = text.writeRuns(bib.at(0), runs);
+    QCOMPARE(plain, text.write(bib.at(0)));
+    QStringList looks;
+    qsizetype end = 0;
+    for (const CslWriter::Run &r : runs) {
+        QVERIFY(r.start >= end && r.length > 0);
+        end = r.start + r.length;
+        QString flags;
+        flags += r.italic ? u'i' : u'-';
+        flags += r.bold ? u'b' : u'-';
+        flags += r.smallCaps ? u'c' : u'-';
+        flags += r.underline ? u'u' : u'-';
+        flags += r.align == CslFormat::Sup ? u'^' : r.align == CslFormat::Sub ? u'_' : u'-';
+        looks << flags + u':' + plain.mid(r.start, r.length);
+    }
+    QCOMPARE(looks.join(u'|'), QStringLiteral("i----:A |i----: C|--c--:\u201cGeo,\u201d|-b-u-:39|----^:7"));
 }
 
 void TestCslStyle::hostileItemEnds()

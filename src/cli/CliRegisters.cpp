@@ -24,12 +24,11 @@ int registersCommand(const QStringList &args)
     StatusModel status;
     Registers registers(port, status);
     StoreRecordSource records(store);
-    for (const int tab : {int(Registers::KeysTab), int(Registers::SourceTab)}) {
+    {
         cli::Progress progress(100);
         const QMetaObject::Connection shown =
             QObject::connect(&status, &StatusModel::progressChanged, [&](int percent) { progress.update(percent); });
-        registers.setActiveRegister(tab);
-        const Registers::RebuildEnd end = registers.refreshActiveRegister(records);
+        const Registers::RebuildEnd end = registers.refreshBothRegisters(records);
         QObject::disconnect(shown);
         // The port has already written the rebuild's message to standard error.
         if (end != Registers::RebuildEnd::Done)

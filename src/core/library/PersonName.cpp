@@ -218,8 +218,10 @@ bool PersonName::isInitials(const QString &text)
     const qsizetype blank = t.lastIndexOf(u' ');
     if (blank > 0 && isSuffix(t.mid(blank + 1)))
         t = t.left(blank);
-    // "L. van": a particle written after the initials drops with them.
-    t = t.left(t.size() - trailingParticles(t).size()).trimmed();
+    // "L. van": a particle written after the initials drops with them (a single word has none).
+    if (t.contains(u' '))
+        t.chop(trailingParticles(t).size());
+    t = t.trimmed();
     if (t.isEmpty() || !t.endsWith(u'.'))
         return false;
     // Each initial is one letter and a point, a hyphen before it joining a double name.

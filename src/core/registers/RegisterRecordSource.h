@@ -2,7 +2,8 @@
 
 #include "library/LiteratureRecord.h"
 
-#include <QString>
+#include <QList>
+#include <QStringList>
 #include <functional>
 
 namespace zitavo {
@@ -17,12 +18,12 @@ public:
     virtual bool moveFirst() = 0;
     virtual bool moveLast() = 0;
 
-    // Gets the field text of one record and the share of the set done before it (0 to 100);
-    // returns false to stop the scan.
-    using Visitor = std::function<bool(const QString &text, int percent)>;
-    // Streams the field of every record of the bound set in the set's order, without moving
-    // the current record. False when reading failed.
-    virtual bool scanField(Field field, const Visitor &visit) = 0;
+    // Gets the texts of the fields of one record (in the order asked) and the share of the set
+    // done before it (0 to 100); returns false to stop the scan.
+    using Visitor = std::function<bool(const QStringList &texts, int percent)>;
+    // Streams these fields of every record of the bound set in the set's order, in one walk
+    // and without moving the current record. False when reading failed.
+    virtual bool scanFields(const QList<Field> &fields, const Visitor &visit) = 0;
 };
 
 } // namespace zitavo

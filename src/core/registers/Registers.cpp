@@ -145,15 +145,26 @@ void Registers::endBatch()
 
 Registers::RebuildEnd Registers::refreshActiveRegister(RegisterRecordSource &records)
 {
+    RegisterKind kind;
+    return runRebuild(records, activeKind(kind) ? QList<RegisterKind>{kind} : QList<RegisterKind>{});
+}
+
+Registers::RebuildEnd Registers::refreshBothRegisters(RegisterRecordSource &records)
+{
+    return runRebuild(records, {RegisterKind::Keywords, RegisterKind::Sources});
+}
+
+Registers::RebuildEnd Registers::runRebuild(RegisterRecordSource &records, const QList<RegisterKind> &kinds)
+{
     if (m_rebuilding)
         return RebuildEnd::Broken;
     m_rebuilding = true;
-    const RebuildEnd end = rebuild(records);
+    const RebuildEnd end = rebuild(records, kinds);
     m_rebuilding = false;
     return end;
 }
 
-Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records)
+Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records, const QList<RegisterKind> &kinds)
 {
     m_status.setInfoText(RegisterMessages::refreshRegister);
     BusyLoop loop(m_status, m_port);
@@ -166,35 +177,39 @@ Registers::RebuildEnd Registers::rebuild(RegisterRecordSource &records)
         }
         return endRebuildTruncated(loop, records);
     }
-    RegisterKind kind;
-    if (activeKind(kind)) {
+    if (!kinds.isEmpty()) {
         emit recordFormVisibleRequested(false);
-        RegisterList &entries = list(kind);
-        RegisterSet &set = setOf(kind);
-        entries.clear();
-        set.seed();
+        QList<Field> fields;
+        for (const RegisterKind kind : kinds) {
+            list(kind).clear();
+            setOf(kind).seed();
+            fields.append(kind == RegisterKind::Sources ? Field::Source : Field::Keywords);
+        }
         if (!records.moveFirst())
             return endRebuildTruncated(loop, records);
         m_port.processEvents();
-        m_status.setInfoText(kind == RegisterKind::Sources ? RegisterMessages::refreshingSources
-                                                           : RegisterMessages::refreshingKeywords);
+        m_status.setInfoText(kinds.constFirst() == RegisterKind::Sources ? RegisterMessages::refreshingSources
+                                                                         : RegisterMessages::refreshingKeywords);
 
         RebuildEnd end = RebuildEnd::Done;
-        entries.beginBatch();
-        const bool read = records.scanField(kind == RegisterKind::Sources ? Field::Source : Field::Keywords,
-                                            [&](const QString &text, int percent) {
-                                                if (!loop.step(percent)) {
-                                                    end = RebuildEnd::Broken;
-                                                    return false;
-                                                }
-                                                addToSet(kind, text);
-                                                if (set.length() > kMaxSetLength) {
-                                                    end = RebuildEnd::Truncated;
-                                                    return false;
-                                                }
-                                                return true;
-                                            });
-        entries.endBatch();
+        for (const RegisterKind kind : kinds)
+            list(kind).beginBatch();
+        const bool read = records.scanFields(fields, [&](const QStringList &texts, int percent) {
+            if (!loop.step(percent)) {
+                end = RebuildEnd::Broken;
+                return false;
+            }
+            for (qsizetype i = 0; i < kinds.size(); ++i) {
+                addToSet(kinds.at(i), texts.at(i));
+                if (setOf(kinds.at(i)).length() > kMaxSetLength) {
+                    end = RebuildEnd::Truncated;
+                    return false;
+                }
+            }
+            return true;
+        });
+        for (const RegisterKind kind : kinds)
+            list(kind).endBatch();
         if (!read || end == RebuildEnd::Truncated)
             return endRebuildTruncated(loop, records);
         if (end == RebuildEnd::Broken) {

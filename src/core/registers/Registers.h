@@ -70,6 +70,8 @@ public:
     // Rebuilds the active register from all records of the bound set (busy/break protocol).
     // A rebuild started while one runs (from its pending events) is ignored.
     RebuildEnd refreshActiveRegister(RegisterRecordSource &records);
+    // Rebuilds both registers in one walk over the records (the batch tool's rebuild).
+    RebuildEnd refreshBothRegisters(RegisterRecordSource &records);
 
     // The register files of a library; an empty path means no library is open.
     static QString registerFilePath(const QString &databasePath, const QString &extension);
@@ -97,7 +99,8 @@ private:
     void reportNotSaved(RegisterKind kind, const QString &error);
     // Ends a rebuild that failed or grew too long; the register keeps what it collected.
     RebuildEnd endRebuildTruncated(BusyLoop &loop, RegisterRecordSource &records);
-    RebuildEnd rebuild(RegisterRecordSource &records);
+    RebuildEnd rebuild(RegisterRecordSource &records, const QList<RegisterKind> &kinds);
+    RebuildEnd runRebuild(RegisterRecordSource &records, const QList<RegisterKind> &kinds);
     // Feeds one field text of a record to the register.
     void addToSet(RegisterKind kind, QStringView fieldText);
 

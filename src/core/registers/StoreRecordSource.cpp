@@ -17,10 +17,10 @@ bool StoreRecordSource::moveLast()
     return m_store.isBound() && !m_store.isEmpty();
 }
 
-bool StoreRecordSource::scanField(Field field, const Visitor &visit)
+bool StoreRecordSource::scanFields(const QList<Field> &fields, const Visitor &visit)
 {
-    return m_store.scan({field}, [&](qsizetype index, qint32 pnum, const QStringList &values) {
-        return visit(values.constFirst(), m_store.progressAt(index, pnum));
+    return m_store.scan(fields, [&](qsizetype index, qint32 pnum, const QStringList &values) {
+        return visit(values, m_store.progressAt(index, pnum));
     });
 }
 

@@ -13,7 +13,7 @@ public:
 
     bool moveFirst() override;
     bool moveLast() override;
-    bool scanField(Field field, const Visitor &visit) override;
+    bool scanFields(const QList<Field> &fields, const Visitor &visit) override;
 
 private:
     RecordStore &m_store;

@@ -1246,13 +1246,21 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
         return CslSpan();
     }
     std::vector<CslSpan> parts;
-    QStringList namesTexts;
+    // the text of the first names, apart by \x1f, kept only where author grouping reads it
+    const bool keepText = first && !m_sortMode;
+    QString namesText;
+    bool textStarted = false;
     const bool replacing = first && !m_sortMode && !m_cite->namesReplacement.isNull();
     for (size_t i = 0; i < found.size(); ++i) {
         CslSpan names = namesOf(node, name, etAl, found[i].var, *found[i].list, first && i == 0);
         if (names.isEmpty())
             continue;
-        namesTexts << names.plain();
+        if (keepText) {
+            if (textStarted)
+                namesText += u'\x1f';
+            names.appendPlain(namesText);
+            textStarted = true;
+        }
         if (replacing)
             names = CslMarkup::parse(m_cite->namesReplacement);
         CslSpan one;
@@ -1278,9 +1286,9 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
     if (!node->has(u"delimiter"))
         delimiter = nameOption(nullptr, QStringLiteral("names-delimiter"));
     CslSpan body = joined(std::move(parts), delimiter);
-    if (first && !m_sortMode) {
+    if (keepText) {
         m_firstNamesDone = true;
-        m_firstNamesText = namesTexts.join(u'\x1f');
+        m_firstNamesText = namesText;
     }
     return finish(node, std::move(body));
 }

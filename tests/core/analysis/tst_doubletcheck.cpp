@@ -45,6 +45,7 @@ private slots:
     void groups_data();
     void groups();
     void manyKeysAreAllRemembered();
+    void bytesThatAreNoUtf8MatchAsTheirText();
     void filteredRecordsTakeNoPart();
     void walkProtocol();
     void breakEndsTheWalk();
@@ -185,6 +186,23 @@ void TstDoubletCheck::manyKeysAreAllRemembered()
     QVERIFY(open(records));
     QCOMPARE(m_check->checkDoublets().groups, 1);
     QCOMPARE(m_found->pnums(), (QList<qint32>{20001, 20000}));
+}
+
+// A library written by another program may hold bytes that are no UTF-8: they read as the
+// replacement character, and keys match as those texts do.
+void TstDoubletCheck::bytesThatAreNoUtf8MatchAsTheirText()
+{
+    QVERIFY(open({rec("a", "12", "1990", "1"), rec("b", "12", "1990", "2"), rec("c", "12", "1990", "3"),
+                  rec("M\u00fcller", "12", "1990", "4"), rec("M\u00fcller", "12", "1990", "5")}));
+    // 0xFF and 0xFE are never part of UTF-8; "M\xc3" ends in the middle of a character.
+    QVERIFY(m_store->database().exec(
+        QStringLiteral("UPDATE Literature SET Source = CAST(X'4EFF' AS TEXT) WHERE PNum = 1;"
+                       "UPDATE Literature SET Source = CAST(X'4EFE' AS TEXT) WHERE PNum = 2;"
+                       "UPDATE Literature SET Source = CAST(X'4DC3' AS TEXT) WHERE PNum = 3;")));
+    QVERIFY(m_store->refresh());
+    QCOMPARE(m_check->checkDoublets().groups, 2);
+    QCOMPARE(entries(), (Entries{QStringLiteral("M\u00fcller121990:5"), QStringLiteral("M\u00fcller121990:4"),
+                                 QStringLiteral("N\ufffd121990:2"), QStringLiteral("N\ufffd121990:1")}));
 }
 
 void TstDoubletCheck::filteredRecordsTakeNoPart()

@@ -34,7 +34,7 @@ inline QString recordJson(const LiteratureRecord &r)
 {
     QString line = QStringLiteral("{\"PNum\":%1").arg(r.pnum);
     for (int i = 1; i < recordKeys().size(); ++i) {
-        Field f;
+        Field f{}; // every key names a field; set so that optimised builds see no unset read
         fieldFromName(recordKeys().at(i), f);
         line += QStringLiteral(",\"%1\":%2").arg(recordKeys().at(i), jsonString(r[f]));
     }

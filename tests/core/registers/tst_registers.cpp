@@ -32,15 +32,17 @@ public:
         ++moveLastCalls;
         return !keywords.isEmpty();
     }
-    bool scanField(Field field, const Visitor &visit) override
+    bool scanFields(const QList<Field> &fields, const Visitor &visit) override
     {
-        const QStringList &texts = field == Field::Keywords ? keywords : sources;
-        for (int i = 0; i < texts.size(); ++i) {
+        for (int i = 0; i < keywords.size(); ++i) {
             if (i == failAt)
                 return false;
             if (beforeRecord)
                 beforeRecord(i);
-            if (!visit(texts.at(i), i * 100 / int(texts.size())))
+            QStringList texts;
+            for (const Field field : fields)
+                texts.append(field == Field::Keywords ? keywords.at(i) : sources.value(i));
+            if (!visit(texts, i * 100 / int(keywords.size())))
                 return true;
         }
         return true;
@@ -61,6 +63,7 @@ class TstRegisters : public QObject {
     Q_OBJECT
 private slots:
     void addKeywords_data();
+    void bothRegistersInOneWalk();
     void addKeywords();
     void addSources_data();
     void addSources();
@@ -287,6 +290,30 @@ void TstRegisters::rebuildSourcesOnSourceTab()
     QCOMPARE(f.registers.sourceRegister().entries(),
              (QStringList{QStringLiteral("J. Biol. Chem."), QStringLiteral("Nature")}));
     QVERIFY(f.registers.keywordSet().isEmpty());
+}
+
+void TstRegisters::bothRegistersInOneWalk()
+{
+    FakeRecords records;
+    records.keywords = {QStringLiteral("Apoptosis; p53"), QStringLiteral("cell cycle; p53"), QString()};
+    records.sources = {QStringLiteral(" Nature"), QStringLiteral("J. Biol. Chem."), QStringLiteral("Nature")};
+    // Each register rebuilt on its own tab, then both at once: the same sets and lists.
+    Fixture apart;
+    for (const int tab : {int(Registers::KeysTab), int(Registers::SourceTab)}) {
+        apart.registers.setActiveRegister(tab);
+        QCOMPARE(apart.registers.refreshActiveRegister(records), Registers::RebuildEnd::Done);
+    }
+    Fixture together;
+    int walks = 0;
+    records.beforeRecord = [&walks](int index) { walks += index == 0; };
+    QCOMPARE(together.registers.refreshBothRegisters(records), Registers::RebuildEnd::Done);
+    QCOMPARE(walks, 1);
+    QCOMPARE(together.registers.keywordSet().text(), apart.registers.keywordSet().text());
+    QCOMPARE(together.registers.sourceSet().text(), apart.registers.sourceSet().text());
+    QCOMPARE(together.registers.keyRegister().entries(), apart.registers.keyRegister().entries());
+    QCOMPARE(together.registers.sourceRegister().entries(), apart.registers.sourceRegister().entries());
+    QCOMPARE(together.registers.keyRegister().size(), 3);
+    QCOMPARE(together.registers.sourceRegister().size(), 2);
 }
 
 void TstRegisters::rebuildOnOtherTabRebuildsNothing()

@@ -23,6 +23,10 @@ struct RecordStore::FindCursor {
     bool everyRow = false;
     qint32 previous = INT_MIN;
     SqliteStatement statement;
+    // Since the last find went on with it: a walk that was left stands still.
+    QElapsedTimer sinceStep;
+
+    bool walking() const { return everyRow && sinceStep.isValid() && sinceStep.elapsed() < 500; }
 };
 
 RecordStore::RecordStore(QObject *parent) : QObject(parent)
@@ -130,8 +134,15 @@ void RecordStore::loadWhileIdle()
     if (m_idleLoadQueued || m_set.isComplete())
         return;
     m_idleLoadQueued = true;
-    QTimer::singleShot(0, this, [this] {
+    // A search that walks the table fills the list on its way: loading beside it would read
+    // the table a second time within the walk's own passes of events.
+    const bool walking = m_cursor && m_cursor->walking();
+    QTimer::singleShot(walking ? 100 : 0, this, [this] {
         m_idleLoadQueued = false;
+        if (m_cursor && m_cursor->walking()) {
+            loadWhileIdle();
+            return;
+        }
         QElapsedTimer clock;
         clock.start();
         // A few milliseconds at a time keep the window answering.
@@ -537,6 +548,7 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
         cursor->previous = afterPNum;
         m_cursor = std::move(cursor);
     }
+    m_cursor->sinceStep.start();
     while (m_cursor->statement.step()) {
         const qint32 pnum = qint32(m_cursor->statement.columnInt(0));
         if (m_cursor->everyRow) {

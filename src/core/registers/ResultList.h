@@ -11,7 +11,8 @@ namespace zitavo {
 // added, its text the record's citation and its item data (PNumRole) the record's PNum. Kept
 // in alphabetical order of the texts, equal texts in the order they came; the same record
 // may stand more than once. Inside a batch, entries are collected and merged once at its end,
-// so copying a long list into it stays O(n log n).
+// so copying a long list into it stays O(n log n); the merge reports its new rows in runs of
+// inserted rows, so a view keeps its selection and place while a search adds to it.
 class ResultList : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -45,7 +46,14 @@ public:
     void endBatch();
 
 private:
+    const Entry *entryAt(qsizetype row) const;
+    void mergeByInsertions(std::vector<Entry> pending, const std::vector<size_t> &places);
+    void mergeByReset(std::vector<Entry> pending);
+
     std::vector<Entry> m_entries;
+    // During a merge by insertions: the rows not yet passed, from m_tailAt on, behind m_entries.
+    std::vector<Entry> m_tail;
+    size_t m_tailAt = 0;
     std::vector<Entry> m_pending;
     int m_batchDepth = 0;
 };

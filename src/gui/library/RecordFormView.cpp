@@ -15,12 +15,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
 namespace zitavo {
 
 namespace {
+
+// How often a walk shows the record it stands on, in milliseconds.
+constexpr qint64 kWalkShowInterval = 100;
 
 // The boxes in the order they take the focus, with the colour of their text.
 struct BoxLook {
@@ -152,6 +156,7 @@ void RecordFormView::setDeferred(bool deferred)
 void RecordFormView::showAllTexts()
 {
     m_showQueued = false;
+    m_sinceShown.start();
     const bool deferred = std::exchange(m_deferred, false);
     for (int i = 0; i < kFieldCount; ++i)
         showText(Field(i), m_form.text(Field(i)));
@@ -163,7 +168,11 @@ void RecordFormView::showText(Field field, const QString &text)
     if (m_deferred) {
         if (!m_showQueued) {
             m_showQueued = true;
-            QTimer::singleShot(0, this, &RecordFormView::showAllTexts);
+            // Laying out nine boxes (a long abstract most of all) at every pass of a walk's
+            // events costs more than the walk's own steps between them; nobody reads faster.
+            const qint64 since = m_sinceShown.isValid() ? m_sinceShown.elapsed() : kWalkShowInterval;
+            QTimer::singleShot(int(std::max<qint64>(0, kWalkShowInterval - since)), this,
+                               &RecordFormView::showAllTexts);
         }
         return;
     }
@@ -183,6 +192,10 @@ void RecordFormView::showText(Field field, const QString &text)
 void RecordFormView::updateEditable()
 {
     const bool editable = m_store.canEdit();
+    // Asked at every move, also of a walk over a million records.
+    if (m_editable == int(editable))
+        return;
+    m_editable = int(editable);
     for (QWidget *w : m_boxes) {
         if (auto *line = qobject_cast<QLineEdit *>(w))
             line->setReadOnly(!editable);

@@ -2,6 +2,7 @@
 
 #include "library/LiteratureRecord.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <array>
 
@@ -30,8 +31,9 @@ public:
     // The label panel index of a field's box (0 Title ... 9 Storage; there is no 6).
     static int labelIndex(Field field);
 
-    // While a walk over the records runs, the boxes show the record it stands on at each pass of
-    // events, not every record it passes; turned off, they show the form's texts at once.
+    // While a walk over the records runs, the boxes show the record it stands on at a pass of
+    // events, at most every tenth of a second, not every record it passes; turned off, they
+    // show the form's texts at once.
     void setDeferred(bool deferred);
 
 signals:
@@ -57,6 +59,9 @@ private:
     bool m_updating = false;
     bool m_deferred = false;
     bool m_showQueued = false;
+    // Unknown until the first update.
+    int m_editable = -1;
+    QElapsedTimer m_sinceShown;
 };
 
 } // namespace zitavo

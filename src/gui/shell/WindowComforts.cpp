@@ -150,7 +150,10 @@ void WindowComforts::fillRecentMenu()
 
 void WindowComforts::showRecordCount()
 {
-    auto *info = m_window.findChild<InfoLine *>(QStringLiteral("Panel3D10"));
+    // Shown at every move, also of a walk over a million records: the line is looked up once.
+    if (!m_info)
+        m_info = m_window.findChild<InfoLine *>(QStringLiteral("Panel3D10"));
+    InfoLine *info = m_info;
     if (!info)
         return;
     const RecordStore &store = m_window.program().store();

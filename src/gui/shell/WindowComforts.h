@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 class QMenu;
 
 namespace zitavo {
 
+class InfoLine;
 class LibraryTable;
 class LibraryTableDock;
 class MainWindow;
@@ -45,6 +47,7 @@ private:
     QMenu *m_recent = nullptr;
     LibraryTable *m_table = nullptr;
     LibraryTableDock *m_dock = nullptr;
+    QPointer<InfoLine> m_info;
 };
 
 } // namespace zitavo

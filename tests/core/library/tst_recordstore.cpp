@@ -45,6 +45,7 @@ private slots:
     void numbersWhileLoading_data();
     void numbersWhileLoading();
     void numbersLoadWhileIdle();
+    void idleLoadingWaitsWhileAFindWalks();
     void findByNumberReadsNoFurther();
 
 private:
@@ -518,6 +519,37 @@ void TstRecordStore::numbersLoadWhileIdle()
     QCOMPARE(counted.at(0).at(0).toInt(), 8);
     QCOMPARE(store.recordNumbers(), (std::vector<qint32>{1, 2, 4, 5, 6, 8, 9, 10}));
     QCOMPARE(store.currentPNum(), 1);
+}
+
+void TstRecordStore::idleLoadingWaitsWhileAFindWalks()
+{
+    // A find that walks the table fills the numbers on its way: loading them beside it in the
+    // walk's passes of events would read the table twice.
+    const QString criteria = QStringLiteral("Keywords LIKE '*apoptosis*'");
+    {
+        RecordStore store;
+        store.setNumberChunk(2);
+        QVERIFY(store.bind(createWithGaps(false)));
+        QVERIFY(store.findFirst(criteria));
+        QCOMPARE(store.currentPNum(), 1);
+        QTest::qWait(100);
+        QVERIFY(!store.numbersComplete());
+        QVERIFY(store.findNext(criteria));
+        QCOMPARE(store.currentPNum(), 5);
+        QVERIFY(store.findNext(criteria));
+        QCOMPARE(store.currentPNum(), 9);
+        QVERIFY(!store.findNext(criteria));
+        QVERIFY(store.numbersComplete());
+        QCOMPARE(store.recordNumbers(), (std::vector<qint32>{1, 2, 4, 5, 6, 8, 9, 10}));
+    }
+    // A walk left half-way (the record made current by its number) lets the loading go on.
+    RecordStore store;
+    store.setNumberChunk(2);
+    QVERIFY(store.bind(createWithGaps(false)));
+    QVERIFY(store.findFirst(criteria));
+    QVERIFY(store.findNumber(2));
+    QTRY_VERIFY(store.numbersComplete());
+    QCOMPARE(store.recordNumbers(), (std::vector<qint32>{1, 2, 4, 5, 6, 8, 9, 10}));
 }
 
 void TstRecordStore::findByNumberReadsNoFurther()

@@ -2,11 +2,14 @@
 
 #include "analysis/AnalysisMessages.h"
 #include "base/BusyLoop.h"
+#include "base/TextCodec.h"
 #include "base/UserPort.h"
 #include "library/RecordStore.h"
 #include "search/FoundList.h"
 
-#include <QHash>
+#include <QByteArray>
+#include <QHashFunctions>
+#include <vector>
 
 namespace zitavo {
 
@@ -15,6 +18,76 @@ namespace {
 struct FirstRecord {
     qint32 pnum = 0;
     bool listed = false;
+};
+
+// Every key seen so far with the first record that had it. The keys' bytes lie end to end in
+// one buffer and an open-addressing table (at most half full) holds their hashes and entries,
+// so that a walk over a million records allocates nothing per key.
+class KeyTable {
+public:
+    explicit KeyTable(qsizetype expected)
+    {
+        size_t size = 1024;
+        while (size < size_t(expected) * 2)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+        m_entries.reserve(size_t(expected));
+    }
+
+    // The entry of this key; a new key gets one with pnum (added tells).
+    FirstRecord &findOrAdd(QByteArrayView key, qint32 pnum, bool &added)
+    {
+        const quint32 hash = quint32(qHash(key, 0));
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot slot = m_slots[i];
+            if (slot.entry < 0) {
+                added = true;
+                m_slots[i] = Slot{hash, qint32(m_entries.size())};
+                m_entries.push_back(Entry{m_bytes.size(), key.size(), FirstRecord{pnum, false}});
+                m_bytes.append(key);
+                if (m_entries.size() * 2 > m_slots.size())
+                    grow();
+                return m_entries.back().first;
+            }
+            const Entry &entry = m_entries[size_t(slot.entry)];
+            if (slot.hash == hash && entry.length == key.size() &&
+                QByteArrayView(m_bytes.constData() + entry.offset, entry.length) == key) {
+                added = false;
+                return m_entries[size_t(slot.entry)].first;
+            }
+        }
+    }
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        qint32 entry = -1; // -1: free
+    };
+    struct Entry {
+        qsizetype offset;
+        qsizetype length;
+        FirstRecord first;
+    };
+
+    void grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2, Slot{});
+        old.swap(m_slots);
+        const size_t mask = m_slots.size() - 1;
+        for (const Slot &slot : old) {
+            if (slot.entry < 0)
+                continue;
+            size_t i = slot.hash & mask;
+            while (m_slots[i].entry >= 0)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<Entry> m_entries;
+    QByteArray m_bytes;
 };
 } // namespace
 
@@ -79,30 +152,29 @@ DoubletCheck::Outcome DoubletCheck::checkDoublets()
         const QMetaObject::Connection filtered = connect(&m_store, &RecordStore::filterChanged, this, changed);
 
         const DoubletKey doubletKey(m_boxes);
-        // Whole keys, matched exactly, each with the first record that had it.
-        QHash<QString, FirstRecord> seen;
-        if (m_store.numbersComplete())
-            seen.reserve(m_store.recordCount());
-        QString key;
-        m_store.scan(doubletKey.fields(), [&](qsizetype index, qint32 pnum, const QStringList &values) {
+        // Whole keys, matched exactly as bytes, each with the first record that had it; only
+        // the keys listed become text.
+        KeyTable seen(m_store.numbersComplete() ? m_store.recordCount() : 0);
+        QByteArray key;
+        m_store.scanRows(doubletKey.fields(), [&](qsizetype index, qint32 pnum, const SqliteStatement &row) {
             if (!loop.step(m_store.progressAt(index, pnum))) {
                 outcome.broken = true;
                 return false;
             }
             if (setChanged)
                 return false;
-            if (!doubletKey.build(values, key))
+            if (!doubletKey.build(row, key))
                 return true;
-            const auto it = seen.find(key);
-            if (it == seen.end()) {
-                seen.insert(key, FirstRecord{pnum, false});
+            bool added = false;
+            FirstRecord &first = seen.findOrAdd(key, pnum, added);
+            if (added)
                 return true;
-            }
-            m_found.add(key, pnum);
-            if (!it->listed) {
-                it->listed = true;
+            const QString text = TextCodec::fromUtf8(key);
+            m_found.add(text, pnum);
+            if (!first.listed) {
+                first.listed = true;
                 ++m_count;
-                m_found.add(key, it->pnum);
+                m_found.add(text, first.pnum);
             }
             return true;
         });

@@ -1,5 +1,7 @@
 #include "analysis/DoubletKey.h"
 
+#include "base/TextCodec.h"
+
 #include <algorithm>
 
 namespace zitavo {
@@ -8,6 +10,23 @@ namespace {
 constexpr std::array<Field, DoubletKey::kBoxCount> kBoxFields{Field::Author, Field::Title, Field::Source,
                                                               Field::Issue,  Field::Year,  Field::Page};
 constexpr std::array<Field, 4> kRequiredFields{Field::Source, Field::Issue, Field::Year, Field::Page};
+// Bytes that are not UTF-8 read as replacement characters, as the texts of the fields do:
+// such a field joins the key as the UTF-8 of its text, so that keys compare as the texts.
+void appendField(QByteArray &key, QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            TextCodec::Utf8Validator check;
+            check.feed(bytes);
+            if (!check.finish()) {
+                key += TextCodec::fromUtf8(bytes).toUtf8();
+                return;
+            }
+            break;
+        }
+    }
+    key += bytes;
+}
 } // namespace
 
 Field DoubletKey::boxField(int index)
@@ -45,6 +64,23 @@ bool DoubletKey::build(const QStringList &values, QString &key) const
     key.reserve(length);
     for (const int column : m_keyColumns)
         key += values.at(column);
+    return true;
+}
+
+bool DoubletKey::build(const SqliteStatement &row, QByteArray &key) const
+{
+    int length = 0;
+    for (const int column : m_required) {
+        row.columnUtf8(column + 1, &length);
+        if (length == 0)
+            return false;
+    }
+    // The buffer is reused unless a stored key still shares it.
+    key.resize(0);
+    for (const int column : m_keyColumns) {
+        const char *bytes = row.columnUtf8(column + 1, &length);
+        appendField(key, QByteArrayView(bytes, length));
+    }
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "library/LiteratureRecord.h"
+#include "library/SqliteDatabase.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +32,9 @@ public:
     bool build(const QStringList &values, QString &key) const;
     // The same for a whole record.
     bool build(const LiteratureRecord &record, QString &key) const;
+    // The same from a row of a scan (the fields() in columns 1 to n), as UTF-8 bytes: two
+    // records have equal keys exactly when their byte keys are equal.
+    bool build(const SqliteStatement &row, QByteArray &key) const;
 
 private:
     QList<Field> m_fields;

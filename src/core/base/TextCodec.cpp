@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 
 #include <array>
+#include <cstring>
 
 namespace zitavo {
 
@@ -31,6 +32,33 @@ const Table &table()
     return t;
 }
 
+// Texts are mostly ASCII: they are tested in blocks of this many units at once (the or of
+// a block is one vector operation), and only a block with a higher unit is looked at closely.
+constexpr qsizetype kBlock = 16;
+
+// The copies into local blocks let the compiler use vector registers: written and read
+// through pointers, the bytes could alias the units.
+template <typename Unit> bool asciiBlock(const Unit *units)
+{
+    Unit block[kBlock];
+    std::memcpy(block, units, sizeof block);
+    Unit any = 0;
+    for (qsizetype k = 0; k < kBlock; ++k)
+        any |= block[k];
+    return any < 0x80;
+}
+
+// Writes a block of ASCII units as bytes.
+void narrowBlock(const char16_t *units, char *bytes)
+{
+    char16_t block[kBlock];
+    std::memcpy(block, units, sizeof block);
+    char narrow[kBlock];
+    for (qsizetype k = 0; k < kBlock; ++k)
+        narrow[k] = char(block[k]);
+    std::memcpy(bytes, narrow, sizeof narrow);
+}
+
 } // namespace
 
 const char16_t *TextCodec::windows1252Table()
@@ -52,8 +80,14 @@ void TextCodec::Utf8Validator::feed(QByteArrayView bytes)
 {
     if (!m_valid)
         return;
-    for (char c : bytes) {
-        const unsigned b = static_cast<unsigned char>(c);
+    const auto *units = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (m_pending == 0 && i + kBlock <= size && asciiBlock(units + i)) {
+            i += kBlock - 1;
+            continue;
+        }
+        const unsigned b = units[i];
         if (m_pending > 0) {
             if (b < m_lowerBound || b > m_upperBound) {
                 m_valid = false;
@@ -191,19 +225,34 @@ QString TextCodec::decodeWindows1252(QByteArrayView bytes)
 
 bool TextCodec::fitsWindows1252(QStringView text)
 {
-    for (QChar c : text)
-        if (c.unicode() >= 0x80 && windows1252Byte(c.unicode()) < 0)
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (i + kBlock <= size && asciiBlock(units + i)) {
+            i += kBlock - 1;
+            continue;
+        }
+        if (units[i] >= 0x80 && windows1252Byte(units[i]) < 0)
             return false;
+    }
     return true;
 }
 
 QByteArray TextCodec::encodeWindows1252(QStringView text)
 {
-    QByteArray out(text.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t ch = text[i].unicode();
+    const char16_t *units = text.utf16();
+    const qsizetype size = text.size();
+    QByteArray out(size, Qt::Uninitialized);
+    char *d = out.data();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (i + kBlock <= size && asciiBlock(units + i)) {
+            narrowBlock(units + i, d + i);
+            i += kBlock - 1;
+            continue;
+        }
+        const char16_t ch = units[i];
         const int b = ch < 0x80 ? int(ch) : windows1252Byte(ch);
-        out[i] = char(b < 0 ? '?' : b);
+        d[i] = char(b < 0 ? '?' : b);
     }
     return out;
 }

@@ -30,6 +30,24 @@ QByteArray readChunk(QFile &file)
     return file.read(std::clamp(file.size() - file.pos(), qint64(1), kChunk));
 }
 
+// The first CR or LF in data[from, limit), or limit. The search goes by blocks so that a file
+// with only CRs is not searched to the end of the buffer for an LF at every line.
+qsizetype findLineEnd(const char *data, qsizetype from, qsizetype limit)
+{
+    constexpr qsizetype kBlock = 4096;
+    while (from < limit) {
+        const qsizetype blockEnd = qMin(limit, from + kBlock);
+        const void *lf = std::memchr(data + from, '\n', size_t(blockEnd - from));
+        const qsizetype end = lf ? static_cast<const char *>(lf) - data : blockEnd;
+        if (const void *cr = std::memchr(data + from, '\r', size_t(end - from)))
+            return static_cast<const char *>(cr) - data;
+        if (lf)
+            return end;
+        from = blockEnd;
+    }
+    return limit;
+}
+
 // The file's byte-order mark is skipped when it is opened; a mark at the start of a line is a
 // character of the line.
 QString decodeLine(QByteArrayView bytes, TextCodec::Encoding encoding)
@@ -252,9 +270,7 @@ bool TextLineReader::readBytesLine(QString &line, qsizetype maxLength, bool &lin
         const qsizetype n = m_buffer.size();
         // A line read in pieces is searched for its end only as far as the piece reaches.
         const qsizetype limit = maxLength > 0 ? qMin(n, m_pos + maxLength + 4) : n;
-        qsizetype i = searchFrom;
-        while (i < limit && data[i] != '\n' && data[i] != '\r')
-            ++i;
+        const qsizetype i = findLineEnd(data, searchFrom, limit);
         if (i < limit) {
             qsizetype end = i;
             qsizetype next = i + 1;

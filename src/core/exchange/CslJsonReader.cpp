@@ -46,6 +46,13 @@ void CslJsonReader::follow(QStringView text)
         } else if (c == u'{' || c == u'[') {
             // Items are the objects at the top, or inside the array at the top.
             if (c == u'{' && m_itemDepth < 0 && m_depth <= 1) {
+                // An item written the plain way and whole in this text is read where it stands.
+                qsizetype end = 0;
+                if (m_scanner.scan(text, i, end)) {
+                    addRecord(m_scanner.record());
+                    i = end - 1;
+                    continue;
+                }
                 m_itemDepth = m_depth;
                 m_itemLine = m_lineNumber;
                 m_item.clear();
@@ -57,11 +64,12 @@ void CslJsonReader::follow(QStringView text)
                 --m_depth;
             if (m_itemDepth >= 0 && m_depth == m_itemDepth) {
                 // An item within one piece is parsed where it stands, without a copy.
+                // The scanner has already failed on an item within one piece.
                 if (m_item.isEmpty()) {
-                    closeItem(text.mid(start, i + 1 - start));
+                    closeItem(text.mid(start, i + 1 - start), false);
                 } else {
                     m_item += text.mid(start, i + 1 - start);
-                    closeItem(m_item);
+                    closeItem(m_item, true);
                 }
             }
         }
@@ -70,9 +78,21 @@ void CslJsonReader::follow(QStringView text)
         m_item += text.mid(start);
 }
 
-void CslJsonReader::closeItem(QStringView json)
+void CslJsonReader::addRecord(const LiteratureRecord &record)
+{
+    if (!record.hasNoText())
+        m_sink.addRecord(record);
+}
+
+void CslJsonReader::closeItem(QStringView json, bool tryScanner)
 {
     m_itemDepth = -1;
+    qsizetype end = 0;
+    if (tryScanner && m_scanner.scan(json, 0, end) && end == json.size()) {
+        addRecord(m_scanner.record());
+        m_item.clear();
+        return;
+    }
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json.toUtf8(), &error);
     m_item.clear();
@@ -80,9 +100,7 @@ void CslJsonReader::closeItem(QStringView json)
         m_messages.message(ExchangeMessages::cslJsonItemSkipped.arg(m_itemLine), programTitle, Buttons::Ok);
         return;
     }
-    const LiteratureRecord record = recordFromCslJson(doc.object());
-    if (!record.hasNoText())
-        m_sink.addRecord(record);
+    addRecord(recordFromCslJson(doc.object()));
 }
 
 void CslJsonReader::finish()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exchange/CslJsonScanner.h"
 #include "exchange/ImportReader.h"
 
 namespace zitavo {
@@ -8,8 +9,9 @@ class MessagePort;
 
 // Reads CSL-JSON files: an array of items (or one item alone). The text is followed character
 // by character, and each item is parsed as soon as its closing brace comes, so memory is bounded
-// by the item being read. A broken item is skipped with a message naming the line where it
-// began; an item with nothing this program keeps gives no record.
+// by the item being read. Items written the plain way are read by a scanner of its own, the
+// rest by Qt's JSON parser; both give the same records. A broken item is skipped with a message naming the line where
+// it began; an item with nothing this program keeps gives no record.
 class CslJsonReader : public ImportReader {
 public:
     CslJsonReader(RecordSink &sink, MessagePort &messages);
@@ -22,9 +24,13 @@ public:
 
 private:
     void follow(QStringView text);
-    void closeItem(QStringView json);
+    // Parses an item's text: by the scanner first (unless it failed on this text already), else
+    // by Qt's parser.
+    void closeItem(QStringView json, bool tryScanner);
+    void addRecord(const LiteratureRecord &record);
 
     MessagePort &m_messages;
+    CslJsonScanner m_scanner;
     qint64 m_lineNumber = 0;
     qint64 m_itemLine = 0;
     QString m_item;

@@ -1,6 +1,7 @@
 #include "exchange/EndNoteXmlReader.h"
 
 #include "exchange/ExchangeMessages.h"
+#include "exchange/TextScan.h"
 #include "base/UserPort.h"
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"
@@ -360,8 +361,14 @@ bool readPlainRecord(QStringView xml, RecordTexts &texts)
             continue;
         }
         const qsizetype s = i;
-        while (i < n && isPlain(xml[i]))
+        const char16_t *d = reinterpret_cast<const char16_t *>(xml.data());
+        for (;;) {
+            i = TextScan::skipPlain(d, i, n, u'<', u'&', u']');
+            if (i >= n || !isPlain(xml[i]))
+                break;
+            // A tab, a line feed or a character from U+E000 on stands for itself too.
             ++i;
+        }
         if (i == s)
             return false;
         texts.characters(xml.mid(s, i - s));

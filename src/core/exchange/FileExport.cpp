@@ -47,23 +47,28 @@ bool FileExport::run(ExportFormat format, const QString &path, const RecordWalk 
     const std::unique_ptr<ExportWriter> writer = makeWriter(format);
     QStringList lines;
     QString chunk;
-    // One write per record: each write checks and encodes its text.
-    auto flush = [&] {
-        chunk.clear();
+    // The lines gather into chunks of some ten thousand characters: each write checks and
+    // encodes its text, and a write per record would cost more than the text itself.
+    constexpr qsizetype kChunk = 1 << 14;
+    chunk.reserve(2 * kChunk);
+    auto flush = [&](bool all) {
         for (const QString &line : std::as_const(lines)) {
             chunk += line;
             chunk += u"\r\n";
         }
-        file.write(chunk);
         lines.clear();
+        if (all || chunk.size() >= kChunk) {
+            file.write(chunk);
+            chunk.resize(0);
+        }
     };
     writer->headLines(lines);
     walk([&](const LiteratureRecord &record) {
         writer->recordLines(record, lines);
-        flush();
+        flush(false);
     });
     writer->tailLines(lines);
-    flush();
+    flush(true);
     if (!file.commit()) {
         messages.message(M::cannotWrite.arg(file.errorString()), M::errorTitle, Buttons::Ok);
         return false;

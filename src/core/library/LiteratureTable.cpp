@@ -77,6 +77,7 @@ void LiteratureTable::close()
     m_updateStmt.reset();
     m_indexReady = false;
     m_batchDepth = 0;
+    m_deferredIndex = false;
     m_history.detach();
     m_db.close();
 }
@@ -322,16 +323,26 @@ SqliteStatement LiteratureTable::prepareAllRows(const QList<Field> &fields) cons
 void LiteratureTable::beginBatch()
 {
     endReadTransaction();
-    if (isOpen() && m_batchDepth++ == 0)
-        m_db.exec(QStringLiteral("BEGIN"));
+    if (!isOpen() || m_batchDepth++ > 0)
+        return;
+    m_db.exec(QStringLiteral("BEGIN"));
+    // Records added by the batch are indexed all at once when it ends.
+    m_deferredIndex = !isReadOnly() && m_indexReady && SearchIndex::deferNewRecords(m_db, m_indexedThrough);
+    if (m_deferredIndex)
+        m_indexReady = false;
 }
 
 void LiteratureTable::endBatch()
 {
     if (!isOpen() || m_batchDepth == 0)
         return;
-    if (--m_batchDepth == 0)
-        m_db.exec(QStringLiteral("COMMIT"));
+    if (--m_batchDepth > 0)
+        return;
+    if (m_deferredIndex) {
+        m_deferredIndex = false;
+        m_indexReady = SearchIndex::indexNewRecords(m_db, m_indexedThrough);
+    }
+    m_db.exec(QStringLiteral("COMMIT"));
 }
 
 void LiteratureTable::ensureReadTransaction() const

@@ -84,6 +84,9 @@ private:
     UndoHistory m_history{m_db};
     mutable bool m_indexReady = false;
     int m_batchDepth = 0;
+    // The batch left the records after m_indexedThrough to be indexed at its end.
+    bool m_deferredIndex = false;
+    qint64 m_indexedThrough = 0;
     mutable bool m_readTransaction = false;
     // Ends the read transaction once the events pending at its start have passed.
     QObject m_readEnder;

@@ -2,6 +2,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace zitavo {
 
 namespace {
@@ -11,6 +14,17 @@ QString initialOf(QStringView word)
         if (c.isLetterOrNumber())
             return QString(c.toUpper()) + u'.';
     return QString();
+}
+
+// "J.A." and the like: one capital letter and a full stop, once or more.
+bool isKeptInitials(QStringView given)
+{
+    if (given.isEmpty() || given.size() % 2 != 0)
+        return false;
+    for (qsizetype i = 0; i < given.size(); i += 2)
+        if (!given[i].isLetter() || !given[i].isUpper() || given[i + 1] != u'.')
+            return false;
+    return true;
 }
 
 bool allUpper(QStringView word)
@@ -64,6 +78,10 @@ QString PersonName::initialsOf(const QString &givenNames, QString *particles)
 
 QString PersonName::fromParts(const QString &surname, const QString &givenNames, const QString &suffix)
 {
+    // Initials written as they are kept ("J.A.": capitals, each with its full stop) are kept
+    // without taking them apart.
+    if (isKeptInitials(givenNames) && suffix.trimmed().isEmpty())
+        return surname.trimmed() + QStringLiteral(", ") + givenNames;
     // "John A. Jr" holds its suffix at the end.
     QString given = givenNames;
     QString ending = suffix;
@@ -150,6 +168,27 @@ bool PersonName::isCorporate(const QString &name)
 
 QString PersonName::fromAnyOrder(const QString &name)
 {
+    // The commonest form, "Smith, JA" (a one-word surname that is no body's name, a comma and a
+    // blank, up to three capitals that are each an initial), is read without taking it apart.
+    const qsizetype comma = name.indexOf(u',');
+    const qsizetype letters = name.size() - comma - 2;
+    if (comma > 0 && letters >= 1 && letters <= 3 && name.at(comma + 1) == u' ') {
+        const QStringView surname = QStringView(name).first(comma);
+        const QStringView initials = QStringView(name).sliced(comma + 2);
+        const bool plain =
+            std::none_of(surname.begin(), surname.end(), [](QChar c) { return c.isSpace(); }) && allUpper(initials);
+        if (plain && !isCorporate(surname.toString())) {
+            QString result;
+            result.reserve(comma + 2 + 2 * letters);
+            result += surname;
+            result += QStringLiteral(", ");
+            for (const QChar c : initials) {
+                result += c;
+                result += u'.';
+            }
+            return result;
+        }
+    }
     QString simple = name.simplified();
     if (simple.isEmpty() || isCorporate(simple.section(u',', 0, 0)))
         return simple;
@@ -197,23 +236,27 @@ bool PersonName::isInitials(const QString &text)
 
 QList<PersonName::Parts> PersonName::split(const QString &authors)
 {
+    // Read as views of the text: only the names kept become strings of their own (every
+    // record of an export or a bibliography passes through here).
     QList<Parts> people;
-    for (const QString &group : authors.split(u';', Qt::SkipEmptyParts)) {
-        QStringList tokens;
-        for (const QString &token : group.split(u','))
-            if (!token.trimmed().isEmpty())
-                tokens.append(token.trimmed());
+    const bool semicolons = authors.contains(u';');
+    std::vector<QString> tokens;
+    for (const QStringView group : QStringView(authors).tokenize(u';', Qt::SkipEmptyParts)) {
+        tokens.clear();
+        for (const QStringView token : group.tokenize(u','))
+            if (const QStringView t = token.trimmed(); !t.isEmpty())
+                tokens.push_back(t.toString());
         // "Smith, John" between semicolons is one person whatever its given names look like.
-        if (tokens.size() == 2 && authors.contains(u';') && !isCorporate(tokens.at(0))) {
-            people.append(Parts{tokens.at(0), tokens.at(1)});
+        if (tokens.size() == 2 && semicolons && !isCorporate(tokens[0])) {
+            people.append(Parts{std::move(tokens[0]), std::move(tokens[1])});
             continue;
         }
-        for (qsizetype i = 0; i < tokens.size(); ++i) {
+        for (size_t i = 0; i < tokens.size(); ++i) {
             Parts p;
-            p.surname = tokens.at(i);
-            if (i + 1 < tokens.size() && isInitials(tokens.at(i + 1)))
-                p.initials = tokens.at(++i);
-            people.append(p);
+            p.surname = std::move(tokens[i]);
+            if (i + 1 < tokens.size() && isInitials(tokens[i + 1]))
+                p.initials = std::move(tokens[++i]);
+            people.append(std::move(p));
         }
     }
     return people;

@@ -577,21 +577,30 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
 bool RecordStore::scanRecords(const RecordVisitor &visit)
 {
     LiteratureRecord record;
-    return scan(allFields(), [&](qsizetype index, qint32 pnum, const QStringList &values) {
+    return scanRows(allFields(), [&](qsizetype index, qint32 pnum, const SqliteStatement &row) {
         record.pnum = pnum;
         for (int i = 0; i < kFieldCount; ++i)
-            record.fields[size_t(i)] = values.at(i);
+            record.fields[size_t(i)] = row.columnText(i + 1);
         return visit(index, record);
     });
 }
 
 bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
 {
-    if (!isBound())
-        return false;
     QStringList values;
     for (int i = 0; i < fields.size(); ++i)
         values.append(QString());
+    return scanRows(fields, [&](qsizetype index, qint32 pnum, const SqliteStatement &row) {
+        for (int c = 0; c < fields.size(); ++c)
+            values[c] = row.columnText(c + 1);
+        return visit(index, pnum, values);
+    });
+}
+
+bool RecordStore::scanRows(const QList<Field> &fields, const RowVisitor &visit)
+{
+    if (!isBound())
+        return false;
     const std::vector<qint32> &set = m_set.loaded();
     if (m_filtered && set.size() < kScanByNumberLimit) {
         SqliteStatement st = m_table.prepareRowByNumber(fields);
@@ -600,9 +609,7 @@ bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
             st.bind(1, qint64(set[i]));
             if (!st.step())
                 continue;
-            for (int c = 0; c < fields.size(); ++c)
-                values[c] = st.columnText(c + 1);
-            if (!visit(qsizetype(i), set[i], values))
+            if (!visit(qsizetype(i), set[i], st))
                 return true;
         }
         return true;
@@ -616,9 +623,7 @@ bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
             const qint32 pnum = qint32(st.columnInt(0));
             m_set.noteTableNumber(previous, pnum);
             previous = pnum;
-            for (int c = 0; c < fields.size(); ++c)
-                values[c] = st.columnText(c + 1);
-            if (!visit(index++, pnum, values))
+            if (!visit(index++, pnum, st))
                 return true;
         }
         if (!st.isDone())
@@ -636,9 +641,7 @@ bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
             ++i;
         if (i >= set.size() || set[i] != pnum)
             continue;
-        for (int c = 0; c < fields.size(); ++c)
-            values[c] = st.columnText(c + 1);
-        if (!visit(qsizetype(i), pnum, values))
+        if (!visit(qsizetype(i), pnum, st))
             return true;
         ++i;
     }

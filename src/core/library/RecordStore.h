@@ -122,6 +122,10 @@ public:
     // touching the current record. The visitor returns false to stop. False on a read error.
     using ScanVisitor = std::function<bool(qsizetype index, qint32 pnum, const QStringList &values)>;
     bool scan(const QList<Field> &fields, const ScanVisitor &visit);
+    // The same without turning the texts into strings: the row holds the fields in columns 1
+    // to n (read them with columnUtf8; valid until the visitor returns).
+    using RowVisitor = std::function<bool(qsizetype index, qint32 pnum, const SqliteStatement &row)>;
+    bool scanRows(const QList<Field> &fields, const RowVisitor &visit);
     // The same for whole records: every field, with the record number.
     using RecordVisitor = std::function<bool(qsizetype index, const LiteratureRecord &record)>;
     bool scanRecords(const RecordVisitor &visit);

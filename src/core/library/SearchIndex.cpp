@@ -29,6 +29,12 @@ QString columns(const QString &prefix)
     return list.join(QStringLiteral(", "));
 }
 
+// The statement that moves the mark of how far the index goes (bound to the new value).
+SqliteStatement prepareMark(const SqliteDatabase &db)
+{
+    return db.prepare(QStringLiteral("UPDATE LibraryProperties SET Value = ? WHERE Name = '%1'").arg(kThroughName));
+}
+
 bool run(SqliteDatabase &db, const QString &sql, QString *error)
 {
     if (db.exec(sql))
@@ -89,8 +95,7 @@ SearchIndex::Result SearchIndex::build(SqliteDatabase &db, const std::function<b
     SqliteStatement fill = db.prepare(
         QStringLiteral("INSERT INTO %1(rowid, %2) SELECT PNum, %2 FROM Literature WHERE PNum > ? AND PNum <= ?")
             .arg(table, cols));
-    SqliteStatement mark =
-        db.prepare(QStringLiteral("UPDATE LibraryProperties SET Value = ? WHERE Name = '%1'").arg(kThroughName));
+    SqliteStatement mark = prepareMark(db);
     if (!next.isValid() || !fill.isValid() || !mark.isValid()) {
         if (error)
             *error = db.errorMessage();
@@ -133,6 +138,36 @@ SearchIndex::Result SearchIndex::build(SqliteDatabase &db, const std::function<b
         if (!run(db, QStringLiteral("RELEASE SearchIndexChunk"), error))
             return Result::Failed;
     }
+}
+
+bool SearchIndex::deferNewRecords(SqliteDatabase &db, qint64 &after)
+{
+    if (!isReady(db))
+        return false;
+    // A trigger fires once per record, and each of its statements makes the index write out
+    // what it holds so far: a thousand new records cost far more that way than in one statement.
+    after = scalar(db, QStringLiteral("SELECT coalesce(max(PNum), 0) FROM Literature"), 0);
+    SqliteStatement mark = prepareMark(db);
+    mark.bind(1, QString::number(after));
+    return mark.exec();
+}
+
+bool SearchIndex::indexNewRecords(SqliteDatabase &db, qint64 after, QString *error)
+{
+    const QString cols = columns(QString());
+    SqliteStatement fill = db.prepare(QStringLiteral("INSERT INTO %1(rowid, %2) SELECT PNum, %2 FROM Literature "
+                                                     "WHERE PNum > ? ORDER BY PNum")
+                                          .arg(QLatin1String(kTable), cols));
+    SqliteStatement mark = prepareMark(db);
+    fill.bind(1, after);
+    mark.bind(1, QString::number(INT_MAX));
+    // A failed fill leaves the mark where it is: the index then counts as unfinished, searches
+    // scan, and the next build goes on from the mark.
+    if (fill.exec() && mark.exec())
+        return true;
+    if (error)
+        *error = db.errorMessage();
+    return false;
 }
 
 bool SearchIndex::drop(SqliteDatabase &db, QString *error)

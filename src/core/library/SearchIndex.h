@@ -31,6 +31,12 @@ public:
     // Builds the index, or finishes a build that stopped, in chunks written in the caller's
     // transaction (if any). Before each chunk, step(percent) is asked whether to go on.
     static Result build(SqliteDatabase &db, const std::function<bool(int percent)> &step, QString *error = nullptr);
+    // Bulk writes: from here on the triggers leave the records after the highest number now
+    // (in `after`) to indexNewRecords, which indexes them in one statement and marks the index
+    // complete again; call both in the same transaction. False (nothing changed) without a
+    // complete index.
+    static bool deferNewRecords(SqliteDatabase &db, qint64 &after);
+    static bool indexNewRecords(SqliteDatabase &db, qint64 after, QString *error = nullptr);
     // Removes the index and its triggers; a library without one is left as it is.
     static bool drop(SqliteDatabase &db, QString *error = nullptr);
     // The bytes the index takes in the file.

@@ -84,7 +84,7 @@ std::vector<std::vector<int>> requiredSets(int length, int parts, bool &narrows)
         std::vector<int> whole;
         for (int j = 0; j < trigrams; ++j) {
             // Trigram j covers characters j..j+2; a cut at position p lies between p-1 and p.
-            const bool cut = mask[size_t(j)] || mask[size_t(j + 1)];
+            const bool cut = mask[size_t(j)] || mask[size_t(j) + 1];
             if (!cut)
                 whole.push_back(j);
         }

@@ -257,7 +257,7 @@ void UndoHistory::closeStep()
         return;
     QByteArray packed;
     if (!p.inserted.empty()) {
-        packed.resize(qsizetype(p.inserted.size() * 12));
+        packed.resize(qsizetype(p.inserted.size()) * 12);
         char *out = packed.data();
         for (const auto &[pnum, hash] : p.inserted) {
             qToLittleEndian<qint32>(pnum, out);

@@ -1,5 +1,7 @@
 #include "output/CslJsonMapping.h"
 
+#include "output/CslJsonReading.h"
+
 #include "library/PersonName.h"
 #include "library/ReferenceParts.h"
 #include "library/StorageParts.h"
@@ -9,48 +11,32 @@
 namespace zitavo {
 
 namespace {
-// A CSL variable as text: numbers (volumes, issues, PMIDs are often written as numbers) too.
-QString textOf(const QJsonValue &value)
-{
-    if (value.isString())
-        return value.toString().trimmed();
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        const qint64 n = qint64(d);
-        return double(n) == d ? QString::number(n) : QString::number(d);
+// Qt's parsed values as the shared reading wants them.
+class QtValue {
+public:
+    QtValue() = default;
+    explicit QtValue(const QJsonValue &value) : m_value(value) {}
+    bool isString() const { return m_value.isString(); }
+    bool isDouble() const { return m_value.isDouble(); }
+    bool isArray() const { return m_value.isArray(); }
+    bool isEmptyArray() const { return m_value.toArray().isEmpty(); }
+    QString toString() const { return m_value.toString(); }
+    double toDouble() const { return m_value.toDouble(); }
+    QtValue value(QLatin1StringView key) const
+    {
+        return m_value.isObject() ? QtValue(m_value.toObject().value(key)) : QtValue();
     }
-    return QString();
-}
+    QtValue at(qsizetype i) const { return m_value.isArray() ? QtValue(m_value.toArray().at(i)) : QtValue(); }
+    template <class F> void forEach(F f) const
+    {
+        if (m_value.isArray())
+            for (const QJsonValue &v : m_value.toArray())
+                f(QtValue(v));
+    }
 
-QString firstText(const QJsonObject &item, std::initializer_list<const char *> keys)
-{
-    for (const char *key : keys) {
-        const QString v = textOf(item.value(QLatin1String(key)));
-        if (!v.isEmpty())
-            return v;
-    }
-    return QString();
-}
-
-// "issued": {"date-parts": [[2019, 4]]}, {"literal": "2019"}, {"raw": "2019-04"} or a plain text.
-QString yearOf(const QJsonValue &issued)
-{
-    if (issued.isString() || issued.isDouble())
-        return ReferenceParts::year(textOf(issued));
-    const QJsonObject date = issued.toObject();
-    const QJsonArray first = date.value(QLatin1String("date-parts")).toArray().at(0).toArray();
-    if (!first.isEmpty()) {
-        const QString y = textOf(first.at(0));
-        if (!y.isEmpty())
-            return y;
-    }
-    for (const char *key : {"literal", "raw"}) {
-        const QString text = textOf(date.value(QLatin1String(key)));
-        if (!text.isEmpty())
-            return ReferenceParts::year(text);
-    }
-    return QString();
-}
+private:
+    QJsonValue m_value = QJsonValue(QJsonValue::Undefined);
+};
 
 QJsonObject issuedOf(const QString &yearText)
 {
@@ -72,6 +58,12 @@ CslName cslNamePartsFromPerson(const QString &surname, const QString &initials)
             name.literal = surname;
         else
             name.family = surname;
+        return name;
+    }
+    if (!surname.contains(u' ') && !initials.contains(u' ')) {
+        // "Smith" and "J.A.": one word each, so no particles or suffixes to split off
+        name.family = surname;
+        name.given = initials.trimmed();
         return name;
     }
     QStringList surnameWords = surname.split(u' ', Qt::SkipEmptyParts);
@@ -112,57 +104,60 @@ QJsonObject cslNameFromPerson(const QString &surname, const QString &initials)
 
 QString personFromCslName(const QJsonObject &name)
 {
-    const QString literal = textOf(name.value(QLatin1String("literal")));
-    const QString family = textOf(name.value(QLatin1String("family")));
-    if (family.isEmpty())
-        return literal.isEmpty() ? textOf(name.value(QLatin1String("given"))) : literal;
-    QString surname = family;
-    const QString particle = textOf(name.value(QLatin1String("non-dropping-particle")));
-    if (!particle.isEmpty())
-        surname = particle + u' ' + surname;
-    QString person = PersonName::fromParts(surname, textOf(name.value(QLatin1String("given"))));
-    const QString dropping = textOf(name.value(QLatin1String("dropping-particle")));
-    if (!dropping.isEmpty())
-        person += (person.contains(u',') ? QStringLiteral(" ") : QStringLiteral(", ")) + dropping;
-    const QString suffix = textOf(name.value(QLatin1String("suffix")));
-    if (!suffix.isEmpty())
-        person += u' ' + suffix;
-    return person;
+    return CslJsonReading::personOf(QtValue(name));
 }
 
 namespace {
+
+// The keywords apart by ";" as the library keeps them, each trimmed, empty ones dropped: what
+// splitting and joining them gives, made in one pass since every record of a bibliography
+// passes through here.
+QString normalizedKeywords(const QString &keywords)
+{
+    QString out;
+    out.reserve(keywords.size() + 8);
+    for (const QStringView k : QStringView(keywords).tokenize(u';')) {
+        const QStringView t = k.trimmed();
+        if (t.isEmpty())
+            continue;
+        if (!out.isEmpty())
+            out += QLatin1String("; ");
+        out += t;
+    }
+    return out;
+}
 
 // The variables of a record, each handed to put(name, text) once, trimmed and only when not
 // empty; the year and the authors are left to the caller.
 template <class Put> void eachVariable(const LiteratureRecord &record, Put put)
 {
-    auto text = [&](const char *key, const QString &value) {
+    auto text = [&](const QString &key, const QString &value) {
         const QString v = value.trimmed();
         if (!v.isEmpty())
             put(key, v);
     };
-    text("title", record[Field::Title]);
-    text("container-title", record[Field::Source]);
+    text(QStringLiteral("title"), record[Field::Title]);
+    text(QStringLiteral("container-title"), record[Field::Source]);
     QString volume, number;
     ReferenceParts::splitIssue(record[Field::Issue].trimmed(), volume, number);
-    text("volume", volume);
-    text("issue", number);
-    text("page", record[Field::Page]);
+    text(QStringLiteral("volume"), volume);
+    text(QStringLiteral("issue"), number);
+    text(QStringLiteral("page"), record[Field::Page]);
     // Keywords come back split at commas when there is no semicolon: a single keyword with a
     // comma gets one.
     if (!record[Field::Keywords].isEmpty()) {
-        QString keywords = ReferenceParts::joinKeywords(ReferenceParts::splitKeywords(record[Field::Keywords]));
+        QString keywords = normalizedKeywords(record[Field::Keywords]);
         if (!keywords.contains(u';') && keywords.contains(u','))
             keywords += u';';
-        text("keyword", keywords);
+        text(QStringLiteral("keyword"), keywords);
     }
-    text("abstract", record[Field::Abstract]);
+    text(QStringLiteral("abstract"), record[Field::Abstract]);
     if (!record[Field::Storage].isEmpty()) {
         const StorageParts storage = StorageParts::parse(record[Field::Storage]);
-        text("PMID", storage.pmid);
-        text("DOI", storage.doi);
-        text("URL", storage.url);
-        text("note", storage.note);
+        text(QStringLiteral("PMID"), storage.pmid);
+        text(QStringLiteral("DOI"), storage.doi);
+        text(QStringLiteral("URL"), storage.url);
+        text(QStringLiteral("note"), storage.note);
     }
 }
 
@@ -185,7 +180,7 @@ QJsonObject recordToCslJson(const LiteratureRecord &record)
         item.insert(QStringLiteral("author"), authors);
     if (!record[Field::Year].trimmed().isEmpty())
         item.insert(QStringLiteral("issued"), issuedOf(record[Field::Year]));
-    eachVariable(record, [&](const char *key, const QString &value) { item.insert(QLatin1String(key), value); });
+    eachVariable(record, [&](const QString &key, const QString &value) { item.insert(key, value); });
     return item;
 }
 
@@ -195,7 +190,9 @@ CslItem recordToCslItem(const LiteratureRecord &record)
     item.setId(QString::number(record.pnum));
     item.setType(QStringLiteral("article-journal"));
     std::vector<CslName> authors;
-    for (const PersonName::Parts &p : authorsOf(record)) {
+    const QList<PersonName::Parts> people = authorsOf(record);
+    authors.reserve(size_t(people.size()));
+    for (const PersonName::Parts &p : people) {
         authors.push_back(cslNamePartsFromPerson(p.surname, p.initials));
         CslItem::parseNameParts(authors.back());
     }
@@ -211,47 +208,13 @@ CslItem recordToCslItem(const LiteratureRecord &record)
             issued.literal = year;
         item.setDate(QStringLiteral("issued"), issued);
     }
-    eachVariable(record, [&](const char *key, const QString &value) { item.setValue(QLatin1String(key), value); });
+    eachVariable(record, [&](const QString &key, const QString &value) { item.setValue(key, value); });
     return item;
 }
 
 LiteratureRecord recordFromCslJson(const QJsonObject &item)
 {
-    LiteratureRecord record;
-    QStringList authors;
-    QJsonArray names = item.value(QLatin1String("author")).toArray();
-    if (names.isEmpty())
-        names = item.value(QLatin1String("editor")).toArray();
-    for (const QJsonValue &n : names) {
-        const QString person = personFromCslName(n.toObject());
-        if (!person.isEmpty())
-            authors.append(person);
-    }
-    record[Field::Author] = authors.join(QStringLiteral(", "));
-    record[Field::Title] = firstText(item, {"title", "title-short"});
-    record[Field::Source] = firstText(item, {"container-title", "container-title-short", "journalAbbreviation"});
-    record[Field::Year] = yearOf(item.value(QLatin1String("issued")));
-    record[Field::Issue] = ReferenceParts::joinIssue(firstText(item, {"volume"}), firstText(item, {"issue"}));
-    record[Field::Page] = firstText(item, {"page"});
-    // Keywords apart by ";" as the record keeps them; a list apart by commas only is split there.
-    const QJsonValue keywordValue = item.value(QLatin1String("keyword"));
-    QStringList keywords;
-    if (keywordValue.isArray()) {
-        for (const QJsonValue &k : keywordValue.toArray())
-            keywords.append(textOf(k));
-    } else {
-        const QString text = textOf(keywordValue);
-        keywords = text.split(text.contains(u';') ? u';' : u',');
-    }
-    record[Field::Keywords] = ReferenceParts::joinKeywords(keywords);
-    record[Field::Abstract] = firstText(item, {"abstract"});
-    StorageParts storage;
-    storage.pmid = firstText(item, {"PMID"});
-    storage.doi = firstText(item, {"DOI"});
-    storage.url = firstText(item, {"URL"});
-    storage.note = firstText(item, {"note"});
-    record[Field::Storage] = storage.join();
-    return record;
+    return CslJsonReading::recordOf(QtValue(item));
 }
 
 } // namespace zitavo

@@ -90,12 +90,15 @@ JournalStyle::JournalStyle(std::shared_ptr<const CslStyle> style, std::shared_pt
 {
 }
 
-std::vector<CslSpan> JournalStyle::entrySpans(const std::vector<LiteratureRecord> &records) const
+void JournalStyle::forEachEntry(const std::vector<LiteratureRecord> &records,
+                                const std::function<void(CslSpan &)> &each) const
 {
     CslProcessor processor(m_style, m_locale);
     processor.setItems(itemsOf(records));
-    if (processor.hasBibliography())
-        return processor.bibliography();
+    if (processor.hasBibliography()) {
+        processor.bibliography(each);
+        return;
+    }
     // a style without a bibliography lists its citations
     std::vector<CslProcessor::Citation> cites;
     for (const CslItem &item : processor.items()) {
@@ -103,7 +106,8 @@ std::vector<CslSpan> JournalStyle::entrySpans(const std::vector<LiteratureRecord
         c.cites.push_back(CslCiteInput{item.id(), {}, {}, {}, {}, false, false});
         cites.push_back(std::move(c));
     }
-    return processor.citations(cites);
+    for (CslSpan &s : processor.citations(cites))
+        each(s);
 }
 
 QString JournalStyle::htmlBlock(const QStringList &entries)
@@ -126,14 +130,21 @@ QString JournalStyle::rtfDocument(const QStringList &entries)
 QString JournalStyle::bibliography(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const
 {
     const CslWriter writer(*m_locale, format);
+    if (format == CslWriter::Text) {
+        // plain text goes straight into the result, an entry a line
+        QString out;
+        forEachEntry(records, [&](CslSpan &e) {
+            out += writer.write(e);
+            out += u'\n';
+        });
+        return out;
+    }
     QStringList entries;
-    for (const CslSpan &e : entrySpans(records))
-        entries << writer.write(e);
+    entries.reserve(qsizetype(records.size()));
+    forEachEntry(records, [&](CslSpan &e) { entries << writer.write(e); });
     if (format == CslWriter::Html)
         return htmlBlock(entries);
-    if (format == CslWriter::Rtf)
-        return rtfDocument(entries);
-    return entries.isEmpty() ? QString() : entries.join(u'\n') + u'\n';
+    return rtfDocument(entries);
 }
 
 namespace {
@@ -159,11 +170,12 @@ JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<Litera
     const CslWriter html(*m_locale, CslWriter::Html);
     const CslWriter rtf(*m_locale, CslWriter::Rtf);
     Entries out;
-    const std::vector<CslSpan> spans = entrySpans(records);
-    out.text.reserve(qsizetype(spans.size()));
-    out.html.reserve(qsizetype(spans.size()));
-    out.rtf.reserve(qsizetype(spans.size()));
-    for (CslSpan e : spans) {
+    out.text.reserve(qsizetype(records.size()));
+    if (rich) {
+        out.html.reserve(qsizetype(records.size()));
+        out.rtf.reserve(qsizetype(records.size()));
+    }
+    forEachEntry(records, [&](CslSpan &e) {
         inlineMargin(e, QStringLiteral(" "));
         if (looks) {
             StyledText entry;
@@ -175,10 +187,10 @@ JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<Litera
             out.text << text.write(e).trimmed();
         }
         if (!rich)
-            continue;
+            return;
         out.html << html.write(e);
         out.rtf << rtf.write(e);
-    }
+    });
     return out;
 }
 

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,7 +50,8 @@ public:
     static QString rtfDocument(const QStringList &entries);
 
 private:
-    std::vector<CslSpan> entrySpans(const std::vector<LiteratureRecord> &records) const;
+    // Renders the entries in the style's order and hands each to each as it is made.
+    void forEachEntry(const std::vector<LiteratureRecord> &records, const std::function<void(CslSpan &)> &each) const;
 
     std::shared_ptr<const CslStyle> m_style;
     std::shared_ptr<const CslLocale> m_locale;

@@ -104,7 +104,7 @@ bool CslFixture::run(QString *result, QString *error) const
         return false;
     }
     std::vector<CslItem> items;
-    for (const QJsonValue &v : input.array())
+    for (const auto &v : input.array())
         items.emplace_back(v.toObject());
     CslProcessor processor(style, locale);
     processor.setItems(items);
@@ -124,7 +124,7 @@ bool CslFixture::run(QString *result, QString *error) const
             const QJsonArray entry = arr.at(step).toArray();
             const QJsonObject c = entry.at(0).toObject();
             CslProcessor::Citation citation;
-            for (const QJsonValue &ci : c.value(QLatin1String("citationItems")).toArray())
+            for (const auto &ci : c.value(QLatin1String("citationItems")).toArray())
                 citation.cites.push_back(citeInput(ci.toObject()));
             citation.noteIndex =
                 c.value(QLatin1String("properties")).toObject().value(QLatin1String("noteIndex")).toInt();
@@ -132,7 +132,7 @@ bool CslFixture::run(QString *result, QString *error) const
             byId.insert(id, citation);
             QStringList order;
             auto take = [&](const QJsonValue &list) {
-                for (const QJsonValue &p : list.toArray()) {
+                for (const auto &p : list.toArray()) {
                     const QString pid = p.toArray().at(0).toString();
                     if (byId.contains(pid)) {
                         byId[pid].noteIndex = p.toArray().at(1).toInt();
@@ -166,9 +166,9 @@ bool CslFixture::run(QString *result, QString *error) const
         }
     } else if (has(QStringLiteral("CITATION-ITEMS"))) {
         const QJsonArray arr = QJsonDocument::fromJson(section(QStringLiteral("CITATION-ITEMS")).toUtf8()).array();
-        for (const QJsonValue &v : arr) {
+        for (const auto &v : arr) {
             CslProcessor::Citation citation;
-            for (const QJsonValue &ci : v.toArray())
+            for (const auto &ci : v.toArray())
                 citation.cites.push_back(citeInput(ci.toObject()));
             citations.push_back(std::move(citation));
         }

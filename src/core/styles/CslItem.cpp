@@ -335,8 +335,11 @@ void CslItem::parseNameParts(CslName &name)
 
 void CslItem::setValue(const QString &variable, const QString &text)
 {
-    if (!text.isEmpty())
-        m_strings.insert(variable, text);
+    if (text.isEmpty())
+        return;
+    if (m_strings.isEmpty())
+        m_strings.reserve(12); // what a journal article holds: no regrowth while it is filled
+    m_strings.insert(variable, text);
 }
 
 void CslItem::setNames(const QString &variable, std::vector<CslName> names)

@@ -55,6 +55,8 @@ public:
             }
         m_entries.emplace_back(key, std::move(value));
     }
+    void reserve(size_t n) { m_entries.reserve(n); }
+    bool isEmpty() const { return m_entries.empty(); }
     QStringList keys() const
     {
         QStringList out;

@@ -26,13 +26,28 @@ const CslNode *child(const CslNode *node, CslTag tag)
 
 QString fold(const QString &s)
 {
-    QString out;
-    out.reserve(s.size());
     bool ascii = true;
     for (const QChar c : s)
-        if (c.unicode() >= 0x80)
+        if (c.unicode() >= 0x80) {
             ascii = false;
-    const QString src = ascii ? s : s.normalized(QString::NormalizationForm_KD);
+            break;
+        }
+    if (ascii) {
+        // the common case, written straight into the result: no marks to drop, plain lower case
+        QString out(s.size(), Qt::Uninitialized);
+        QChar *to = out.data();
+        for (const QChar c : s) {
+            const char16_t u = c.unicode();
+            if (u == u'[' || u == u']' || u == u'"' || u == u'\'')
+                continue;
+            *to++ = QChar(u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u);
+        }
+        out.truncate(to - out.constData());
+        return out;
+    }
+    QString out;
+    out.reserve(s.size());
+    const QString src = s.normalized(QString::NormalizationForm_KD);
     for (const QChar c : src) {
         if (c.category() == QChar::Mark_NonSpacing)
             continue;
@@ -76,18 +91,30 @@ QString suffixLetters(int n)
 } // namespace
 
 CslProcessor::CslProcessor(std::shared_ptr<const CslStyle> style, std::shared_ptr<const CslLocale> locale)
-    : m_style(std::move(style)), m_locale(std::move(locale)), m_renderer(*m_style, *m_locale)
+    : m_style(std::move(style)), m_locale(std::move(locale)), m_renderer(*m_style, *m_locale),
+      m_textWriter(*m_locale, CslWriter::Text)
 {
 }
 
 void CslProcessor::setItems(std::vector<CslItem> items)
 {
     m_items = std::move(items);
+    // the index by id is made when a citation first looks an item up: a bibliography needs none
     m_index.clear();
-    for (int i = 0; i < int(m_items.size()); ++i)
-        if (!m_index.contains(m_items[size_t(i)].id()))
-            m_index.insert(m_items[size_t(i)].id(), i);
+    m_indexed = false;
     m_state.assign(m_items.size(), ItemState());
+}
+
+const QHash<QString, int> &CslProcessor::index()
+{
+    if (!m_indexed) {
+        m_index.reserve(qsizetype(m_items.size()));
+        for (int i = 0; i < int(m_items.size()); ++i)
+            if (!m_index.contains(m_items[size_t(i)].id()))
+                m_index.insert(m_items[size_t(i)].id(), i);
+        m_indexed = true;
+    }
+    return m_index;
 }
 
 CslCiteState CslProcessor::baseState(int item) const
@@ -112,19 +139,24 @@ std::vector<int> CslProcessor::sorted(const std::vector<int> &items, const CslNo
     if (!sort || sort->kids.empty())
         return items;
     const size_t n = items.size();
-    std::vector<std::vector<QString>> keys(n);
+    // the keys of every item made once, in one flat table: item i's keys at i * width
+    const size_t width = sort->kids.size();
+    std::vector<QString> keys(n * width);
+    std::vector<bool> descending(width);
+    for (size_t k = 0; k < width; ++k)
+        descending[k] = sort->kids[k]->is(u"sort", u"descending");
     for (size_t i = 0; i < n; ++i) {
         const CslCiteState state = states ? (*states)[i] : baseState(items[i]);
-        for (const CslNode *key : sort->kids)
-            keys[i].push_back(fold(m_renderer.sortKey(context, key, state)));
+        for (size_t k = 0; k < width; ++k)
+            keys[i * width + k] = fold(m_renderer.sortKey(context, sort->kids[k], state));
     }
     std::vector<size_t> order(n);
     for (size_t i = 0; i < n; ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        for (size_t k = 0; k < sort->kids.size(); ++k) {
-            const QString &x = keys[a][k];
-            const QString &y = keys[b][k];
+        for (size_t k = 0; k < width; ++k) {
+            const QString &x = keys[a * width + k];
+            const QString &y = keys[b * width + k];
             if (x == y)
                 continue;
             if (x.isEmpty())
@@ -132,12 +164,12 @@ std::vector<int> CslProcessor::sorted(const std::vector<int> &items, const CslNo
             if (y.isEmpty())
                 return true;
             const int c = x.compare(y);
-            const bool desc = sort->kids[k]->is(u"sort", u"descending");
-            return desc ? c > 0 : c < 0;
+            return descending[k] ? c > 0 : c < 0;
         }
         return false;
     });
     std::vector<int> out;
+    out.reserve(n);
     for (size_t i : order)
         out.push_back(items[i]);
     return out;
@@ -146,7 +178,7 @@ std::vector<int> CslProcessor::sorted(const std::vector<int> &items, const CslNo
 QString CslProcessor::disambiguationKey(int item)
 {
     const CslCiteState s = baseState(item);
-    return CslWriter(*m_locale, CslWriter::Text).write(m_renderer.renderLayout(m_style->citation(), s));
+    return m_textWriter.write(m_renderer.renderLayout(m_style->citation(), s));
 }
 
 void CslProcessor::disambiguate(const std::vector<int> &registered)
@@ -170,16 +202,35 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
     if (addGiven && rule != u"by-cite") {
         const bool primary = rule.startsWith(QLatin1String("primary"));
         const bool initialsOnly = rule.endsWith(QLatin1String("with-initials"));
-        QHash<QString, QSet<QString>> givens; // family -> given names seen
-        QHash<QString, QSet<QString>> initials;
+        // family -> the given names seen with it; the sets are made only when a second given
+        // name turns up, as most families of a library come with one person
+        struct Seen {
+            QString given;
+            QSet<QString> givens, initials;
+            qsizetype givenCount() const { return givens.isEmpty() ? 1 : givens.size(); }
+            qsizetype initialCount() const { return initials.isEmpty() ? 1 : initials.size(); }
+        };
+        QHash<QString, Seen> seen;
         for (int i : registered) {
             for (const QString &var : {QStringLiteral("author"), QStringLiteral("editor")}) {
                 const auto *names = m_items[size_t(i)].names(var);
                 if (!names)
                     continue;
                 for (size_t k = 0; k < names->size() && (!primary || k == 0); ++k) {
-                    givens[(*names)[k].family].insert((*names)[k].given);
-                    initials[(*names)[k].family].insert((*names)[k].given.left(1));
+                    const CslName &n = (*names)[k];
+                    auto it = seen.find(n.family);
+                    if (it == seen.end()) {
+                        seen.insert(n.family, Seen{n.given, {}, {}});
+                        continue;
+                    }
+                    if (it->givens.isEmpty()) {
+                        if (it->given == n.given)
+                            continue;
+                        it->givens.insert(it->given);
+                        it->initials.insert(it->given.left(1));
+                    }
+                    it->givens.insert(n.given);
+                    it->initials.insert(n.given.left(1));
                 }
                 break;
             }
@@ -191,11 +242,13 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
             if (!names)
                 continue;
             ItemState &st = m_state[size_t(i)];
-            st.givenLevels.assign(names->size(), 0);
             for (size_t k = 0; k < names->size() && (!primary || k == 0); ++k) {
-                const QString &fam = (*names)[k].family;
-                if (givens.value(fam).size() > 1) {
-                    const bool needFull = initials.value(fam).size() < givens.value(fam).size();
+                const auto it = seen.constFind((*names)[k].family);
+                if (it != seen.cend() && it->givenCount() > 1) {
+                    const bool needFull = it->initialCount() < it->givenCount();
+                    // levels only where a name needs one: none stands for all at 0
+                    if (st.givenLevels.empty())
+                        st.givenLevels.assign(names->size(), 0);
                     st.givenLevels[k] = (needFull && !initialsOnly) ? 2 : 1;
                 }
             }
@@ -204,20 +257,35 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
     if (!addNames && !addGiven && !addYear && !child(cit, CslTag::Layout))
         return;
     auto ambiguousGroups = [&](const std::vector<int> &items) {
-        QHash<QString, std::vector<int>> groups;
-        std::vector<QString> order;
+        // each cite's group by its text, groups in the order of their first cite; only groups
+        // of two or more become lists
+        QHash<QString, int> groupOf;
+        groupOf.reserve(qsizetype(items.size()));
+        std::vector<int> groupIds;
+        groupIds.reserve(items.size());
+        std::vector<int> sizes;
         for (int i : items) {
             const QString key = disambiguationKey(i);
-            if (!groups.contains(key))
-                order.push_back(key);
-            groups[key].push_back(i);
+            auto it = groupOf.find(key);
+            if (it == groupOf.end()) {
+                it = groupOf.insert(key, int(sizes.size()));
+                sizes.push_back(0);
+            }
+            ++sizes[size_t(*it)];
+            groupIds.push_back(*it);
         }
+        std::vector<int> slot(sizes.size(), -1);
         std::vector<std::vector<int>> out;
-        for (const QString &k : order) {
-            std::vector<int> g = groups.value(k);
+        for (size_t k = 0; k < items.size(); ++k) {
+            const int g = groupIds[k];
             // the same item cited twice is not ambiguous with itself
-            if (g.size() > 1)
-                out.push_back(g);
+            if (sizes[size_t(g)] < 2)
+                continue;
+            if (slot[size_t(g)] < 0) {
+                slot[size_t(g)] = int(out.size());
+                out.emplace_back();
+            }
+            out[size_t(slot[size_t(g)])].push_back(items[k]);
         }
         return out;
     };
@@ -317,17 +385,22 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
         if (group.size() > 1)
             remaining.push_back(group);
     }
+    // each item's place in the bibliography (items outside it after all others), so a group
+    // is put in that order without a walk over the whole bibliography per group
+    std::vector<size_t> bibPlace;
+    if (addYear && !remaining.empty()) {
+        bibPlace.assign(m_items.size(), m_bibOrder.size());
+        for (size_t k = 0; k < m_bibOrder.size(); ++k)
+            if (bibPlace[size_t(m_bibOrder[k])] == m_bibOrder.size())
+                bibPlace[size_t(m_bibOrder[k])] = k;
+    }
     for (const std::vector<int> &group : remaining) {
         std::vector<int> members = group;
         if (addYear) {
             // suffixes follow the order of the bibliography
-            std::vector<int> byBib;
-            for (int i : m_bibOrder)
-                if (std::find(members.begin(), members.end(), i) != members.end())
-                    byBib.push_back(i);
-            for (int i : members)
-                if (std::find(byBib.begin(), byBib.end(), i) == byBib.end())
-                    byBib.push_back(i);
+            std::vector<int> byBib = members;
+            std::stable_sort(byBib.begin(), byBib.end(),
+                             [&](int a, int b) { return bibPlace[size_t(a)] < bibPlace[size_t(b)]; });
             for (size_t k = 0; k < byBib.size(); ++k)
                 m_state[size_t(byBib[k])].yearSuffix = suffixLetters(int(k));
             members = stillAmbiguous(members);
@@ -362,9 +435,15 @@ void CslProcessor::prepare(const std::vector<int> &registered)
 std::vector<CslSpan> CslProcessor::bibliography()
 {
     std::vector<CslSpan> out;
+    bibliography([&out](CslSpan &entry) { out.push_back(std::move(entry)); });
+    return out;
+}
+
+void CslProcessor::bibliography(const std::function<void(CslSpan &)> &each)
+{
     const CslNode *bib = m_style->bibliography();
     if (!bib)
-        return out;
+        return;
     if (m_bibOrder.size() != m_items.size() || m_state.empty()) {
         std::vector<int> all;
         for (int i = 0; i < int(m_items.size()); ++i)
@@ -424,9 +503,8 @@ std::vector<CslSpan> CslProcessor::bibliography()
                 entry = std::move(result);
             }
         }
-        out.push_back(std::move(entry));
+        each(entry);
     }
-    return out;
 }
 
 CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
@@ -650,12 +728,13 @@ CslSpan CslProcessor::renderCitation(std::vector<CslCiteState> &states)
 
 std::vector<CslSpan> CslProcessor::citations(const std::vector<Citation> &citations)
 {
+    const QHash<QString, int> &byId = index();
     std::vector<int> registered;
     std::vector<bool> seen(m_items.size(), false);
     for (const Citation &c : citations)
         for (const CslCiteInput &in : c.cites) {
-            const auto it = m_index.constFind(in.id);
-            if (it != m_index.constEnd() && !seen[size_t(*it)]) {
+            const auto it = byId.constFind(in.id);
+            if (it != byId.constEnd() && !seen[size_t(*it)]) {
                 seen[size_t(*it)] = true;
                 registered.push_back(*it);
             }
@@ -675,8 +754,8 @@ std::vector<CslSpan> CslProcessor::citations(const std::vector<Citation> &citati
         std::vector<CslCiteState> states;
         int k = 0;
         for (const CslCiteInput &in : c.cites) {
-            const auto it = m_index.constFind(in.id);
-            if (it == m_index.constEnd())
+            const auto it = byId.constFind(in.id);
+            if (it == byId.constEnd())
                 continue;
             const int item = *it;
             CslCiteState s = baseState(item);

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "styles/CslRenderer.h"
+#include "styles/CslWriter.h"
 
 #include <QHash>
+
+#include <functional>
 
 #include <memory>
 #include <vector>
@@ -31,6 +34,9 @@ public:
     std::vector<CslSpan> citations(const std::vector<Citation> &citations);
     // The entries of the bibliography, sorted as the style says; empty without one.
     std::vector<CslSpan> bibliography();
+    // The same entries handed over one at a time as they are rendered, so a caller that writes
+    // them out holds one entry in memory instead of all of them.
+    void bibliography(const std::function<void(CslSpan &)> &each);
     bool hasBibliography() const { return m_style->bibliography() != nullptr; }
 
 private:
@@ -53,8 +59,12 @@ private:
     std::shared_ptr<const CslStyle> m_style;
     std::shared_ptr<const CslLocale> m_locale;
     CslRenderer m_renderer;
+    CslWriter m_textWriter; // the plain text that tells cites apart
     std::vector<CslItem> m_items;
+    const QHash<QString, int> &index();
+
     QHash<QString, int> m_index;
+    bool m_indexed = false;
     std::vector<ItemState> m_state;
     std::vector<int> m_bibOrder;
     CslCiteInput m_noInput;

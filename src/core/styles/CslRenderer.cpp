@@ -17,16 +17,22 @@ void stripPeriods(CslSpan &s)
         stripPeriods(k);
 }
 
+// Adds part to out when it shows, after the delimiter when something came before it.
+void appendDelimited(CslSpan &out, CslSpan &&part, const QString &delimiter)
+{
+    if (part.isEmpty())
+        return;
+    if (!out.kids.empty() && !delimiter.isEmpty())
+        out.kids.push_back(CslSpan::leaf(delimiter));
+    out.kids.push_back(std::move(part));
+}
+
 CslSpan joined(std::vector<CslSpan> parts, const QString &delimiter)
 {
     CslSpan out;
-    for (CslSpan &p : parts) {
-        if (p.isEmpty())
-            continue;
-        if (!out.kids.empty() && !delimiter.isEmpty())
-            out.kids.push_back(CslSpan::leaf(delimiter));
-        out.kids.push_back(std::move(p));
-    }
+    out.kids.reserve(2 * parts.size());
+    for (CslSpan &p : parts)
+        appendDelimited(out, std::move(p), delimiter);
     return out;
 }
 
@@ -43,7 +49,7 @@ bool isCjk(const QString &s)
     return true;
 }
 
-bool isRomanesque(const QString &s)
+bool isRomanesque(QStringView s)
 {
     for (const QChar c : s) {
         if (c.isLetter() && c.unicode() > 0x24F && !(c.unicode() >= 0x370 && c.unicode() <= 0x52F) &&
@@ -53,18 +59,44 @@ bool isRomanesque(const QString &s)
     return true;
 }
 
-const QRegularExpression &numericPattern()
+// A number, or numbers joined by "-", "–", ",", "&" or "and", each with at most one letter
+// before and after it ("12", "A3", "2b", "1-3", "4 and 6"): the is-numeric test of the style.
+// Read in one pass: it runs for every volume, issue and edition of every entry.
+bool isNumeric(QStringView v)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*[A-Za-z]?\\d+[A-Za-z]?(?:\\s*(?:[-\u2013,&]|and)\\s*[A-Za-z]?\\d+[A-Za-z]?)*\\s*$"));
-    return re;
-}
-
-bool isNumeric(const QString &v)
-{
-    if (v.isEmpty())
-        return false;
-    return numericPattern().match(v).hasMatch();
+    const qsizetype n = v.size();
+    auto at = [&](qsizetype k) -> char16_t { return k < n ? v[k].unicode() : char16_t(0); };
+    auto space = [](char16_t c) { return c == u' ' || (c >= 9 && c <= 13); };
+    auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+    auto andAt = [&](qsizetype k) { return at(k) == u'a' && at(k + 1) == u'n' && at(k + 2) == u'd'; };
+    qsizetype i = 0;
+    while (i < n && space(at(i)))
+        ++i;
+    for (;;) {
+        if (letter(at(i)))
+            ++i;
+        if (!digit(at(i)))
+            return false;
+        while (digit(at(i)))
+            ++i;
+        // a letter after the digits belongs to the number unless it starts "and"
+        if (letter(at(i)) && !andAt(i))
+            ++i;
+        while (i < n && space(at(i)))
+            ++i;
+        if (i == n)
+            return true;
+        const char16_t c = at(i);
+        if (c == u'-' || c == u'\u2013' || c == u',' || c == u'&')
+            ++i;
+        else if (andAt(i))
+            i += 3;
+        else
+            return false;
+        while (i < n && space(at(i)))
+            ++i;
+    }
 }
 
 QString roman(long long n)
@@ -84,7 +116,11 @@ QString roman(long long n)
 
 } // namespace
 
-CslRenderer::CslRenderer(const CslStyle &style, const CslLocale &locale) : m_style(style), m_locale(locale) {}
+CslRenderer::CslRenderer(const CslStyle &style, const CslLocale &locale)
+    : m_style(style), m_locale(locale),
+      m_demote(style.root()->attr(u"demote-non-dropping-particle", QStringLiteral("display-and-sort")))
+{
+}
 
 bool CslRenderer::englishItem() const
 {
@@ -99,6 +135,20 @@ bool CslRenderer::turkicItem() const
     const QString lang = m_item ? m_item->value(QStringLiteral("language")) : QString();
     return lang == u"tr" || lang.startsWith(QLatin1String("tr-")) || lang == u"az" ||
            lang.startsWith(QLatin1String("az-"));
+}
+
+bool CslRenderer::isSuppressed(QStringView var) const
+{
+    for (const QString &v : m_suppressed)
+        if (v == var)
+            return true;
+    return false;
+}
+
+void CslRenderer::suppress(QStringView var)
+{
+    if (!isSuppressed(var))
+        m_suppressed.emplace_back(var.toString());
 }
 
 void CslRenderer::tallyVariable(bool rendered)
@@ -141,6 +191,7 @@ CslSpan CslRenderer::wrapInLayout(const CslNode *layout, CslSpan body)
     CslSpan out;
     out.format = layout->format;
     out.format.display = CslFormat::DisplayUnset;
+    out.kids.reserve(3);
     if (!layout->prefix.isEmpty())
         out.kids.push_back(CslSpan::leaf(layout->prefix));
     out.kids.push_back(std::move(body));
@@ -205,8 +256,7 @@ QString CslRenderer::nameSortKey(const CslName &n) const
 {
     if (!n.literal.isEmpty())
         return n.literal;
-    const bool demote =
-        m_style.root()->attr(u"demote-non-dropping-particle", QStringLiteral("display-and-sort")) != u"never";
+    const bool demote = m_demote != u"never";
     QStringList parts;
     if (!demote && !n.nonDroppingParticle.isEmpty())
         parts << n.nonDroppingParticle + u' ' + n.family;
@@ -225,11 +275,12 @@ QString CslRenderer::nameSortKey(const CslName &n) const
 
 CslSpan CslRenderer::renderKids(const CslNode *node, const QString &delimiter)
 {
-    std::vector<CslSpan> parts;
-    parts.reserve(node->kids.size());
+    // the children go straight into the result, delimiters between those that show
+    CslSpan out;
+    out.kids.reserve(delimiter.isEmpty() ? node->kids.size() : 2 * node->kids.size());
     for (const CslNode *k : node->kids)
-        parts.push_back(render(k));
-    return joined(std::move(parts), delimiter);
+        appendDelimited(out, render(k), delimiter);
+    return out;
 }
 
 CslSpan CslRenderer::render(const CslNode *node)
@@ -274,6 +325,7 @@ CslSpan CslRenderer::finish(const CslNode *node, CslSpan content, bool applyCase
         return inner;
     CslSpan outer;
     outer.format.display = node->format.display;
+    outer.kids.reserve(3);
     if (!node->prefix.isEmpty())
         outer.kids.push_back(CslSpan::leaf(node->prefix));
     outer.kids.push_back(std::move(inner));
@@ -284,6 +336,9 @@ CslSpan CslRenderer::finish(const CslNode *node, CslSpan content, bool applyCase
 
 QString CslRenderer::pageRange(const QString &text) const
 {
+    // without a hyphen or dash there is no range to write: most locators and single pages
+    if (!text.contains(u'-') && !text.contains(u'\u2013'))
+        return text;
     // a range of two numbers, each with an optional prefix of letters and digits ("N110", "8n11564")
     static const QRegularExpression range(
         QStringLiteral("([A-Za-z0-9]*?)(\\d+)\\s*[-\u2013]+\\s*([A-Za-z0-9]*?)(\\d+)(?![A-Za-z0-9])"));
@@ -356,7 +411,7 @@ QString CslRenderer::pageRange(const QString &text) const
 
 QString CslRenderer::variableText(const QString &var, const QString &form)
 {
-    if (m_suppressed.contains(var))
+    if (isSuppressed(var))
         return QString();
     if (var == u"locator")
         return m_cite->input ? m_cite->input->locator.trimmed() : QString();
@@ -591,7 +646,7 @@ CslSpan CslRenderer::datePart(const CslNode *part, const CslNode *over, const Cs
 CslSpan CslRenderer::renderDate(const CslNode *node)
 {
     const QString var = node->attr(u"variable");
-    const CslDate *d = m_suppressed.contains(var) ? nullptr : m_item->date(var);
+    const CslDate *d = isSuppressed(var) ? nullptr : m_item->date(var);
     tallyVariable(d != nullptr);
     if (!d)
         return CslSpan();
@@ -741,6 +796,47 @@ QString CslRenderer::nameOption(const CslNode *name, const QString &attr, const 
     return fallback;
 }
 
+const CslRenderer::NameOptions &CslRenderer::nameOptions(const CslNode *name)
+{
+    const auto key = std::make_pair(name, m_context);
+    auto it = m_nameOptions.find(key);
+    if (it != m_nameOptions.end())
+        return it->second;
+    NameOptions o;
+    auto integer = [&](const QString &attr) -> std::optional<int> {
+        bool ok = false;
+        const int v = nameOption(name, attr).toInt(&ok);
+        return ok ? std::optional<int>(v) : std::nullopt;
+    };
+    o.form = nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
+    o.initializeWith = nameOption(name, QStringLiteral("initialize-with"), QStringLiteral("\x01"));
+    o.hasInitializeWith = o.initializeWith != u"\x01";
+    o.initialize = nameOption(name, QStringLiteral("initialize"), QStringLiteral("true")) != u"false";
+    o.initializeWithHyphen =
+        nameOption(name, QStringLiteral("initialize-with-hyphen"), QStringLiteral("true")) != u"false";
+    o.sortSeparator = nameOption(name, QStringLiteral("sort-separator"), QStringLiteral(", "));
+    o.nameAsSortOrder = nameOption(name, QStringLiteral("name-as-sort-order"));
+    o.delimiter = nameOption(name, QStringLiteral("delimiter"), QStringLiteral(", "));
+    const QString andMode = nameOption(name, QStringLiteral("and"));
+    if (andMode == u"text")
+        o.andText = m_locale.term(QStringLiteral("and"));
+    else if (andMode == u"symbol")
+        o.andText = QStringLiteral("&");
+    o.delimiterPrecedesLast = nameOption(name, QStringLiteral("delimiter-precedes-last"), QStringLiteral("contextual"));
+    o.delimiterPrecedesEtAl =
+        nameOption(name, QStringLiteral("delimiter-precedes-et-al"), QStringLiteral("contextual"));
+    o.etAlMin = integer(QStringLiteral("et-al-min"));
+    o.etAlUseFirst = integer(QStringLiteral("et-al-use-first"));
+    o.etAlUseLast = nameOption(name, QStringLiteral("et-al-use-last")) == u"true";
+    o.etAlSubsequentMin = integer(QStringLiteral("et-al-subsequent-min"));
+    o.etAlSubsequentUseFirst = integer(QStringLiteral("et-al-subsequent-use-first"));
+    if (name)
+        for (const CslNode *k : name->kids)
+            if (k->tag == CslTag::NamePart)
+                (k->is(u"name", u"given") ? o.givenPart : o.familyPart) = k;
+    return m_nameOptions.emplace(key, std::move(o)).first->second;
+}
+
 QString CslRenderer::initialize(const QString &given, const QString &with, bool hyphen) const
 {
     // "John Robert" -> "J. R.", "Jean-Paul" -> "J.-P."; lower-case words stay as they are.
@@ -811,20 +907,16 @@ QString CslRenderer::normalizeInitials(const QString &given, const QString &with
 
 CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverted, int givenLevel)
 {
-    const QString form =
-        m_sortMode ? QStringLiteral("long") : nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
     if (!n.literal.isEmpty())
         return CslMarkup::parse(n.literal);
-    const CslNode *givenPart = nullptr, *familyPart = nullptr;
-    if (name)
-        for (const CslNode *k : name->kids)
-            if (k->tag == CslTag::NamePart)
-                (k->is(u"name", u"given") ? givenPart : familyPart) = k;
+    const NameOptions &options = nameOptions(name);
+    const QStringView form = m_sortMode ? QStringView(u"long") : QStringView(options.form);
+    const CslNode *givenPart = options.givenPart, *familyPart = options.familyPart;
     QString given = n.given;
-    const QString initWith = nameOption(name, QStringLiteral("initialize-with"), QStringLiteral("\x01"));
-    const bool hasInitWith = initWith != u"\x01";
-    const bool doInitialize = nameOption(name, QStringLiteral("initialize"), QStringLiteral("true")) != u"false";
-    const bool hyphen = nameOption(name, QStringLiteral("initialize-with-hyphen"), QStringLiteral("true")) != u"false";
+    const QString &initWith = options.initializeWith;
+    const bool hasInitWith = options.hasInitializeWith;
+    const bool doInitialize = options.initialize;
+    const bool hyphen = options.initializeWithHyphen;
     // givenLevel: 0 as styled, 1 the next fuller form, 2 the full given name
     const bool useShort = form == u"short" && givenLevel == 0;
     const bool initials = hasInitWith && !m_sortMode && givenLevel < (form == u"short" ? 2 : 1);
@@ -835,12 +927,23 @@ CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverte
             given = normalizeInitials(given, initWith);
         }
     }
-    const QString demote = m_style.root()->attr(u"demote-non-dropping-particle", QStringLiteral("display-and-sort"));
-    const QString sortSep = nameOption(name, QStringLiteral("sort-separator"), QStringLiteral(", "));
+    const QString &demote = m_demote;
+    const QString &sortSep = options.sortSeparator;
 
     // A name part: its words each in the part's formatting, the affixes around them all.
-    auto part = [&](const CslNode *np, const QStringList &words) {
+    auto part = [&](const CslNode *np, std::initializer_list<QString> words) {
+        if (!np) {
+            // a single plain word needs no node of its own around it
+            const QString *only = nullptr;
+            int shown = 0;
+            for (const QString &w : words)
+                if (!w.isEmpty())
+                    only = &w, ++shown;
+            if (shown == 1)
+                return CslMarkup::parse(QString(*only).replace(u'\'', u'\u2019'));
+        }
         CslSpan out;
+        out.kids.reserve(2 * words.size());
         QString previous;
         for (const QString &w : words) {
             if (w.isEmpty())
@@ -884,7 +987,7 @@ CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverte
     }
     if (useShort)
         return part(familyPart, {ndp, n.family});
-    const bool romanesque = isRomanesque(n.family + n.given);
+    const bool romanesque = isRomanesque(n.family) && isRomanesque(n.given);
     if (!romanesque || n.staticOrdering) {
         CslSpan out;
         out.append(part(familyPart, {n.family}));
@@ -895,6 +998,7 @@ CslSpan CslRenderer::oneName(const CslNode *name, const CslName &n, bool inverte
         return out;
     }
     CslSpan out;
+    out.kids.reserve(5);
     if (inverted) {
         const bool demoted = demote == u"display-and-sort";
         out.append(demoted ? part(familyPart, {n.family}) : part(familyPart, {ndp, n.family}));
@@ -927,17 +1031,13 @@ CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const Cs
                              const std::vector<CslName> &list, bool first)
 {
     const int count = int(list.size());
-    auto intOpt = [&](const QString &attr, int fallback) {
-        bool ok = false;
-        const int v = nameOption(name, attr).toInt(&ok);
-        return ok ? v : fallback;
-    };
-    int etAlMin = intOpt(QStringLiteral("et-al-min"), 0);
-    int useFirst = intOpt(QStringLiteral("et-al-use-first"), 0);
-    const bool useLast = nameOption(name, QStringLiteral("et-al-use-last")) == u"true";
+    const NameOptions &options = nameOptions(name);
+    int etAlMin = options.etAlMin.value_or(0);
+    int useFirst = options.etAlUseFirst.value_or(0);
+    const bool useLast = options.etAlUseLast;
     if (m_cite->position != CslCiteState::First && !m_sortMode) {
-        etAlMin = intOpt(QStringLiteral("et-al-subsequent-min"), etAlMin);
-        useFirst = intOpt(QStringLiteral("et-al-subsequent-use-first"), useFirst);
+        etAlMin = options.etAlSubsequentMin.value_or(etAlMin);
+        useFirst = options.etAlSubsequentUseFirst.value_or(useFirst);
     }
     if (m_sortMode && m_sortKey) {
         bool ok = false;
@@ -957,21 +1057,17 @@ CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const Cs
             truncated = shown < count;
         }
     }
-    const QString form = nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
-    if (form == u"count" && !m_sortMode)
+    if (options.form == u"count" && !m_sortMode)
         return CslSpan::leaf(QString::number(shown));
     if (shown <= 0)
         return CslSpan();
-    const QString asSort = m_sortMode ? QStringLiteral("all") : nameOption(name, QStringLiteral("name-as-sort-order"));
-    const QString delimiter = nameOption(name, QStringLiteral("delimiter"), QStringLiteral(", "));
-    const QString andMode = nameOption(name, QStringLiteral("and"));
-    QString andText;
-    if (andMode == u"text")
-        andText = m_locale.term(QStringLiteral("and"));
-    else if (andMode == u"symbol")
-        andText = QStringLiteral("&");
+    const QStringView asSort = m_sortMode ? QStringView(u"all") : QStringView(options.nameAsSortOrder);
+    const QString &delimiter = options.delimiter;
+    const QString &andText = options.andText;
     std::vector<CslSpan> rendered;
     std::vector<bool> inverted;
+    rendered.reserve(size_t(shown));
+    inverted.reserve(size_t(shown));
     for (int i = 0; i < shown; ++i) {
         const bool inv = asSort == u"all" || (asSort == u"first" && i == 0);
         int level = 0;
@@ -984,7 +1080,7 @@ CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const Cs
         rendered.push_back(oneName(name, list[size_t(i)], inv, level));
         inverted.push_back(inv);
     }
-    auto precedes = [&](const QString &mode, int shownCount, bool prevInverted) {
+    auto precedes = [&](QStringView mode, int shownCount, bool prevInverted) {
         if (mode == u"always")
             return true;
         if (mode == u"never")
@@ -994,13 +1090,12 @@ CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const Cs
         return shownCount >= 3;
     };
     CslSpan out;
+    out.kids.reserve(size_t(2 * shown + 2));
     for (int i = 0; i < shown; ++i) {
         if (i > 0) {
             const bool last = i == shown - 1 && !truncated;
             if (last && !andText.isEmpty()) {
-                const bool delim =
-                    precedes(nameOption(name, QStringLiteral("delimiter-precedes-last"), QStringLiteral("contextual")),
-                             shown, inverted[size_t(i - 1)]);
+                const bool delim = precedes(options.delimiterPrecedesLast, shown, inverted[size_t(i - 1)]);
                 out.kids.push_back(CslSpan::leaf((delim ? delimiter : QStringLiteral(" ")) + andText + u' '));
             } else {
                 out.kids.push_back(CslSpan::leaf(delimiter));
@@ -1016,9 +1111,7 @@ CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const Cs
             const QString termName = etAl ? etAl->attr(u"term", QStringLiteral("et-al")) : QStringLiteral("et-al");
             const QString term = m_locale.term(termName);
             if (!term.isEmpty()) {
-                const bool delim =
-                    precedes(nameOption(name, QStringLiteral("delimiter-precedes-et-al"), QStringLiteral("contextual")),
-                             shown + 1, inverted.back());
+                const bool delim = precedes(options.delimiterPrecedesEtAl, shown + 1, inverted.back());
                 out.kids.push_back(CslSpan::leaf(delim ? delimiter : QStringLiteral(" ")));
                 CslSpan t = CslSpan::leaf(term);
                 if (etAl)
@@ -1035,6 +1128,7 @@ CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const Cs
     f.format.display = CslFormat::DisplayUnset;
     f.kids.push_back(std::move(out));
     CslSpan w;
+    w.kids.reserve(3);
     if (!name->prefix.isEmpty())
         w.kids.push_back(CslSpan::leaf(name->prefix));
     w.kids.push_back(std::move(f));
@@ -1066,7 +1160,7 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
     };
     std::vector<Found> found;
     for (const QString &v : vars) {
-        if (m_suppressed.contains(v))
+        if (isSuppressed(v))
             continue;
         if (const auto *l = m_item->names(v))
             found.push_back({v, l});
@@ -1094,20 +1188,13 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
             CslSpan r;
             // a bare names element inside substitute takes the name, et-al and label of its parent
             if (s->tag == CslTag::Names && s->kids.empty()) {
-                CslNode copy = *node;
-                copy.attrs = s->attrs;
-                copy.format = s->format;
-                copy.prefix = s->prefix;
-                copy.suffix = s->suffix;
-                copy.textCase = s->textCase;
-                copy.quotes = s->quotes;
-                copy.kids.erase(std::remove(copy.kids.begin(), copy.kids.end(), substitute), copy.kids.end());
                 Tally saved = m_tally.back();
-                r = renderNames(&copy);
+                r = renderNames(inheritedNames(node, s, substitute));
                 m_tally.back() = saved;
-                for (const QString &v : s->attr(u"variable").split(u' ', Qt::SkipEmptyParts))
-                    if (!r.isEmpty())
-                        m_suppressed.insert(v);
+                if (!r.isEmpty())
+                    if (const QString *vars = s->find(u"variable"))
+                        for (const QStringView v : QStringView(*vars).tokenize(u' ', Qt::SkipEmptyParts))
+                            suppress(v);
             } else {
                 m_tally.push_back(Tally());
                 ++m_substituteDepth;
@@ -1117,9 +1204,9 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
                 if (!r.isEmpty()) {
                     // the variables that substituted are not shown again in this cite
                     std::function<void(const CslNode *)> mark = [&](const CslNode *n) {
-                        if (n->has(u"variable") && n->tag != CslTag::Label)
-                            for (const QString &v : n->attr(u"variable").split(u' ', Qt::SkipEmptyParts))
-                                m_suppressed.insert(v);
+                        if (const QString *vars = n->find(u"variable"); vars && n->tag != CslTag::Label)
+                            for (const QStringView v : QStringView(*vars).tokenize(u' ', Qt::SkipEmptyParts))
+                                suppress(v);
                         for (const CslNode *k : n->kids)
                             mark(k);
                         if (n->macro)
@@ -1145,9 +1232,8 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
     tallyVariable(true);
     if (m_substituteDepth > 0)
         for (const Found &f : found)
-            m_suppressed.insert(f.var == u"editortranslator" ? QStringLiteral("editor") : f.var);
-    const QString form = nameOption(name, QStringLiteral("form"), QStringLiteral("long"));
-    if (form == u"count" && !m_sortMode) {
+            suppress(f.var == u"editortranslator" ? QStringView(u"editor") : QStringView(f.var));
+    if (nameOptions(name).form == u"count" && !m_sortMode) {
         int total = 0;
         for (size_t i = 0; i < found.size(); ++i)
             total += namesOf(node, name, etAl, found[i].var, *found[i].list, first && i == 0).plain().toInt();
@@ -1199,6 +1285,22 @@ CslSpan CslRenderer::renderNames(const CslNode *node)
     return finish(node, std::move(body));
 }
 
+const CslNode *CslRenderer::inheritedNames(const CslNode *names, const CslNode *bare, const CslNode *substitute)
+{
+    std::unique_ptr<CslNode> &made = m_inherited[bare];
+    if (!made) {
+        made = std::make_unique<CslNode>(*names);
+        made->attrs = bare->attrs;
+        made->format = bare->format;
+        made->prefix = bare->prefix;
+        made->suffix = bare->suffix;
+        made->textCase = bare->textCase;
+        made->quotes = bare->quotes;
+        made->kids.erase(std::remove(made->kids.begin(), made->kids.end(), substitute), made->kids.end());
+    }
+    return made.get();
+}
+
 CslSpan CslRenderer::renderGroup(const CslNode *node)
 {
     m_tally.push_back(Tally());
@@ -1216,82 +1318,109 @@ CslSpan CslRenderer::renderGroup(const CslNode *node)
     return finish(node, std::move(body));
 }
 
-bool CslRenderer::test(const CslNode *cond)
+const CslRenderer::Test &CslRenderer::compiledTest(const CslNode *cond)
 {
+    auto it = m_tests.find(cond);
+    if (it != m_tests.end())
+        return it->second;
+    Test t;
     const QString *matchAttr = cond->find(u"match");
     const QStringView match = matchAttr ? QStringView(*matchAttr) : QStringView(u"all");
-    const bool any = match == u"any", none = match == u"none";
+    t.any = match == u"any";
+    t.none = match == u"none";
+    for (const auto &[key, value] : cond->attrs) {
+        Test::Kind kind;
+        if (key == u"type")
+            kind = Test::Type;
+        else if (key == u"variable")
+            kind = Test::Variable;
+        else if (key == u"is-numeric")
+            kind = Test::IsNumeric;
+        else if (key == u"is-uncertain-date")
+            kind = Test::UncertainDate;
+        else if (key == u"locator")
+            kind = Test::Locator;
+        else if (key == u"position")
+            kind = Test::Position;
+        else if (key == u"disambiguate")
+            kind = Test::Disambiguate;
+        else
+            continue; // match, and anything a condition does not know
+        for (const QStringView v : QStringView(value).tokenize(u' ', Qt::SkipEmptyParts))
+            t.checks.emplace_back(kind, v.toString());
+    }
+    return m_tests.emplace(cond, std::move(t)).first->second;
+}
+
+bool CslRenderer::check(Test::Kind kind, const QString &v)
+{
+    switch (kind) {
+    case Test::Type:
+        return m_item->type() == v;
+    case Test::Variable:
+        if (v == u"locator")
+            return m_cite->input && !m_cite->input->locator.isEmpty();
+        if (v == u"citation-number")
+            return m_cite->citationNumber > 0;
+        if (v == u"year-suffix")
+            return !m_cite->yearSuffix.isEmpty();
+        if (v == u"first-reference-note-number")
+            return m_cite->position != CslCiteState::First && m_cite->firstNote > 0;
+        return m_item->has(v) && !isSuppressed(v);
+    case Test::IsNumeric:
+        return isNumeric(v == u"locator" ? (m_cite->input ? m_cite->input->locator : QString()) : m_item->value(v));
+    case Test::UncertainDate: {
+        const CslDate *d = m_item->date(v);
+        return d && d->circa;
+    }
+    case Test::Locator: {
+        QString label = m_cite->input ? m_cite->input->label : QString();
+        if (m_cite->input && !m_cite->input->locator.isEmpty() && label.isEmpty())
+            label = QStringLiteral("page");
+        if (label == u"sub verbo")
+            label = QStringLiteral("sub-verbo");
+        return m_cite->input && !m_cite->input->locator.isEmpty() && label == v;
+    }
+    case Test::Position: {
+        const auto p = m_cite->position;
+        if (m_context && m_context->tag == CslTag::Bibliography)
+            return false;
+        if (v == u"first")
+            return p == CslCiteState::First;
+        if (v == u"subsequent")
+            return p != CslCiteState::First;
+        if (v == u"ibid")
+            return p == CslCiteState::Ibid || p == CslCiteState::IbidWithLocator;
+        if (v == u"ibid-with-locator")
+            return p == CslCiteState::IbidWithLocator;
+        if (v == u"near-note")
+            return p != CslCiteState::First && m_cite->nearNote;
+        return false;
+    }
+    case Test::Disambiguate:
+        return m_cite->disambiguate == (v == u"true");
+    }
+    return false;
+}
+
+bool CslRenderer::test(const CslNode *cond)
+{
+    // the conditions are read once per element; the answer is known as soon as one decides it
+    const Test &t = compiledTest(cond);
     int trues = 0, total = 0;
-    // the answer is known as soon as one test decides it
-    bool decided = false;
-    auto add = [&](bool v) {
+    for (const auto &[kind, value] : t.checks) {
+        const bool v = check(kind, value);
         ++total;
         if (v)
             ++trues;
-        if (any ? v : (none ? v : !v))
-            decided = true;
-    };
-    for (const auto &[key, value] : cond->attrs) {
-        if (key == u"match")
-            continue;
-        if (decided)
+        if (t.any || t.none ? v : !v)
             break;
-        for (const QStringView v : QStringView(value).tokenize(u' ', Qt::SkipEmptyParts)) {
-            if (decided)
-                break;
-            if (key == u"type") {
-                add(m_item->type() == v);
-            } else if (key == u"variable") {
-                if (v == u"locator")
-                    add(m_cite->input && !m_cite->input->locator.isEmpty());
-                else if (v == u"citation-number")
-                    add(m_cite->citationNumber > 0);
-                else if (v == u"year-suffix")
-                    add(!m_cite->yearSuffix.isEmpty());
-                else if (v == u"first-reference-note-number")
-                    add(m_cite->position != CslCiteState::First && m_cite->firstNote > 0);
-                else
-                    add(m_item->has(v) && (m_suppressed.isEmpty() || !m_suppressed.contains(v.toString())));
-            } else if (key == u"is-numeric") {
-                const QString text =
-                    v == u"locator" ? (m_cite->input ? m_cite->input->locator : QString()) : m_item->value(v);
-                add(isNumeric(text));
-            } else if (key == u"is-uncertain-date") {
-                const CslDate *d = m_item->date(v);
-                add(d && d->circa);
-            } else if (key == u"locator") {
-                QString label = m_cite->input ? m_cite->input->label : QString();
-                if (m_cite->input && !m_cite->input->locator.isEmpty() && label.isEmpty())
-                    label = QStringLiteral("page");
-                if (label == u"sub verbo")
-                    label = QStringLiteral("sub-verbo");
-                add(m_cite->input && !m_cite->input->locator.isEmpty() && label == v);
-            } else if (key == u"position") {
-                const auto p = m_cite->position;
-                bool r = false;
-                if (m_context && m_context->tag == CslTag::Bibliography)
-                    r = false;
-                else if (v == u"first")
-                    r = p == CslCiteState::First;
-                else if (v == u"subsequent")
-                    r = p != CslCiteState::First;
-                else if (v == u"ibid")
-                    r = p == CslCiteState::Ibid || p == CslCiteState::IbidWithLocator;
-                else if (v == u"ibid-with-locator")
-                    r = p == CslCiteState::IbidWithLocator;
-                else if (v == u"near-note")
-                    r = p != CslCiteState::First && m_cite->nearNote;
-                add(r);
-            } else if (key == u"disambiguate") {
-                add(m_cite->disambiguate == (v == u"true"));
-            }
-        }
     }
     if (total == 0)
         return false;
-    if (match == u"any")
+    if (t.any)
         return trues > 0;
-    if (match == u"none")
+    if (t.none)
         return trues == 0;
     return trues == total;
 }

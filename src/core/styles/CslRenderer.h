@@ -7,6 +7,12 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zitavo {
@@ -73,8 +79,26 @@ private:
     CslSpan renderNames(const CslNode *node);
     CslSpan renderGroup(const CslNode *node);
     CslSpan renderChoose(const CslNode *node);
+    // A condition element read once: its tests in order and how they combine.
+    struct Test {
+        enum Kind : std::uint8_t { Type, Variable, IsNumeric, UncertainDate, Locator, Position, Disambiguate };
+        std::vector<std::pair<Kind, QString>> checks; // one per value, in the element's order
+        bool any = false, none = false;
+    };
+    const Test &compiledTest(const CslNode *cond);
+    bool check(Test::Kind kind, const QString &value);
     bool test(const CslNode *cond);
 
+    // The options of a name element with what it inherits from the context and the style,
+    // read once per element and context instead of for every name of every entry.
+    struct NameOptions {
+        QString form, initializeWith, sortSeparator, nameAsSortOrder, delimiter, andText;
+        QString delimiterPrecedesLast, delimiterPrecedesEtAl;
+        bool hasInitializeWith = false, initialize = true, initializeWithHyphen = true, etAlUseLast = false;
+        std::optional<int> etAlMin, etAlUseFirst, etAlSubsequentMin, etAlSubsequentUseFirst;
+        const CslNode *givenPart = nullptr, *familyPart = nullptr;
+    };
+    const NameOptions &nameOptions(const CslNode *name);
     CslSpan namesOf(const CslNode *names, const CslNode *name, const CslNode *etAl, const QString &var,
                     const std::vector<CslName> &list, bool first);
     CslSpan oneName(const CslNode *name, const CslName &n, bool inverted, int givenLevel);
@@ -88,13 +112,23 @@ private:
     void tallyVariable(bool rendered);
     bool englishItem() const;
     bool turkicItem() const;
+    bool isSuppressed(QStringView var) const;
+    void suppress(QStringView var);
+    const CslNode *inheritedNames(const CslNode *names, const CslNode *bare, const CslNode *substitute);
 
     const CslStyle &m_style;
     const CslLocale &m_locale;
     const CslNode *m_context = nullptr;
     const CslCiteState *m_cite = nullptr;
     const CslItem *m_item = nullptr;
-    QSet<QString> m_suppressed;
+    // the variables a substitute has shown, hidden for the rest of the cite: a handful at most
+    std::vector<QString> m_suppressed;
+    // a bare names element inside substitute merged with its parent's name, et-al and label;
+    // made once per element, as styles fall back on it for every entry without authors
+    std::unordered_map<const CslNode *, std::unique_ptr<CslNode>> m_inherited;
+    std::map<std::pair<const CslNode *, const CslNode *>, NameOptions> m_nameOptions;
+    std::unordered_map<const CslNode *, Test> m_tests;
+    QString m_demote; // the style's demote-non-dropping-particle
     std::vector<Tally> m_tally;
     bool m_yearSuffixDone = false;
     bool m_firstNamesDone = false;

@@ -17,9 +17,18 @@ QString CslSpan::plain() const
     if (kids.empty())
         return text;
     QString out;
-    for (const CslSpan &k : kids)
-        out += k.plain();
+    appendPlain(out);
     return out;
+}
+
+void CslSpan::appendPlain(QString &out) const
+{
+    if (kids.empty()) {
+        out += text;
+        return;
+    }
+    for (const CslSpan &k : kids)
+        k.appendPlain(out);
 }
 
 } // namespace zitavo

@@ -44,6 +44,8 @@ struct CslSpan {
     bool isLeaf() const { return kids.empty(); }
     bool isEmpty() const;
     QString plain() const;
+    // The text of every leaf added to out, in order.
+    void appendPlain(QString &out) const;
     void append(CslSpan s)
     {
         if (!s.isEmpty())

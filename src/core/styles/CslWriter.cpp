@@ -360,10 +360,15 @@ QString CslWriter::closeTags(const CslSpan &span, bool italicAround) const
 QString CslWriter::write(const CslSpan &span) const
 {
     std::vector<Piece> pieces;
+    pieces.reserve(64);
     std::vector<const CslSpan *> path;
     flatten(span, path, 0, pieces, m_format != Text);
     fixPunctuation(pieces);
     QString out;
+    qsizetype length = 0;
+    for (const Piece &p : pieces)
+        length += p.text.size();
+    out.reserve(m_format == Text ? length : 2 * length);
     std::vector<const CslSpan *> open;
     std::vector<bool> italicBefore; // italic state around each open node
     auto italicNow = [&]() {

@@ -5,16 +5,28 @@
 
 using namespace zitavo;
 
+namespace {
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
 class TstTextFile : public QObject {
     Q_OBJECT
 private slots:
     void decode_data();
     void decode();
     void windows1252RoundTrip();
+    void oneCharacterAnywhereInALongText();
     void encodeChoosesEncoding();
     void writtenTextReadsBack_data();
     void writtenTextReadsBack();
     void readerLineEnds();
+    void readerLongLines();
+    void utf8ValidatorInRuns_data();
+    void utf8ValidatorInRuns();
     void readerErrors();
     void readerPieces_data();
     void readerPieces();
@@ -55,6 +67,35 @@ void TstTextFile::windows1252RoundTrip()
     const QString text = TextCodec::decodeWindows1252(all);
     QVERIFY(TextCodec::fitsWindows1252(text));
     QCOMPARE(TextCodec::encodeWindows1252(text), all);
+}
+
+// Long texts are tested in blocks: a character outside ASCII at any place of a block, or of
+// the rest behind the last whole block, is still seen.
+void TstTextFile::oneCharacterAnywhereInALongText()
+{
+    for (int length = 1; length <= 40; ++length) {
+        for (int at = 0; at < length; ++at) {
+            for (const char16_t special : {u'\u00e9', u'\u20ac', u'\u4e2d'}) {
+                QString text(length, u'a');
+                text[at] = QChar(special);
+                QByteArray expected(length, 'a');
+                expected[at] = special == u'\u00e9' ? '\xe9' : special == u'\u20ac' ? '\x80' : '?';
+                const QString where =
+                    QStringLiteral("length %1, at %2, U+%3").arg(length).arg(at).arg(int(special), 0, 16);
+                QVERIFY2(TextCodec::fitsWindows1252(text) == (special != u'\u4e2d'), qPrintable(where));
+                QVERIFY2(TextCodec::encodeWindows1252(text) == expected, qPrintable(where));
+                // The same place in bytes: a lone continuation byte is no UTF-8, a whole sequence is.
+                QByteArray bytes(length, 'a');
+                bytes[at] = '\x80';
+                TextCodec::Utf8Validator invalid;
+                invalid.feed(bytes);
+                QVERIFY2(!invalid.finish(), qPrintable(where));
+                TextCodec::Utf8Validator valid;
+                valid.feed(text.toUtf8());
+                QVERIFY2(valid.finish() && valid.sawNonAscii(), qPrintable(where));
+            }
+        }
+    }
 }
 
 void TstTextFile::encodeChoosesEncoding()
@@ -109,6 +150,54 @@ void TstTextFile::readerLineEnds()
     QCOMPARE(lines, (QStringList{"one", "two", "three", "four", "", "Müller"}));
 }
 
+// Line ends found past the first few thousand bytes of a line, with only CRs, only LFs or both.
+void TstTextFile::readerLongLines()
+{
+    const QByteArray a(5000, 'a'), b(9000, 'b'), c(4095, 'c'), d(4097, 'd');
+    const QByteArray bytes = a + "\r" + b + "\n" + c + "\r\n" + d + "\r\r" + a + "\n\r" + c;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.txt");
+    QVERIFY(writeBytes(path, bytes));
+    QStringList lines;
+    QVERIFY(TextFile::readLines(path, lines));
+    QCOMPARE(lines, TextFile::splitLines(QString::fromLatin1(bytes)));
+    QCOMPARE(lines.size(), 8);
+}
+
+void TstTextFile::utf8ValidatorInRuns_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<bool>("nonAscii");
+    const QByteArray run(21, 'x');
+    QTest::newRow("ascii only") << run + run << true << false;
+    for (int at : {0, 7, 8, 15, 20}) {
+        const QByteArray before = run.left(at), after = run.mid(at);
+        QTest::addRow("two bytes at %d", at) << before + "\xc3\xbc" + after << true << true;
+        QTest::addRow("four bytes at %d", at) << before + "\xf0\x9f\x98\x80" + after << true << true;
+        QTest::addRow("lone continuation at %d", at) << before + "\xbc" + after << false << true;
+        QTest::addRow("cut sequence at %d", at) << before + "\xe2\x82" + after << false << true;
+        QTest::addRow("surrogate at %d", at) << before + "\xed\xa0\x80" + after << false << true;
+    }
+    QTest::newRow("sequence at the end") << run + "\xe2\x82" << false << true;
+}
+
+// Fed whole or in two parts cut anywhere, the bytes get the same answer.
+void TstTextFile::utf8ValidatorInRuns()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QFETCH(bool, nonAscii);
+    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+        TextCodec::Utf8Validator v;
+        v.feed(QByteArrayView(bytes).first(cut));
+        v.feed(QByteArrayView(bytes).sliced(cut));
+        QCOMPARE(v.finish(), valid);
+        if (valid)
+            QCOMPARE(v.sawNonAscii(), nonAscii);
+    }
+}
+
 void TstTextFile::readerErrors()
 {
     QTemporaryDir dir;
@@ -157,10 +246,7 @@ void TstTextFile::readerPieces()
     QFETCH(QStringList, lines);
     QTemporaryDir dir;
     const QString path = dir.filePath("long.txt");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    f.close();
+    QVERIFY(writeBytes(path, bytes));
     for (const qsizetype length : {qsizetype(7), qsizetype(1000), qsizetype(1) << 16}) {
         TextLineReader reader;
         QVERIFY(reader.open(path, encoding));

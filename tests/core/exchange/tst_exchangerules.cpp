@@ -369,6 +369,45 @@ void TstExchangeRules::personNames_data()
     QTest::newRow("bibtex others") << "bibtex"
                                    << "others"
                                    << "et al.";
+    // Names in either order, the common "Smith, JA" and the forms around it.
+    const QList<std::pair<const char *, const char *>> anyOrder{
+        {"Smith, JA", "Smith, J.A."},
+        {"Smith, J", "Smith, J."},
+        {"Smith, JAB", "Smith, J.A.B."},
+        {"Smith, JABC", "Smith, J."},
+        {"Smith, ja", "ja Smith"},
+        {"Smith, Ja", "Smith, J."},
+        {"Smith-Jones, AB", "Smith-Jones, A.B."},
+        {"O'Brien, K", "O'Brien, K."},
+        {"Group, AB", "Group, AB"},
+        {"Team, J", "Team, J"},
+        {"Smith, II", "Smith, I.I."},
+        {"Smith,JA", "Smith, J.A."},
+        {"Smith,  JA", "Smith, J.A."},
+        {" Smith, JA ", "Smith, J.A."},
+        {"van Dyk, JA", "van Dyk, J.A."},
+        {"Smith, J.A.", "Smith, J.A."},
+        {"Smith, JA, Jr", "Smith, J.A. Jr"},
+        {"Müller, ÄÖ", "Müller, Ä.Ö."},
+        {"Smith, J-P", "Smith, J.-P."},
+        {"Smith, 1A", "Smith, 1."},
+        {", JA", ", J.A."},
+        {"Smith, ", "Smith"},
+        {"Smith, A\u0301", "Smith, A."},
+        {"3M, AB", "3M, A.B."},
+    };
+    for (const auto &[in, out] : anyOrder)
+        QTest::addRow("any order: %s", in) << "any" << QString::fromUtf8(in) << QString::fromUtf8(out);
+    // Initials with their full stops, and the forms around them.
+    const QList<std::pair<const char *, const char *>> dotted{
+        {"Smith, J.A.", "Smith, J.A."},   {"Smith, J.A., Jr", "Smith, J.A. Jr"}, {"Smith, É.A.", "Smith, É.A."},
+        {"Smith, J.a.", "Smith, J.A."},   {"Smith, J.-P.", "Smith, J.-P."},      {"Smith, JA.", "Smith, J."},
+        {"Smith, J.A", "Smith, J.A."},    {"Smith, .A.", "Smith, A."},           {"Smith, J..A.", "Smith, J.A."},
+        {" Smith , J.A.", "Smith, J.A."}, {"Smith, J.A. Jr", "Smith, J.A. Jr"},  {"Smith, j.A.", "Smith, J.A."},
+        {"Smith, 1.A.", "Smith, 1.A."},   {"van Dyk, J.A.", "van Dyk, J.A."},    {"Smith, J. A.", "Smith, J.A."},
+    };
+    for (const auto &[in, out] : dotted)
+        QTest::addRow("initials: %s", in) << "ris" << QString::fromUtf8(in) << QString::fromUtf8(out);
 }
 
 void TstExchangeRules::personNames()
@@ -380,6 +419,8 @@ void TstExchangeRules::personNames()
         QCOMPARE(PersonName::fromSurnameInitials(in), out);
     else if (kind == "ris")
         QCOMPARE(PersonName::fromLastFirst(in), out);
+    else if (kind == "any")
+        QCOMPARE(PersonName::fromAnyOrder(in), out);
     else
         QCOMPARE(BibtexReader::personName(in), out);
 }

@@ -332,6 +332,10 @@ void TstFileImport::endNoteWrittenAnyWay_data()
     QTest::newRow("bracket") << variant("J Biol", "J Biol [x]") << variant("J Biol", "J Biol <![CDATA[[x]]]>");
     QTest::newRow("prefix") << plain << variant("<empty/>", "<x:empty xmlns:x=\"urn:x\"/>");
     QTest::newRow("blanks in tags") << plain << variant("<volume>3</volume>", "<volume >3</volume\n>");
+    // Characters the plain reading passes over one at a time, long text around them.
+    const QByteArray words = QByteArray("J Biol ").repeated(9);
+    QTest::newRow("tab and private use") << variant("J Biol", words + "\t\xee\x80\x80" + words)
+                                         << variant("J Biol", words + "&#9;&#xE000;" + words);
 }
 
 // Records written plainly and the same records written with other means of XML read the same.

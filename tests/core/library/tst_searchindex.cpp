@@ -19,6 +19,7 @@ private slots:
     void queries();
     void onlyTwoCharactersFoldIntoAscii();
     void keptInStepWithTheRecords();
+    void batchIndexesItsRecordsAtTheEnd();
     void buildStopsAndGoesOn();
     void dropLeavesTheScan();
     void randomTextsGiveTheScansAnswers();
@@ -179,6 +180,46 @@ void TstSearchIndex::keptInStepWithTheRecords()
     QVERIFY(store.bind(path));
     QVERIFY(store.searchIndexReady());
     QCOMPARE(finds(store, criteria), (QList<qint32>{2, added}));
+}
+
+void TstSearchIndex::batchIndexesItsRecordsAtTheEnd()
+{
+    const QString path =
+        create("batch.mdb", {makeRecord("Apoptosis in liver"), makeRecord("Cell cycle"), makeRecord("apoptosis")});
+    RecordStore store;
+    QVERIFY(store.bind(path));
+    QCOMPARE(store.buildSearchIndex({}), SearchIndex::Result::Built);
+    const QString criteria = "[Title] like '*apoptosis*'";
+    QList<qint32> during;
+    qint32 added = 0;
+    {
+        RecordStore::Batch batch(store);
+        // Records before the batch are still kept in step one by one; the new ones, changed
+        // and deleted within the batch, are indexed as they stand at its end.
+        LiteratureRecord changed = makeRecord("Cell death by apoptosis");
+        changed.pnum = 2;
+        QVERIFY(store.updateRecord(changed));
+        QVERIFY(store.deleteRecords({3}) == 1);
+        added = store.insertRecord(makeRecord("more apoptosis"));
+        const qint32 gone = store.insertRecord(makeRecord("apoptosis, deleted again"));
+        LiteratureRecord late = makeRecord("late apoptosis");
+        late.pnum = store.insertRecord(makeRecord("nothing yet"));
+        QVERIFY(store.updateRecord(late));
+        QVERIFY(store.deleteRecords({gone}) == 1);
+        // A search within the batch reads the records, not the index.
+        QVERIFY(!store.searchIndexReady());
+        during = finds(store, criteria);
+        QCOMPARE(during, (QList<qint32>{1, 2, added, late.pnum}));
+    }
+    QVERIFY(store.searchIndexReady());
+    QCOMPARE(finds(store, criteria), during);
+    QCOMPARE(filtered(store, criteria), during);
+    QVERIFY(store.database().exec(QStringLiteral("INSERT INTO SearchIndex(SearchIndex) VALUES('integrity-check')")));
+    // Reopened, the index is complete and answers alone.
+    store.unbind();
+    QVERIFY(store.bind(path));
+    QVERIFY(store.searchIndexReady());
+    QCOMPARE(finds(store, criteria), during);
 }
 
 void TstSearchIndex::buildStopsAndGoesOn()

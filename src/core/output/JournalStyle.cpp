@@ -196,13 +196,13 @@ JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<Litera
 
 QString JournalStyle::listEntry(const LiteratureRecord &record) const
 {
-    std::vector<CslSpan> spans = entrySpans({record});
-    if (spans.empty())
-        return QString();
-    CslSpan &entry = spans.front();
-    if (!dropMarginNumber(entry))
-        inlineMargin(entry, QStringLiteral(" "));
-    return CslWriter(*m_locale, CslWriter::Text).write(entry).trimmed();
+    QString text;
+    forEachEntry({record}, [&](CslSpan &entry) {
+        if (!dropMarginNumber(entry))
+            inlineMargin(entry, QStringLiteral(" "));
+        text = CslWriter(*m_locale, CslWriter::Text).write(entry).trimmed();
+    });
+    return text;
 }
 
 QStringList JournalStyle::citations(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const

@@ -3,19 +3,23 @@
 # UndefinedBehaviorSanitizer and runs every test in that build.
 # One build serves all: a plain build would compile everything a second time to run the same tests.
 #   ZITAVO_SKIP_SANITIZERS=1  build and test without the sanitizers (folder build-test)
-#   ZITAVO_CHECKS=1           then check that the sources keep the layout of .clang-format and
-#                             that clang-tidy finds nothing in the core and the batch tool (not
-#                             yet part of every run: the sources have not been through both once)
+#   ZITAVO_CHECKS=1           also run clang-tidy over the core and the batch tool (files found
+#                             clean before are remembered; a first run takes about half an hour
+#                             on two cores, so it is not part of every run yet)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
+SECONDS=0
+phase() { echo "== $1 (${SECONDS} s)"; }
+
+# The layout check takes seconds, so a file out of .clang-format fails the run before the build.
+phase "format"
+scripts/format.sh --check
 export QT_QPA_PLATFORM=offscreen
 XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 export XDG_RUNTIME_DIR
 jobs=$(nproc)
-SECONDS=0
-phase() { echo "== $1 (${SECONDS} s)"; }
 
 if [ "${ZITAVO_SKIP_SANITIZERS:-0}" != 1 ]; then
   build=build-asan
@@ -38,8 +42,6 @@ export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp"
 (cd "$build" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j "$jobs")
 
 if [ "${ZITAVO_CHECKS:-0}" = 1 ]; then
-  phase "format"
-  scripts/format.sh --check
   phase "clang-tidy"
   scripts/tidy.py "$build"
 fi

@@ -63,6 +63,16 @@ void CitationOutput::formatCurrentRecordForPrint()
     formatCurrent(false, true);
 }
 
+void CitationOutput::formatCurrentListEntry()
+{
+    if (!m_style) {
+        formatCurrentRecord();
+        return;
+    }
+    m_styledCitation = {};
+    setCitationText(m_style->listEntry(m_store.form().record()));
+}
+
 void CitationOutput::formatCurrent(bool rich, bool looks)
 {
     if (m_style) {

@@ -50,6 +50,9 @@ public:
     // form, edits included; for the printout with the journal style's looks.
     void formatCurrentRecord();
     void formatCurrentRecordForPrint();
+    // The citation text as an entry of the hit and found lists: with a journal style, the
+    // record's entry without a number in the margin; else the template's citation.
+    void formatCurrentListEntry();
     // Makes the record with this number current and formats it; false when it is not in the
     // record set (the citation text is then left alone).
     bool citationOf(qint32 pnum, QString &citation);

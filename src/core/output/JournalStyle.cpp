@@ -5,6 +5,8 @@
 #include "styles/CslProcessor.h"
 #include "styles/CslStyleCatalog.h"
 
+#include <algorithm>
+
 namespace zitavo {
 
 namespace {
@@ -38,6 +40,30 @@ bool inlineMargin(CslSpan &span, const QString &separator)
             return true;
         }
         if (inlineMargin(kid, separator))
+            return true;
+    }
+    return false;
+}
+
+// Takes out a number standing in the margin (digits and brackets, no letters); false when the
+// entry has no margin or its margin holds words.
+bool dropMarginNumber(CslSpan &span)
+{
+    for (size_t i = 0; i < span.kids.size(); ++i) {
+        CslSpan &kid = span.kids[i];
+        if (kid.format.display == CslFormat::LeftMargin) {
+            const QString margin = kid.plain();
+            const bool number = std::any_of(margin.begin(), margin.end(), [](QChar c) { return c.isDigit(); }) &&
+                                std::none_of(margin.begin(), margin.end(), [](QChar c) { return c.isLetter(); });
+            if (!number)
+                return false;
+            span.kids.erase(span.kids.begin() + qsizetype(i));
+            for (CslSpan &other : span.kids)
+                if (other.format.display == CslFormat::RightInline)
+                    other.format.display = CslFormat::DisplayUnset;
+            return true;
+        }
+        if (dropMarginNumber(kid))
             return true;
     }
     return false;
@@ -166,6 +192,17 @@ JournalStyle::Entries JournalStyle::bibliographyEntries(const std::vector<Litera
         out.rtf << rtf.write(e);
     });
     return out;
+}
+
+QString JournalStyle::listEntry(const LiteratureRecord &record) const
+{
+    QString text;
+    forEachEntry({record}, [&](CslSpan &entry) {
+        if (!dropMarginNumber(entry))
+            inlineMargin(entry, QStringLiteral(" "));
+        text = CslWriter(*m_locale, CslWriter::Text).write(entry).trimmed();
+    });
+    return text;
 }
 
 QStringList JournalStyle::citations(const std::vector<LiteratureRecord> &records, CslWriter::Format format) const

@@ -41,6 +41,10 @@ public:
     };
     Entries bibliographyEntries(const std::vector<LiteratureRecord> &records, bool rich = true,
                                 bool looks = false) const;
+    // One record's entry as the hit and found lists show it: without the number that a numbering
+    // style puts in the margin, since a list of records is no bibliography and "1." before
+    // every line would mislead. Plain text.
+    QString listEntry(const LiteratureRecord &record) const;
     // The HTML block and the RTF document around entries of the given form.
     static QString htmlBlock(const QStringList &entries);
     static QString rtfDocument(const QStringList &entries);

@@ -89,7 +89,7 @@ void ResultLists::addCurrentRecordToHits()
 {
     if (!m_store.isBound())
         return;
-    m_citations.formatCurrentRecord();
+    m_citations.formatCurrentListEntry();
     m_hits.add(m_citations.citationText(), m_store.form().recordNumber());
 }
 
@@ -161,7 +161,7 @@ void ResultLists::runAction(CopyAction action)
         addCurrentRecordToHits();
         break;
     case CopyAction::AddToFound:
-        m_citations.formatCurrentRecord();
+        m_citations.formatCurrentListEntry();
         if (m_found.add)
             m_found.add(m_citations.citationText(), m_store.form().recordNumber());
         break;

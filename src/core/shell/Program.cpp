@@ -34,7 +34,7 @@ Program::Program(UserPort &port, QObject *parent)
     });
     connect(&m_styleChooser, &JournalStyleChooser::chosenChanged, this, &Program::useJournalStyle);
     m_search.setCitationSource([this] {
-        m_citations.formatCurrentRecord();
+        m_citations.formatCurrentListEntry();
         return m_citations.citationText();
     });
 

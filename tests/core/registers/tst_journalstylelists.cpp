@@ -27,6 +27,8 @@ private slots:
     void outputTextNumbersOn();
     void outputTextEditedOrRestyledStartsAgain();
     void printedOutputKeepsLooks();
+    void listEntriesCarryNoNumber_data();
+    void listEntriesCarryNoNumber();
 
 private:
     bool loadStyle(const QString &id);
@@ -261,6 +263,39 @@ void TstJournalStyleLists::printedOutputKeepsLooks()
     m_lists->clearOutText();
     m_lists->setOutText(edited);
     QVERIFY(m_lists->styledOutText().looks.isEmpty());
+}
+
+void TstJournalStyleLists::listEntriesCarryNoNumber_data()
+{
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("entry");
+    // A list of records is no bibliography: no "1." before every line.
+    QTest::newRow("vancouver") << QStringLiteral("vancouver")
+                               << QStringLiteral("Jones C. On rock. Journal of Geology. 2001;39(10):101\u201310.");
+    QTest::newRow("ieee") << QStringLiteral("ieee")
+                          << QStringLiteral("C. Jones, \u201cOn rock,\u201d Journal of Geology, vol. 39, no. 10, "
+                                            "pp. 101\u2013110, 2001.");
+    QTest::newRow("apa") << QStringLiteral("apa")
+                         << QStringLiteral("Jones, C. (2001). On rock. Journal of Geology, 39(10), 101\u2013110.");
+}
+
+void TstJournalStyleLists::listEntriesCarryNoNumber()
+{
+    QFETCH(QString, style);
+    QFETCH(QString, entry);
+    if (!loadStyle(style))
+        QSKIP("the journal styles are not installed");
+    QVERIFY(m_store->findNumber(2));
+    m_lists->addCurrentRecordToHits();
+    QCOMPARE(m_lists->hitRegister().size(), 1);
+    QCOMPARE(m_lists->hitRegister().text(0), entry);
+    // The found list takes its entries the same way.
+    QCOMPARE(m_lists->dropList(ResultLists::DropTarget::FoundTab, DragList::HitRegister), 1);
+    QCOMPARE(m_found->size(), 1);
+    QCOMPARE(m_found->text(0), entry);
+    // The record itself, copied or printed, is still its numbered bibliography entry.
+    m_citations->formatCurrentRecord();
+    QVERIFY2(m_citations->citationText().endsWith(entry), qPrintable(m_citations->citationText()));
 }
 
 QTEST_GUILESS_MAIN(TstJournalStyleLists)

@@ -267,7 +267,7 @@ CslItem::CslItem(const QJsonObject &json)
         const QJsonValue v = it.value();
         if (v.isArray() && isNameVariable(key)) {
             std::vector<CslName> list;
-            for (const QJsonValue &n : v.toArray())
+            for (const auto &n : v.toArray())
                 if (n.isObject())
                     list.push_back(parseName(n.toObject()));
             m_names.insert(key, std::move(list));

@@ -42,7 +42,7 @@ QString primaryDialect(const QString &lang)
         {QStringLiteral("fa"), QStringLiteral("fa-IR")}, {QStringLiteral("cs"), QStringLiteral("cs-CZ")},
         {QStringLiteral("et"), QStringLiteral("et-EE")}, {QStringLiteral("ca"), QStringLiteral("ca-AD")},
     };
-    const QString d = dialects.value(lang);
+    QString d = dialects.value(lang);
     if (!d.isEmpty())
         return d;
     return lang + u'-' + lang.toUpper();

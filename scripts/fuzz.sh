@@ -7,6 +7,9 @@
 # build-fuzz); each target's corpus grows in <build>/corpus/<target>, seeded from tests/data and
 # fuzz/seeds. A crash, hang, leak or sanitizer report makes the script exit 1 after the other
 # targets have run, naming the reproducer and the command that replays it.
+# $ZITAVO_FUZZ_SEED fixes libFuzzer's random seed: CI sets it, so that a run there tries the same
+# inputs as the same run here and fails only on a fault the change brought, never by chance; an
+# exploring run leaves it unset (a new seed each time) and runs longer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -67,7 +70,9 @@ fuzz_one() {
   local seedDirs rc=0 runs artifact
   mkdir -p "$corpus"
   read -r -a seedDirs <<<"${seeds[$t]}"
-  "$build/fuzz/$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
+  local seed=()
+  [[ -z ${ZITAVO_FUZZ_SEED:-} ]] || seed=(-seed="$ZITAVO_FUZZ_SEED")
+  "$build/fuzz/$t" "${seed[@]}" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -print_final_stats=1 \
     -artifact_prefix="$build/artifacts/$t-" "$corpus" "${seedDirs[@]/#/$root/}" >"$log" 2>&1 || rc=$?
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
   if [[ $rc -eq 0 ]]; then

@@ -3,9 +3,10 @@
 # UndefinedBehaviorSanitizer and runs every test in that build.
 # One build serves all: a plain build would compile everything a second time to run the same tests.
 #   ZITAVO_SKIP_SANITIZERS=1  build and test without the sanitizers (folder build-test)
-#   ZITAVO_CHECKS=1           also run clang-tidy over the core and the batch tool (files found
-#                             clean before are remembered; a first run takes about half an hour
-#                             on two cores, so it is not part of every run yet)
+#   ZITAVO_SKIP_CHECKS=1      leave out clang-tidy over the core and the batch tool (it runs last;
+#                             files found clean before are remembered in ~/.cache/zitavo-tidy, so
+#                             only changed files are checked again: a first run on a new machine
+#                             takes about half an hour on two cores, later runs seconds)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -41,7 +42,7 @@ export LSAN_OPTIONS=suppressions="$PWD/tests/lsan.supp"
 # caches that the sanitizer reports as leaks.
 (cd "$build" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 ctest --output-on-failure -j "$jobs")
 
-if [ "${ZITAVO_CHECKS:-0}" = 1 ]; then
+if [ "${ZITAVO_SKIP_CHECKS:-0}" != 1 ]; then
   phase "clang-tidy"
   scripts/tidy.py "$build"
 fi

@@ -283,6 +283,10 @@ bool CslJsonScanner::string(qsizetype &i, bool &escaped) const
     const char16_t *d = reinterpret_cast<const char16_t *>(m_text.data());
     const qsizetype n = m_text.size();
     ++i; // the opening quote
+    // Qt's parser drops a byte-order mark that opens a string (key or value) written without
+    // escapes; such a string is left to it, so both readings agree.
+    if (i < n && d[i] == 0xFEFF)
+        return false;
     for (;;) {
         i = TextScan::skipPlain(d, i, n, u'"', u'\\', u'"');
         if (i >= n)

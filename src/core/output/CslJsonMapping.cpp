@@ -30,7 +30,7 @@ public:
     template <class F> void forEach(F f) const
     {
         if (m_value.isArray())
-            for (const QJsonValue &v : m_value.toArray())
+            for (const auto &v : m_value.toArray())
                 f(QtValue(v));
     }
 

@@ -26,8 +26,15 @@ template <class V> QString textOf(const V &value)
         return value.toString().trimmed();
     if (value.isDouble()) {
         const double d = value.toDouble();
-        const qint64 n = qint64(d);
-        return double(n) == d ? QString::number(n) : QString::number(d);
+        // Whole numbers within the range of qint64 are written without a fraction; the bounds are
+        // checked first, since converting a larger value is undefined.
+        constexpr double kLimit = 9223372036854775808.0; // 2^63
+        if (d >= -kLimit && d < kLimit) {
+            const qint64 n = qint64(d);
+            if (double(n) == d)
+                return QString::number(n);
+        }
+        return QString::number(d);
     }
     return QString();
 }
@@ -35,7 +42,7 @@ template <class V> QString textOf(const V &value)
 template <class V> QString firstText(const V &item, std::initializer_list<const char *> keys)
 {
     for (const char *key : keys) {
-        const QString v = textOf(item.value(QLatin1StringView(key)));
+        QString v = textOf(item.value(QLatin1StringView(key)));
         if (!v.isEmpty())
             return v;
     }
@@ -49,7 +56,7 @@ template <class V> QString yearOf(const V &issued)
         return ReferenceParts::year(textOf(issued));
     const V first = issued.value(QLatin1StringView("date-parts")).at(0);
     if (first.isArray() && !first.isEmptyArray()) {
-        const QString y = textOf(first.at(0));
+        QString y = textOf(first.at(0));
         if (!y.isEmpty())
             return y;
     }

@@ -6,7 +6,8 @@ namespace zitavo {
 
 void RegisterSet::setText(const QString &text)
 {
-    const QString copy = text; // the caller may pass our own text
+    // A copy, since the caller may pass our own text, which clear() empties.
+    const QString copy = text; // NOLINT(performance-unnecessary-copy-initialization)
     clear();
     appendRaw(copy);
 }

@@ -23,6 +23,17 @@ int percentOf(qsizetype done, qsizetype count)
 }
 } // namespace
 
+ResultLists::FoundListAccess ResultLists::accessTo(ResultList &list)
+{
+    ResultList *found = &list;
+    return {[found](const QString &text, qint32 pnum) { found->add(text, pnum); },
+            [found] { found->beginBatch(); },
+            [found] { found->endBatch(); },
+            [found] { return found->pnums(); },
+            [found](qsizetype row) { found->removeAt(row); },
+            [found] { found->clear(); }};
+}
+
 ResultLists::ResultLists(Registers &registers, RecordStore &store, CitationOutput &citations, StatusModel &status,
                          UserPort &port, QObject *parent)
     : QObject(parent), m_registers(registers), m_store(store), m_citations(citations), m_status(status), m_port(port)

@@ -51,6 +51,8 @@ public:
         std::function<void(qsizetype row)> removeAt;
         std::function<void()> clear;
     };
+    // The access that forwards every call to list (which must outlive the access).
+    static FoundListAccess accessTo(ResultList &list);
 
     ResultLists(Registers &registers, RecordStore &store, CitationOutput &citations, StatusModel &status,
                 UserPort &port, QObject *parent = nullptr);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -58,7 +59,7 @@ signals:
 private:
     struct CachedRow {
         qint32 pnum = 0;
-        QString cells[kColumnCount];
+        std::array<QString, kColumnCount> cells;
     };
     bool selectRows(QString *error);
     bool readRows(QString *error);

@@ -48,11 +48,7 @@ Program::Program(UserPort &port, QObject *parent)
     connect(&m_editor, &RecordEditor::historyStepsTaken, this,
             [this] { m_port.message(ExchangeMessages::refreshRegisters, programTitle, Buttons::Ok); });
     m_search.replacer().setRegisters(&m_registers);
-    FoundList &found = m_search.foundList();
-    m_resultLists.setFoundListAccess({[&found](const QString &text, qint32 pnum) { found.add(text, pnum); },
-                                      [&found] { found.beginBatch(); }, [&found] { found.endBatch(); },
-                                      [&found] { return found.pnums(); },
-                                      [&found](qsizetype row) { found.removeAt(row); }, [&found] { found.clear(); }});
+    m_resultLists.setFoundListAccess(ResultLists::accessTo(m_search.foundList()));
     // The register question runs before the format file, which end() writes last.
     addEndingStep([this] { m_registers.saveRegisterSetsIfChanged(openLibraryPath()); });
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include <algorithm>
+#include <numeric>
 
 namespace zitavo {
 
@@ -364,6 +365,7 @@ void CslProcessor::disambiguate(const std::vector<int> &registered)
                     continue;
                 const qsizetype before = distinct(group);
                 std::vector<std::vector<int>> saved;
+                saved.reserve(group.size());
                 for (int i : group)
                     saved.push_back(m_state[size_t(i)].givenLevels);
                 for (int level = 1; level <= 2; ++level) {
@@ -445,9 +447,8 @@ void CslProcessor::bibliography(const std::function<void(CslSpan &)> &each)
     if (!bib)
         return;
     if (m_bibOrder.size() != m_items.size() || m_state.empty()) {
-        std::vector<int> all;
-        for (int i = 0; i < int(m_items.size()); ++i)
-            all.push_back(i);
+        std::vector<int> all(m_items.size());
+        std::iota(all.begin(), all.end(), 0);
         prepare(all);
     }
     const QString substitute = bib->attr(u"subsequent-author-substitute");

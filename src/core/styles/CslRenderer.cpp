@@ -424,7 +424,7 @@ QString CslRenderer::variableText(const QString &var, const QString &form)
                                                                                 : QString();
     if (var == u"page-first") {
         // the first page of the page range when the data has none of its own
-        const QString own = m_item->value(var);
+        QString own = m_item->value(var);
         if (!own.isEmpty())
             return own;
         const QString page = m_item->value(QStringLiteral("page"));
@@ -436,7 +436,7 @@ QString CslRenderer::variableText(const QString &var, const QString &form)
     }
     if (form == u"short") {
         const QString shortVar = var + QStringLiteral("-short");
-        const QString s = m_item->value(shortVar);
+        QString s = m_item->value(shortVar);
         if (!s.isEmpty())
             return s;
     }
@@ -1090,7 +1090,7 @@ CslSpan CslRenderer::namesOf(const CslNode *names, const CslNode *name, const Cs
         return shownCount >= 3;
     };
     CslSpan out;
-    out.kids.reserve(size_t(2 * shown + 2));
+    out.kids.reserve(2 * size_t(shown) + 2); // shown > 0 here
     for (int i = 0; i < shown; ++i) {
         if (i > 0) {
             const bool last = i == shown - 1 && !truncated;

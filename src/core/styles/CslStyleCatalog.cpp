@@ -19,7 +19,7 @@ QString CslStyleCatalog::systemFolder()
 
 QString CslStyleCatalog::userFolder()
 {
-    const QString env = qEnvironmentVariable("ZITAVO_USER_STYLES");
+    QString env = qEnvironmentVariable("ZITAVO_USER_STYLES");
     if (!env.isEmpty())
         return env;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/zitavo/styles");
@@ -81,7 +81,7 @@ QString CslStyleCatalog::findStyle(const QString &idOrPath)
         return QString();
     const QString sys = systemFolder();
     for (const QString &folder : {userFolder(), sys, sys + QStringLiteral("/dependent")}) {
-        const QString p = QDir(folder).filePath(idOrPath + QStringLiteral(".csl"));
+        QString p = QDir(folder).filePath(idOrPath + QStringLiteral(".csl"));
         if (QFileInfo::exists(p))
             return p;
     }

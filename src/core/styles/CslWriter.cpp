@@ -117,7 +117,7 @@ void CslWriter::fixPunctuation(std::vector<Piece> &pieces) const
                 --i;
                 continue;
             }
-            if (merge == DropPrev)
+            if (merge == DropPrev && innerPiece) // no inner mark, nothing to drop
                 innerPiece->text.remove(innerAt, 1);
             if (first == u'.' || first == u',' || first == u'!' || first == u'?') {
                 // full stops, commas and the strong marks go inside the quotes

@@ -83,6 +83,8 @@ QList<Row> rows()
     rows.append({"issued number", R"({"issued":2001})", true});
     rows.append({"issued empty parts", R"({"issued":{"date-parts":[[]],"literal":"1987"}})", true});
     rows.append({"issued parts as text", R"({"issued":{"date-parts":[["2004","1"]]}})", true});
+    rows.append({"byte-order mark inside a value",
+                 QStringLiteral("{\"DOI\":\"10.1") + QChar(0xFEFF) + QStringLiteral("/x\"}"), true});
     rows.append({"text after the item", R"({"title":"T"} , {"title":"U"})", true});
 
     rows.append({"16 digits", R"({"volume":1234567890123456})", false});
@@ -107,6 +109,12 @@ QList<Row> rows()
     rows.append({"wrong closing bracket", R"({"title":["T"}})", false});
     rows.append({"unclosed", R"({"title":"T")", false});
     rows.append({"unclosed string", R"({"title":"T)", false});
+    rows.append({"byte-order mark opening a value",
+                 QStringLiteral("{\"DOI\":\"") + QChar(0xFEFF) + QStringLiteral("10.1/x\"}"), false});
+    rows.append({"byte-order mark opening a key",
+                 QStringLiteral("{\"") + QChar(0xFEFF) + QStringLiteral("DOI\":\"10.1/x\"}"), false});
+    rows.append({"number beyond 64 bits", R"({"volume":2e19,"issue":-9.3e18,"page":1e300})", false});
+    rows.append({"20 digits", R"({"PMID":12345678901234567890})", false});
     rows.append({"deep nesting", QStringLiteral("{\"x\":%1%2}").arg(QString(40, u'['), QString(40, u']')), false});
 
     return rows;
@@ -139,8 +147,10 @@ void TstCslJsonScanner::sameAsQt()
     CslJsonScanner scanner;
     qsizetype end = -1;
     QCOMPARE(scanner.scan(json, 0, end), plain);
-    if (!plain)
+    if (!plain) {
+        qtRecord(json); // Qt's reading alone must cope with it too
         return;
+    }
     // The scanner stops at the item's closing brace.
     const QString item = json.left(end);
     QVERIFY(item.endsWith(u'}'));

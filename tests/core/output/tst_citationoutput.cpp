@@ -1,12 +1,12 @@
 #include "base/ScriptedPort.h"
 #include "base/StatusModel.h"
-#include "library/LibraryFile.h"
 #include "library/RecordStore.h"
 #include "output/CitationOutput.h"
 #include "output/FormatFile.h"
 #include "output/FormatLibrary.h"
 #include "output/PrintPanelState.h"
 #include "output/RtfDocument.h"
+#include "../support/SmallLibrary.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -53,22 +53,14 @@ private:
 
 void TstCitationOutput::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    const QString path = m_dir->filePath(QStringLiteral("lib.mdb"));
-    QVERIFY(LibraryFile::create(path, nullptr));
-    m_store = std::make_unique<RecordStore>();
-    QVERIFY(m_store->bind(path));
-    LiteratureRecord r;
-    QCOMPARE(m_store->insertRecord(r), 1); // as a new library starts
-    r[Field::Author] = QStringLiteral("Smith, J., Miller, A.B.");
-    r[Field::Title] = QStringLiteral("On sand");
-    r[Field::Year] = QStringLiteral("1994");
-    QCOMPARE(m_store->insertRecord(r), 2);
-    r[Field::Author] = QStringLiteral("Jones, C.");
-    r[Field::Title] = QStringLiteral("On rock");
-    r[Field::Year] = QStringLiteral("2001");
-    QCOMPARE(m_store->insertRecord(r), 3);
-    QVERIFY(m_store->refresh());
+    using test::recordWith;
+    test::SmallLibrary library(
+        {LiteratureRecord(), // as a new library starts
+         recordWith({{Field::Author, "Smith, J., Miller, A.B."}, {Field::Title, "On sand"}, {Field::Year, "1994"}}),
+         recordWith({{Field::Author, "Jones, C."}, {Field::Title, "On rock"}, {Field::Year, "2001"}})});
+    QVERIFY(library.store);
+    m_dir = std::move(library.dir);
+    m_store = std::move(library.store);
     m_formats = std::make_unique<FormatLibrary>();
     m_formats->setContent(twoFormats());
     m_output = std::make_unique<CitationOutput>(*m_formats, *m_store, m_status, m_port);

@@ -1,12 +1,12 @@
 #include "base/ScriptedPort.h"
 #include "base/StatusModel.h"
-#include "library/LibraryFile.h"
 #include "library/RecordStore.h"
 #include "output/CitationOutput.h"
 #include "output/FormatFile.h"
 #include "output/FormatLibrary.h"
 #include "output/JournalStyleChooser.h"
 #include "output/PrintPanelState.h"
+#include "../support/SmallLibrary.h"
 #include "output/RtfDocument.h"
 
 #include <QSignalSpy>
@@ -193,28 +193,10 @@ void TstJournalStyleOutput::recentList()
 
 void TstJournalStyleOutput::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    const QString path = m_dir->filePath(QStringLiteral("lib.mdb"));
-    QVERIFY(LibraryFile::create(path, nullptr));
-    m_store = std::make_unique<RecordStore>();
-    QVERIFY(m_store->bind(path));
-    LiteratureRecord r;
-    r[Field::Author] = QStringLiteral("Smith, J., Miller, A.B.");
-    r[Field::Title] = QStringLiteral("On sand");
-    r[Field::Source] = QStringLiteral("Journal of Geology");
-    r[Field::Year] = QStringLiteral("1994");
-    r[Field::Issue] = QStringLiteral("39(10)");
-    r[Field::Page] = QStringLiteral("101-110");
-    QCOMPARE(m_store->insertRecord(r), 1);
-    r[Field::Author] = QStringLiteral("Jones, C.");
-    r[Field::Title] = QStringLiteral("On rock");
-    r[Field::Year] = QStringLiteral("2001");
-    QCOMPARE(m_store->insertRecord(r), 2);
-    r[Field::Author] = QStringLiteral("Adams, D.");
-    r[Field::Title] = QStringLiteral("On clay");
-    r[Field::Year] = QStringLiteral("2010");
-    QCOMPARE(m_store->insertRecord(r), 3);
-    QVERIFY(m_store->refresh());
+    test::SmallLibrary library(test::threeArticles());
+    QVERIFY(library.store);
+    m_dir = std::move(library.dir);
+    m_store = std::move(library.store);
     m_formats = std::make_unique<FormatLibrary>();
     m_formats->setContent(FormatFile::parse(u"a\r\nb\r\n-1 \r\n2\r\n2.5\r\n2.5\r\n2.5\r\n2.5\r\n1\r\nc\r\n"
                                             u"{\r\nShort\r\n[Au1 & Au2 / Au1 et al.] ([Year])\r\n}\r\n"));

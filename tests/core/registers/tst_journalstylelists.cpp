@@ -1,12 +1,13 @@
 #include "base/ScriptedPort.h"
 #include "base/StatusModel.h"
 #include "base/TextFile.h"
-#include "library/LibraryFile.h"
 #include "library/RecordStore.h"
 #include "output/CitationOutput.h"
 #include "output/FormatLibrary.h"
 #include "registers/Registers.h"
 #include "registers/ResultLists.h"
+#include "../support/SmallLibrary.h"
+#include "ResultListsFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -17,7 +18,7 @@ using namespace zitavo;
 // The hit, found and output lists under a journal style: a list written to a file, the output
 // text and its printout are one bibliography, numbered or sorted as the style says, never a
 // row of one-entry bibliographies.
-class TstJournalStyleLists : public QObject {
+class TstJournalStyleLists : public test::ResultListsFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -33,63 +34,18 @@ private slots:
 private:
     bool loadStyle(const QString &id);
     QStringList savedLines(bool hits);
-
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedPort m_port;
-    StatusModel m_status;
-    std::unique_ptr<RecordStore> m_store;
-    std::unique_ptr<FormatLibrary> m_formats;
-    std::unique_ptr<CitationOutput> m_citations;
-    std::unique_ptr<Registers> m_registers;
-    std::unique_ptr<ResultLists> m_lists;
-    std::unique_ptr<ResultList> m_found;
 };
 
 void TstJournalStyleLists::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    const QString path = m_dir->filePath(QStringLiteral("lib.mdb"));
-    QVERIFY(LibraryFile::create(path, nullptr));
-    m_store = std::make_unique<RecordStore>();
-    QVERIFY(m_store->bind(path));
-    LiteratureRecord r;
-    r[Field::Source] = QStringLiteral("Journal of Geology");
-    r[Field::Issue] = QStringLiteral("39(10)");
-    r[Field::Page] = QStringLiteral("101-110");
-    const char *const rows[][3] = {{"Smith, J., Miller, A.B.", "On sand", "1994"},
-                                   {"Jones, C.", "On rock", "2001"},
-                                   {"Adams, D.", "On clay", "2010"}};
-    for (const auto &row : rows) {
-        r[Field::Author] = QString::fromUtf8(row[0]);
-        r[Field::Title] = QString::fromUtf8(row[1]);
-        r[Field::Year] = QString::fromUtf8(row[2]);
-        QVERIFY(m_store->insertRecord(r) > 0);
-    }
-    QVERIFY(m_store->refresh());
-    m_formats = std::make_unique<FormatLibrary>();
-    m_formats->setActiveTemplate(QStringLiteral("[Title]"));
-    m_citations = std::make_unique<CitationOutput>(*m_formats, *m_store, m_status, m_port);
-    m_registers = std::make_unique<Registers>(m_port, m_status);
-    m_lists = std::make_unique<ResultLists>(*m_registers, *m_store, *m_citations, m_status, m_port);
-    m_found = std::make_unique<ResultList>();
-    ResultList *found = m_found.get();
-    m_lists->setFoundListAccess({[found](const QString &text, qint32 pnum) { found->add(text, pnum); },
-                                 [found] { found->beginBatch(); }, [found] { found->endBatch(); },
-                                 [found] { return found->pnums(); }, [found](qsizetype row) { found->removeAt(row); },
-                                 [found] { found->clear(); }});
-    m_port.clear();
+    test::SmallLibrary library(test::threeArticles());
+    QVERIFY(library.store);
+    buildLists(std::move(library.dir), std::move(library.store));
 }
 
 void TstJournalStyleLists::cleanup()
 {
-    m_lists.reset();
-    m_found.reset();
-    m_registers.reset();
-    m_citations.reset();
-    m_formats.reset();
-    m_store.reset();
-    m_dir.reset();
-    m_port.clear();
+    takeDown();
 }
 
 bool TstJournalStyleLists::loadStyle(const QString &id)

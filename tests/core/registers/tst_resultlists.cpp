@@ -7,6 +7,7 @@
 #include "registers/RegisterDrag.h"
 #include "registers/Registers.h"
 #include "registers/ResultLists.h"
+#include "ResultListsFixture.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -30,7 +31,7 @@ QByteArray readBytes(const QString &path)
 
 // The hit list, the output text, the drag state and the copies and writes of the result lists,
 // on a real library file. The found list of the search is stood in for by a second list.
-class TstResultLists : public QObject {
+class TstResultLists : public test::ResultListsFixture {
     Q_OBJECT
 private slots:
     void initTestCase();
@@ -58,15 +59,6 @@ private:
     void fillSources();
 
     QTemporaryDir m_template; // the library every test starts from
-    std::unique_ptr<QTemporaryDir> m_dir;
-    ScriptedPort m_port;
-    StatusModel m_status;
-    std::unique_ptr<RecordStore> m_store;
-    std::unique_ptr<FormatLibrary> m_formats;
-    std::unique_ptr<CitationOutput> m_citations;
-    std::unique_ptr<Registers> m_registers;
-    std::unique_ptr<ResultLists> m_lists;
-    std::unique_ptr<ResultList> m_found;
 };
 
 void TstResultLists::initTestCase()
@@ -85,33 +77,17 @@ void TstResultLists::initTestCase()
 
 void TstResultLists::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QFile::copy(m_template.filePath(QStringLiteral("lib.mdb")), path(QStringLiteral("lib.mdb"))));
-    m_store = std::make_unique<RecordStore>();
-    QVERIFY(m_store->bind(path(QStringLiteral("lib.mdb"))));
-    m_formats = std::make_unique<FormatLibrary>();
-    m_formats->setActiveTemplate(QStringLiteral("[Title]"));
-    m_citations = std::make_unique<CitationOutput>(*m_formats, *m_store, m_status, m_port);
-    m_registers = std::make_unique<Registers>(m_port, m_status);
-    m_lists = std::make_unique<ResultLists>(*m_registers, *m_store, *m_citations, m_status, m_port);
-    m_found = std::make_unique<ResultList>();
-    ResultList *found = m_found.get();
-    m_lists->setFoundListAccess({[found](const QString &text, qint32 pnum) { found->add(text, pnum); },
-                                 [found] { found->beginBatch(); }, [found] { found->endBatch(); },
-                                 [found] { return found->pnums(); }, [found](qsizetype row) { found->removeAt(row); },
-                                 [found] { found->clear(); }});
-    m_port.clear();
+    auto dir = std::make_unique<QTemporaryDir>();
+    const QString lib = dir->filePath(QStringLiteral("lib.mdb"));
+    QVERIFY(QFile::copy(m_template.filePath(QStringLiteral("lib.mdb")), lib));
+    auto store = std::make_unique<RecordStore>();
+    QVERIFY(store->bind(lib));
+    buildLists(std::move(dir), std::move(store));
 }
 
 void TstResultLists::cleanup()
 {
-    m_lists.reset();
-    m_found.reset();
-    m_registers.reset();
-    m_citations.reset();
-    m_formats.reset();
-    m_store.reset();
-    m_dir.reset();
+    takeDown();
     m_port.setOnProcessEvents({});
     m_status.setBreakRequested(false);
 }

@@ -12,6 +12,15 @@ namespace zitavo {
 
 namespace {
 
+// A condition as a result column, 1 where it holds and 0 elsewhere (NULL included). Written as
+// CASE WHEN, whose test stops at the first AND or OR that decides it: as a plain value (the
+// earlier coalesce()) SQLite computed both sides of each, and a filter ran its like tests about
+// twice as often.
+QString conditionAsColumn(const QString &where)
+{
+    return QStringLiteral("CASE WHEN (%1) THEN 1 ELSE 0 END").arg(where);
+}
+
 QString columnList()
 {
     return fieldNames().join(QStringLiteral(", "));
@@ -214,7 +223,7 @@ bool LiteratureTable::readNumbers(const QString &where, const QVariantList &bind
     if (where.isEmpty())
         sql = QStringLiteral("SELECT PNum FROM Literature INDEXED BY PrimaryKey ORDER BY PNum");
     else if (everyRow)
-        sql = QStringLiteral("SELECT PNum, coalesce((%1), 0) FROM Literature ORDER BY PNum").arg(where);
+        sql = QStringLiteral("SELECT PNum, %1 FROM Literature ORDER BY PNum").arg(conditionAsColumn(where));
     else
         sql = QStringLiteral("SELECT PNum FROM Literature WHERE (%1) ORDER BY PNum").arg(where);
     SqliteStatement st = m_db.prepare(sql);
@@ -305,9 +314,9 @@ void LiteratureTable::compile(const CriteriaNode &condition, QString &where, QVa
 SqliteStatement LiteratureTable::prepareFind(const QString &where, bool everyRow) const
 {
     return m_db.prepare(
-        everyRow
-            ? QStringLiteral("SELECT PNum, coalesce((%1), 0) FROM Literature WHERE PNum > ? ORDER BY PNum").arg(where)
-            : QStringLiteral("SELECT PNum FROM Literature WHERE PNum > ? AND (%1) ORDER BY PNum").arg(where));
+        everyRow ? QStringLiteral("SELECT PNum, %1 FROM Literature WHERE PNum > ? ORDER BY PNum")
+                       .arg(conditionAsColumn(where))
+                 : QStringLiteral("SELECT PNum FROM Literature WHERE PNum > ? AND (%1) ORDER BY PNum").arg(where));
 }
 
 SqliteStatement LiteratureTable::prepareRowByNumber(const QList<Field> &fields) const

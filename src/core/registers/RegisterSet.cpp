@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <cstring>
+
 namespace zitavo {
 
 void RegisterSet::setText(const QString &text)
@@ -41,15 +43,24 @@ QStringView RegisterSet::field(qint32 ordinal) const
 
 size_t RegisterSet::hashOf(QStringView text)
 {
-    // FNV-1a over the UTF-16 units, then a 64-bit finalizer so that the low bits that pick
-    // the slot depend on every unit. Cheap enough for one lookup per keyword of a rebuild.
-    quint64 h = 0xcbf29ce484222325ull;
-    for (const QChar c : text)
-        h = (h ^ c.unicode()) * 0x100000001b3ull;
+    // Four UTF-16 units (eight bytes) at a time, each block folded in by a multiply, then a
+    // 64-bit finalizer so that the low bits that pick the slot depend on every unit. A rebuild
+    // hashes every keyword of every record: one unit at a time made this a tenth of it.
+    const char16_t *p = text.utf16();
+    qsizetype n = text.size();
+    quint64 h = 0x9e3779b97f4a7c15ull ^ quint64(n);
+    for (; n >= 4; p += 4, n -= 4) {
+        quint64 block;
+        std::memcpy(&block, p, sizeof block);
+        h = (h ^ block) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    quint64 tail = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        tail |= quint64(p[i]) << (16 * i);
+    h = (h ^ tail) * 0xc4ceb9fe1a85ec53ull;
     h ^= h >> 33;
     h *= 0xff51afd7ed558ccdull;
-    h ^= h >> 33;
-    h *= 0xc4ceb9fe1a85ec53ull;
     h ^= h >> 33;
     return size_t(h);
 }

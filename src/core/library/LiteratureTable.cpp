@@ -248,13 +248,20 @@ bool LiteratureTable::readNumbers(const QString &where, const QVariantList &bind
             return false;
         }
     }
+    // The step (progress, events, a break) comes every 256 rows: once a row, it made the filter
+    // of a million records about 7% slower.
+    constexpr int kRowsPerStep = 256;
+    int sinceStep = 0;
     while (st.step()) {
         const qint32 pnum = qint32(st.columnInt(0));
         if (!everyRow || st.columnInt(1) != 0)
             into.push_back(pnum);
-        if (step && !step(int(std::clamp<qint64>((pnum - first) * 100 / span, 0, 100)))) {
-            setError(error, QString());
-            return false;
+        if (step && ++sinceStep == kRowsPerStep) {
+            sinceStep = 0;
+            if (!step(int(std::clamp<qint64>((pnum - first) * 100 / span, 0, 100)))) {
+                setError(error, QString());
+                return false;
+            }
         }
     }
     if (!st.isDone()) {

@@ -38,8 +38,10 @@ template <typename Visit> void RegisterEntries::forEachKeyword(QStringView field
         const QStringView keyword = upper(trimBlanks(field.mid(start, pos - start)), buffer);
         if (keyword.size() >= 2)
             visit(keyword);
-        start = pos + 2;
-        from = pos + 2;
+        // The dropped character is a whole one: both halves of a surrogate pair, never one.
+        const bool pair = pos + 2 < length && field[pos + 1].isHighSurrogate() && field[pos + 2].isLowSurrogate();
+        start = pos + (pair ? 3 : 2);
+        from = start;
     }
     if (start < length) {
         const QStringView last = upper(trimBlanks(field.mid(start)), buffer);

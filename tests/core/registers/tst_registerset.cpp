@@ -170,6 +170,8 @@ void TstRegisterSet::keywords_data()
     QTest::newRow("duplicates kept") << QStringLiteral("ab; AB") << list({"AB", "AB"});
     QTest::newRow("non-ASCII upper case") << QStringLiteral("Müller; über") << list({"MÜLLER", "ÜBER"});
     QTest::newRow("backslash kept") << QStringLiteral("a\\b; cd") << list({"A\\B", "CD"});
+    QTest::newRow("a surrogate pair dropped whole")
+        << QStringLiteral("ab;\U0001F600cd; xy;\U0001F600") << list({"AB", "CD", "XY"});
     QTest::newRow("tab is no blank") << QStringLiteral("\tab") << list({"\tAB"});
 }
 

@@ -14,6 +14,7 @@
 #   guisearch the search "apoptosis" into the found list   vs  zitavo-cli search          goal 1.3x
 #   guicopy   the same, the found list on the clipboard    vs  zitavo-cli cite of them    goal 1.5x
 #   guiout    the same, the found list on Out, Out shown   vs  zitavo-cli cite of them    goal 1.5x
+#   (and a second table of the copy and Out steps alone, without the window's start and search)
 #   guifilter the filter "apoptosis" on and off            vs  zitavo-cli search          goal 1.3x
 # (each step's wall and processor time is on standard error of zitavo-guibench)
 # The walks run on a copy of each library without the PrimaryKey index, as a library copied
@@ -114,6 +115,13 @@ for size in $sizes; do
     measure "guiout-$size" "QT_QPA_PLATFORM=offscreen '$guibench' out '$nopk' apoptosis" "$cite"
     measure "guifilter-$size" "QT_QPA_PLATFORM=offscreen '$guibench' filter '$nopk' apoptosis" \
       "'$cli' search '$nopk' --fields Title,Keywords apoptosis >/dev/null"
+    # The list steps alone, as zitavo-guibench times them (without the window's start, the
+    # opening and the search before them), for the table of list steps below.
+    for what in copy out; do
+      QT_QPA_PLATFORM=offscreen "$guibench" "$what" "$nopk" apoptosis 2>&1 >/dev/null |
+        sed -n 's/^\(copy\|to Out\|Out tab\) \([0-9]*\) ms.*/\2/p' | awk '{ s += $1 } END { print s }' \
+        >"$work/step-$what-$size.txt"
+    done
   fi
 done
 
@@ -159,4 +167,18 @@ if [ "${ZITAVO_BENCH_GUI:-0}" = 1 ]; then
 fi
 echo "(ratio: zitavo / sqlite3 wall time, cpu_rat: the same of user + system time; for index: / our export"
 echo " medline; growth: wall time at this size / at the size before)"
+if [ "${ZITAVO_BENCH_GUI:-0}" = 1 ]; then
+  echo
+  echo "List steps of the window alone (wall ms, one run) against zitavo-cli cite of the same records"
+  echo "(the whole process, mean wall ms); goal 1.5x:"
+  printf '%-8s %8s %10s %10s %8s %8s\n' size cite_ms copy_ms out_ms copy out
+  for size in $sizes; do
+    [ -f "$work/step-copy-$size.txt" ] || continue
+    cite_ms=$(awk -v w="$(field "guicopy-$size" 2 2)" 'BEGIN { printf "%.0f", w * 1000 }')
+    copy_ms=$(cat "$work/step-copy-$size.txt")
+    out_ms=$(cat "$work/step-out-$size.txt")
+    awk -v s="$size" -v c="$cite_ms" -v p="$copy_ms" -v o="$out_ms" \
+      'BEGIN { printf "%-8d %8d %10d %10d %7.2fx %7.2fx\n", s, c, p, o, p / c, o / c }'
+  done
+fi
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -215,9 +215,11 @@ qint64 LiteratureTable::deleteRecords(const std::vector<qint32> &pnums, QString 
 }
 
 bool LiteratureTable::readNumbers(const QString &where, const QVariantList &binds, std::vector<qint32> &into,
-                                  QString *error, const NumberStep &step, bool everyRow)
+                                  QString *error, const NumberStep &step, bool everyRow, std::vector<qint32> *all)
 {
     everyRow = everyRow && step && !where.isEmpty();
+    if (!everyRow)
+        all = nullptr;
     // The PrimaryKey index holds only the numbers: reading it is far cheaper than the table.
     QString sql;
     if (where.isEmpty())
@@ -256,6 +258,8 @@ bool LiteratureTable::readNumbers(const QString &where, const QVariantList &bind
         const qint32 pnum = qint32(st.columnInt(0));
         if (!everyRow || st.columnInt(1) != 0)
             into.push_back(pnum);
+        if (all)
+            all->push_back(pnum);
         if (step && ++sinceStep == kRowsPerStep) {
             sinceStep = 0;
             if (!step(int(std::clamp<qint64>((pnum - first) * 100 / span, 0, 100)))) {

@@ -47,10 +47,11 @@ public:
     // With step, it is asked before the first record and between records with the share done
     // (0 to 100, from the record numbers); false from it ends the read (false, no error).
     // everyRow: the condition is tested on each record in turn, so that step is asked also
-    // where few records match (for a condition that reads only candidates, leave it false).
+    // where few records match (for a condition that reads only candidates, leave it false);
+    // every record's number then goes into all as well, when it is given.
     using NumberStep = std::function<bool(int percent)>;
     bool readNumbers(const QString &where, const QVariantList &binds, std::vector<qint32> &into, QString *error,
-                     const NumberStep &step = {}, bool everyRow = false);
+                     const NumberStep &step = {}, bool everyRow = false, std::vector<qint32> *all = nullptr);
     // A reader of the whole table's numbers in chunks, and the highest number now; a null
     // reader (with the reason) on a read error.
     RecordSet::ChunkReader numberReader(qint32 &lastNumber, QString *error);

@@ -59,6 +59,7 @@ bool RecordStore::bind(const QString &path, QString *error, bool readOnly)
         return fail(why);
     m_filtered = false;
     m_filterCriteria.clear();
+    m_unfilteredNumbers = {};
     if (!startNumbers(error))
         return fail(m_lastError);
     setPosition(0);
@@ -78,6 +79,7 @@ void RecordStore::unbind()
     m_currentDeleted = false;
     m_filtered = false;
     m_filterCriteria.clear();
+    m_unfilteredNumbers = {};
     m_form.clear();
     emit currentChanged();
     emit recordCountChanged(0);
@@ -92,11 +94,11 @@ void RecordStore::setDatabaseName(const QString &name)
 }
 
 bool RecordStore::loadSet(const QString &where, const QVariantList &binds, QString *error,
-                          const LiteratureTable::NumberStep &step, bool everyRow)
+                          const LiteratureTable::NumberStep &step, bool everyRow, std::vector<qint32> *all)
 {
     m_cursor.reset();
     std::vector<qint32> numbers;
-    if (!m_table.readNumbers(where, binds, numbers, &m_lastError, step, everyRow)) {
+    if (!m_table.readNumbers(where, binds, numbers, &m_lastError, step, everyRow, all)) {
         if (error)
             *error = m_lastError;
         return false;
@@ -126,6 +128,20 @@ bool RecordStore::startNumbers(QString *error)
         emit recordCountChanged(int(m_set.loadedCount()));
     else
         loadWhileIdle();
+    return true;
+}
+
+bool RecordStore::restoreUnfilteredNumbers()
+{
+    std::vector<qint32> numbers = std::move(m_unfilteredNumbers);
+    m_unfilteredNumbers = {};
+    if (numbers.empty() || m_table.database().changeMark() != m_unfilteredMark)
+        return false;
+    m_cursor.reset();
+    m_set.assign(std::move(numbers));
+    m_adding = false;
+    m_currentDeleted = false;
+    emit recordCountChanged(recordCount());
     return true;
 }
 
@@ -171,7 +187,7 @@ bool RecordStore::refresh()
     m_filterCriteria.clear();
     m_filterWhere.clear();
     m_filterBinds.clear();
-    const bool ok = startNumbers(nullptr);
+    const bool ok = (wasFiltered && restoreUnfilteredNumbers()) || startNumbers(nullptr);
     setPosition(0);
     if (wasFiltered)
         emit filterChanged(false);
@@ -191,6 +207,18 @@ bool RecordStore::applyFilter(const Criteria &criteria, QString *error, const Li
     m_table.compile(criteria.condition(), where, binds, true, &indexed);
     if (!leaveCurrent(LeaveReason::Requery))
         return false;
+    // The whole table's numbers are kept for filter off: those already read, or, while they are
+    // still loading, those the filter's walk over every record passes.
+    std::vector<qint32> all;
+    std::vector<qint32> *collect = nullptr;
+    if (!m_filtered) {
+        m_unfilteredNumbers = {};
+        m_unfilteredMark = m_table.database().changeMark();
+        if (m_set.isComplete())
+            m_unfilteredNumbers = m_set.loaded();
+        else if (!indexed)
+            collect = &all;
+    }
     bool stopped = false;
     LiteratureTable::NumberStep stepOrStop;
     if (step)
@@ -199,7 +227,7 @@ bool RecordStore::applyFilter(const Criteria &criteria, QString *error, const Li
             return !stopped;
         };
     // A scan tests every record in turn so that its progress shows; the index's candidates are few.
-    if (!loadSet(where, binds, error, stepOrStop, !indexed)) {
+    if (!loadSet(where, binds, error, stepOrStop, !indexed, collect)) {
         // An index that another program removed: the scan gives the same answers.
         if (stopped || !indexed)
             return false;
@@ -207,6 +235,8 @@ bool RecordStore::applyFilter(const Criteria &criteria, QString *error, const Li
         if (!loadSet(where, binds, error, stepOrStop, true))
             return false;
     }
+    if (collect)
+        m_unfilteredNumbers = std::move(all);
     m_filtered = true;
     m_filterCriteria = criteria.text();
     m_filterWhere = where;

@@ -181,9 +181,13 @@ signals:
 private:
     // Reads the set again: the whole table without a condition, else the records it holds for.
     bool loadSet(const QString &where, const QVariantList &binds, QString *error,
-                 const LiteratureTable::NumberStep &step = {}, bool everyRow = false);
+                 const LiteratureTable::NumberStep &step = {}, bool everyRow = false,
+                 std::vector<qint32> *all = nullptr);
     // The whole table's numbers: the first chunk now, the rest on demand or while idle.
     bool startNumbers(QString *error);
+    // Takes back the whole table's numbers kept when the filter came on, if no row of the file
+    // has changed since; false (and nothing kept) otherwise.
+    bool restoreUnfilteredNumbers();
     // One chunk while the program is idle, then again until the list is complete.
     void loadWhileIdle();
     void afterHistoryChange(const UndoHistory::Outcome &outcome);
@@ -210,6 +214,10 @@ private:
     QString m_filterCriteria;
     QString m_filterWhere;
     QVariantList m_filterBinds;
+    // The whole table's numbers when the filter came on, with the file's change mark then: a
+    // library without the PrimaryKey index would otherwise be read whole to get them back.
+    std::vector<qint32> m_unfilteredNumbers;
+    SqliteDatabase::ChangeMark m_unfilteredMark;
     QString m_lastError;
     RecordLeaveHandler m_onLeave;
     StoreErrorHandler m_onError;

@@ -217,6 +217,18 @@ bool SqliteDatabase::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
+SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const
+{
+    ChangeMark mark;
+    if (!m_db)
+        return mark;
+    mark.own = sqlite3_total_changes64(m_db);
+    SqliteStatement version = prepare(QStringLiteral("PRAGMA data_version"));
+    if (version.step())
+        mark.others = version.columnInt(0);
+    return mark;
+}
+
 qint64 SqliteDatabase::lastInsertId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;

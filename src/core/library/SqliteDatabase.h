@@ -71,6 +71,15 @@ public:
     SqliteStatement prepare(const QString &sql) const { return SqliteStatement(m_db, sql); }
     qint64 lastInsertId() const;
 
+    // A mark that differs once any row of the file was inserted, changed or deleted, through
+    // this connection or by another program, since the mark was taken.
+    struct ChangeMark {
+        qint64 own = -1;
+        qint64 others = -1;
+        bool operator==(const ChangeMark &) const = default;
+    };
+    ChangeMark changeMark() const;
+
     int errorCode() const { return m_rc; }
     QString errorMessage() const { return m_error; }
     void setError(int code, const QString &message);

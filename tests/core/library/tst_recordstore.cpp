@@ -36,6 +36,8 @@ private slots:
     void deleteKeepsPositionForSuccessor();
     void findByNumberAndCriteria();
     void filterBindsOnlyMatches();
+    void filterOffKeepsTheNumbersUnlessTheFileChanged_data();
+    void filterOffKeepsTheNumbersUnlessTheFileChanged();
     void scanVisitsBoundSetInOrder();
     void everyCharacterComesBack();
     void badFiles_data();
@@ -248,6 +250,49 @@ void TstRecordStore::filterBindsOnlyMatches()
     QVERIFY(store.refresh());
     QVERIFY(!store.isFiltered());
     QCOMPARE(store.recordCount(), 6);
+}
+
+// Filter off gives back the whole table's numbers kept when the filter came on (or gathered by
+// its walk while they were still loading) as long as the file is as it was, and reads them
+// again once a row was added (or changed or removed).
+void TstRecordStore::filterOffKeepsTheNumbersUnlessTheFileChanged_data()
+{
+    QTest::addColumn<bool>("loading");
+    QTest::addColumn<bool>("addWhileFiltered");
+    QTest::addColumn<std::vector<qint32>>("numbers");
+    QTest::newRow("file unchanged") << false << false << std::vector<qint32>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("record added") << false << true << std::vector<qint32>{1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("numbers still loading") << true << false << std::vector<qint32>{1, 2, 4, 5, 6, 8, 9, 10};
+    QTest::newRow("still loading, record added") << true << true << std::vector<qint32>{1, 2, 4, 5, 6, 8, 9, 10, 11};
+}
+
+void TstRecordStore::filterOffKeepsTheNumbersUnlessTheFileChanged()
+{
+    QFETCH(bool, loading);
+    QFETCH(bool, addWhileFiltered);
+    QFETCH(std::vector<qint32>, numbers);
+    RecordStore store;
+    if (loading) {
+        store.setNumberChunk(2);
+        QVERIFY(store.bind(createWithGaps(false)));
+        QVERIFY(!store.numbersComplete());
+    } else {
+        QVERIFY(store.bind(create("keep.mdb", 6)));
+    }
+    // With a step, as the program filters: the walk tests every record.
+    QVERIFY(store.applyFilter(*Criteria::parse("PNum > 4"), nullptr, [](int) { return true; }));
+    if (addWhileFiltered) {
+        LiteratureRecord r;
+        r[Field::Title] = QStringLiteral("added");
+        QCOMPARE(store.insertRecord(r), numbers.back());
+    }
+    QVERIFY(store.refresh());
+    QVERIFY(!store.isFiltered());
+    if (!addWhileFiltered)
+        QVERIFY(store.numbersComplete()); // given back, not read again
+    QCOMPARE(store.recordNumbers(), numbers);
+    QCOMPARE(store.recordCount(), int(numbers.size()));
+    QCOMPARE(store.currentPNum(), 1);
 }
 
 void TstRecordStore::scanVisitsBoundSetInOrder()

@@ -9,6 +9,18 @@ namespace zitavo {
 
 namespace {
 
+// Counts a walk over the table for as long as it runs.
+class TableWalk {
+public:
+    explicit TableWalk(int &walks) : m_walks(walks) { ++m_walks; }
+    ~TableWalk() { --m_walks; }
+    TableWalk(const TableWalk &) = delete;
+    TableWalk &operator=(const TableWalk &) = delete;
+
+private:
+    int &m_walks;
+};
+
 // A filtered set up to this size is scanned record by record, each read by its number; a larger
 // one by one pass over the whole table merged with the set. A read by number costs more than the
 // next row of a pass, but the pass reads every record of the library, wanted or not.
@@ -145,6 +157,11 @@ bool RecordStore::restoreUnfilteredNumbers()
     return true;
 }
 
+bool RecordStore::walkUnderWay() const
+{
+    return m_tableWalks > 0 || (m_cursor && m_cursor->walking());
+}
+
 void RecordStore::loadWhileIdle()
 {
     if (m_idleLoadQueued || m_set.isComplete())
@@ -152,10 +169,9 @@ void RecordStore::loadWhileIdle()
     m_idleLoadQueued = true;
     // A search that walks the table fills the list on its way: loading beside it would read
     // the table a second time within the walk's own passes of events.
-    const bool walking = m_cursor && m_cursor->walking();
-    QTimer::singleShot(walking ? 100 : 0, this, [this] {
+    QTimer::singleShot(walkUnderWay() ? 100 : 0, this, [this] {
         m_idleLoadQueued = false;
-        if (m_cursor && m_cursor->walking()) {
+        if (walkUnderWay()) {
             loadWhileIdle();
             return;
         }
@@ -227,6 +243,7 @@ bool RecordStore::applyFilter(const Criteria &criteria, QString *error, const Li
             return !stopped;
         };
     // A scan tests every record in turn so that its progress shows; the index's candidates are few.
+    const TableWalk walk(m_tableWalks);
     if (!loadSet(where, binds, error, stepOrStop, !indexed, collect)) {
         // An index that another program removed: the scan gives the same answers.
         if (stopped || !indexed)
@@ -643,6 +660,7 @@ bool RecordStore::scanRows(const QList<Field> &fields, const RowVisitor &visit)
 {
     if (!isBound())
         return false;
+    const TableWalk walk(m_tableWalks);
     const std::vector<qint32> &set = m_set.loaded();
     if (m_filtered && set.size() < kScanByNumberLimit) {
         SqliteStatement st = m_table.prepareRowByNumber(fields);

@@ -204,6 +204,10 @@ private:
     RecordForm m_form;
     QString m_path;
     bool m_idleLoadQueued = false;
+    // Filters and scans under way over the table: the idle loading of the numbers waits for
+    // them, as it waits for a walking find (it would read the table a second time beside them).
+    int m_tableWalks = 0;
+    bool walkUnderWay() const;
     bool m_currentDeleted = false;
     bool m_adding = false;
     qsizetype m_posBeforeAdd = -1;

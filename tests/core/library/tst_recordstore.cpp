@@ -3,6 +3,7 @@
 #include "library/SqliteDatabase.h"
 
 #include <functional>
+#include <utility>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ private slots:
     void filterBindsOnlyMatches();
     void filterOffKeepsTheNumbersUnlessTheFileChanged_data();
     void filterOffKeepsTheNumbersUnlessTheFileChanged();
+    void idleLoadingWaitsWhileAFilterOrScanWalks();
     void scanVisitsBoundSetInOrder();
     void everyCharacterComesBack();
     void badFiles_data();
@@ -293,6 +295,39 @@ void TstRecordStore::filterOffKeepsTheNumbersUnlessTheFileChanged()
     QCOMPARE(store.recordNumbers(), numbers);
     QCOMPARE(store.recordCount(), int(numbers.size()));
     QCOMPARE(store.currentPNum(), 1);
+}
+
+// A filter and a scan read the whole table while they let events through: the numbers are not
+// loaded beside them meanwhile (that read the table a second time), and load afterwards.
+void TstRecordStore::idleLoadingWaitsWhileAFilterOrScanWalks()
+{
+    for (const bool filter : {true, false}) {
+        RecordStore store;
+        store.setNumberChunk(2);
+        QVERIFY(store.bind(createWithGaps(false)));
+        bool loadedBeside = false;
+        const auto pause = [&] {
+            QTest::qWait(50); // the idle loading would read every chunk by now
+            loadedBeside = loadedBeside || store.numbersComplete();
+        };
+        if (filter) {
+            QVERIFY(store.applyFilter(*Criteria::parse("PNum > 4"), nullptr, [&](int) {
+                pause();
+                return true;
+            }));
+            QVERIFY(store.refresh());
+        } else {
+            bool first = true;
+            QVERIFY(store.scan({Field::Title}, [&](qsizetype, qint32, const QStringList &) {
+                if (std::exchange(first, false))
+                    pause();
+                return true;
+            }));
+        }
+        QVERIFY(!loadedBeside);
+        QTRY_VERIFY(store.numbersComplete());
+        QCOMPARE(store.recordNumbers(), (std::vector<qint32>{1, 2, 4, 5, 6, 8, 9, 10}));
+    }
 }
 
 void TstRecordStore::scanVisitsBoundSetInOrder()

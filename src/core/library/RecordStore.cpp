@@ -1,25 +1,15 @@
 #include "library/RecordStore.h"
 
 #include <QElapsedTimer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace zitavo {
 
 namespace {
-
-// Counts a walk over the table for as long as it runs.
-class TableWalk {
-public:
-    explicit TableWalk(int &walks) : m_walks(walks) { ++m_walks; }
-    ~TableWalk() { --m_walks; }
-    TableWalk(const TableWalk &) = delete;
-    TableWalk &operator=(const TableWalk &) = delete;
-
-private:
-    int &m_walks;
-};
 
 // A filtered set up to this size is scanned record by record, each read by its number; a larger
 // one by one pass over the whole table merged with the set. A read by number costs more than the
@@ -115,11 +105,17 @@ bool RecordStore::loadSet(const QString &where, const QVariantList &binds, QStri
             *error = m_lastError;
         return false;
     }
+    useNumbers(std::move(numbers));
+    return true;
+}
+
+void RecordStore::useNumbers(std::vector<qint32> numbers)
+{
+    m_cursor.reset();
     m_set.assign(std::move(numbers));
     m_adding = false;
     m_currentDeleted = false;
     emit recordCountChanged(recordCount());
-    return true;
 }
 
 bool RecordStore::startNumbers(QString *error)
@@ -145,15 +141,10 @@ bool RecordStore::startNumbers(QString *error)
 
 bool RecordStore::restoreUnfilteredNumbers()
 {
-    std::vector<qint32> numbers = std::move(m_unfilteredNumbers);
-    m_unfilteredNumbers = {};
+    std::vector<qint32> numbers = std::exchange(m_unfilteredNumbers, {});
     if (numbers.empty() || m_table.database().changeMark() != m_unfilteredMark)
         return false;
-    m_cursor.reset();
-    m_set.assign(std::move(numbers));
-    m_adding = false;
-    m_currentDeleted = false;
-    emit recordCountChanged(recordCount());
+    useNumbers(std::move(numbers));
     return true;
 }
 
@@ -243,7 +234,7 @@ bool RecordStore::applyFilter(const Criteria &criteria, QString *error, const Li
             return !stopped;
         };
     // A scan tests every record in turn so that its progress shows; the index's candidates are few.
-    const TableWalk walk(m_tableWalks);
+    const QScopedValueRollback<int> walk(m_tableWalks, m_tableWalks + 1);
     if (!loadSet(where, binds, error, stepOrStop, !indexed, collect)) {
         // An index that another program removed: the scan gives the same answers.
         if (stopped || !indexed)
@@ -660,7 +651,7 @@ bool RecordStore::scanRows(const QList<Field> &fields, const RowVisitor &visit)
 {
     if (!isBound())
         return false;
-    const TableWalk walk(m_tableWalks);
+    const QScopedValueRollback<int> walk(m_tableWalks, m_tableWalks + 1);
     const std::vector<qint32> &set = m_set.loaded();
     if (m_filtered && set.size() < kScanByNumberLimit) {
         SqliteStatement st = m_table.prepareRowByNumber(fields);

@@ -183,6 +183,8 @@ private:
     bool loadSet(const QString &where, const QVariantList &binds, QString *error,
                  const LiteratureTable::NumberStep &step = {}, bool everyRow = false,
                  std::vector<qint32> *all = nullptr);
+    // Binds this complete, ascending list of numbers as the set.
+    void useNumbers(std::vector<qint32> numbers);
     // The whole table's numbers: the first chunk now, the rest on demand or while idle.
     bool startNumbers(QString *error);
     // Takes back the whole table's numbers kept when the filter came on, if no row of the file

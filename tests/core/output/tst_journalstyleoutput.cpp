@@ -6,8 +6,8 @@
 #include "output/FormatLibrary.h"
 #include "output/JournalStyleChooser.h"
 #include "output/PrintPanelState.h"
-#include "../support/SmallLibrary.h"
 #include "output/RtfDocument.h"
+#include "../support/SmallLibrary.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

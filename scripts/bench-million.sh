@@ -14,7 +14,8 @@
 #   guisearch the search "apoptosis" into the found list   vs  zitavo-cli search          goal 1.3x
 #   guicopy   the same, the found list on the clipboard    vs  zitavo-cli cite of them    goal 1.5x
 #   guiout    the same, the found list on Out, Out shown   vs  zitavo-cli cite of them    goal 1.5x
-#   (and a second table of the copy and Out steps alone, without the window's start and search)
+#   (and a second table of the copy and Out steps alone, without the window's start and search,
+#   also with the one-citation-per-line format of the default format file)
 #   guifilter the filter "apoptosis" on and off            vs  zitavo-cli search          goal 1.3x
 # (each step's wall and processor time is on standard error of zitavo-guibench)
 # The walks run on a copy of each library without the PrimaryKey index, as a library copied
@@ -56,6 +57,12 @@ work=$(mktemp -d "$ZITAVO_BENCH_DIR/million-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 # The citations come from the default formats, never from the user's format file.
 export ZITAVO_FORMAT_FILE="$work/none/format.for"
+# A format file whose first format is the default file's one-citation-per-line list.
+lines_format="$work/lines/format.for"
+mkdir -p "$work/lines"
+printf '%s\r\n' '*** formats ***' '*** printer settings ***' '-1 ' 2 2.5 2.5 2.5 2.5 1 '*** output formats ***' '{' \
+  'Reference list, one citation per line' '[Au1, A., Au2, B. & Au3, C.] ([Year]) [Title]. [Source] [Issue]: [Page].' \
+  '' '}' >"$lines_format"
 
 search_query="SELECT * FROM Literature WHERE Title || Keywords LIKE '%apoptosis%' AND NOT Title || Keywords LIKE '%p53%'"
 doublet_query="select Source||Issue||Year, count(*) from Literature where Source<>'' and Issue<>'' and Year<>'' and Page<>'' group by 1 having count(*)>1"
@@ -122,6 +129,14 @@ for size in $sizes; do
         sed -n 's/^\(copy\|to Out\|Out tab\) \([0-9]*\) ms.*/\2/p' | awk '{ s += $1 } END { print s }' \
         >"$work/step-$what-$size.txt"
     done
+    # The same Out steps with the default file's format "Reference list, one citation per line"
+    # (a template that ends in a line break) as the window's first format: the first format runs
+    # the citations together into one paragraph, which the text box lays out whole.
+    lines_cite="'$cli' cite '$nopk' --format 'Reference list, one citation per line' --where \"Title LIKE '*apoptosis*' OR Keywords LIKE '*apoptosis*'\" >/dev/null"
+    measure "citelines-$size" "$lines_cite"
+    ZITAVO_FORMAT_FILE="$lines_format" QT_QPA_PLATFORM=offscreen "$guibench" out "$nopk" apoptosis 2>&1 >/dev/null |
+      sed -n 's/^\(to Out\|Out tab\) \([0-9]*\) ms.*/\2/p' | awk '{ s += $1 } END { print s }' \
+      >"$work/step-outlines-$size.txt"
   fi
 done
 
@@ -171,14 +186,17 @@ if [ "${ZITAVO_BENCH_GUI:-0}" = 1 ]; then
   echo
   echo "List steps of the window alone (wall ms, one run) against zitavo-cli cite of the same records"
   echo "(the whole process, mean wall ms); goal 1.5x:"
-  printf '%-8s %8s %10s %10s %8s %8s\n' size cite_ms copy_ms out_ms copy out
+  echo "(lines: the Out steps with the one-citation-per-line format, against cite with that format)"
+  printf '%-8s %8s %10s %10s %8s %8s %9s %9s %8s\n' size cite_ms copy_ms out_ms copy out lcite_ms lout_ms lines
   for size in $sizes; do
     [ -f "$work/step-copy-$size.txt" ] || continue
     cite_ms=$(awk -v w="$(field "guicopy-$size" 2 2)" 'BEGIN { printf "%.0f", w * 1000 }')
     copy_ms=$(cat "$work/step-copy-$size.txt")
     out_ms=$(cat "$work/step-out-$size.txt")
-    awk -v s="$size" -v c="$cite_ms" -v p="$copy_ms" -v o="$out_ms" \
-      'BEGIN { printf "%-8d %8d %10d %10d %7.2fx %7.2fx\n", s, c, p, o, p / c, o / c }'
+    lcite_ms=$(awk -v w="$(field "citelines-$size" 1 2)" 'BEGIN { printf "%.0f", w * 1000 }')
+    lout_ms=$(cat "$work/step-outlines-$size.txt")
+    awk -v s="$size" -v c="$cite_ms" -v p="$copy_ms" -v o="$out_ms" -v lc="$lcite_ms" -v lo="$lout_ms" \
+      'BEGIN { printf "%-8d %8d %10d %10d %7.2fx %7.2fx %9d %9d %7.2fx\n", s, c, p, o, p / c, o / c, lc, lo, lo / lc }'
   done
 fi
 echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

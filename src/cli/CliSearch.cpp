@@ -201,7 +201,7 @@ int indexCommand(const QStringList &args)
             progress.update(percent);
             return true;
         },
-        &error);
+        &error, SearchIndex::kBatchChunkTime);
     if (result != SearchIndex::Result::Built)
         return cli::fail(QStringLiteral("%1: the search index could not be built: %2").arg(path, error));
     return CliOk;

@@ -1,6 +1,7 @@
 #include "base/Collation.h"
 
 #include <QCollator>
+#include <QHash>
 #include <QLocale>
 
 namespace zitavo {
@@ -37,18 +38,48 @@ int Collation::compare(const QString &a, const QString &b)
 
 std::vector<size_t> Collation::order(const std::vector<const QString *> &texts)
 {
+    // Equal texts share one collation key and one place in the sort: a list of doublets holds
+    // every text at least twice, and the key is the dearest part of the sort.
+    QHash<QStringView, qsizetype> seen;
+    seen.reserve(qsizetype(texts.size()));
+    std::vector<qsizetype> distinctOf(texts.size());
+    std::vector<const QString *> distinct;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        qsizetype &slot = seen[QStringView(*texts[i])]; // the text's number plus one; 0 when new
+        if (slot == 0) {
+            distinct.push_back(texts[i]);
+            slot = qsizetype(distinct.size());
+        }
+        distinctOf[i] = slot - 1;
+    }
+    seen = {};
     std::vector<QCollatorSortKey> keys;
-    keys.reserve(texts.size());
-    for (const QString *text : texts)
+    keys.reserve(distinct.size());
+    for (const QString *text : distinct)
         keys.push_back(collator().sortKey(*text));
-    std::vector<size_t> positions(texts.size());
-    std::iota(positions.begin(), positions.end(), size_t(0));
-    std::stable_sort(positions.begin(), positions.end(), [&](size_t x, size_t y) {
-        const int byKey = keys[x].compare(keys[y]);
+    std::vector<qsizetype> sorted(distinct.size());
+    std::iota(sorted.begin(), sorted.end(), qsizetype(0));
+    // The texts differ, so the order is total and needs no stable sort.
+    std::sort(sorted.begin(), sorted.end(), [&](qsizetype x, qsizetype y) {
+        const int byKey = keys[size_t(x)].compare(keys[size_t(y)]);
         if (byKey != 0)
             return byKey < 0;
-        return *texts[x] < *texts[y];
+        return *distinct[size_t(x)] < *distinct[size_t(y)];
     });
+    keys = {};
+    // Each text's first place in the result, then the positions in their own order behind it.
+    std::vector<size_t> counts(distinct.size(), 0);
+    for (qsizetype d : distinctOf)
+        ++counts[size_t(d)];
+    std::vector<size_t> firstPlace(distinct.size());
+    size_t place = 0;
+    for (qsizetype d : sorted) {
+        firstPlace[size_t(d)] = place;
+        place += counts[size_t(d)];
+    }
+    std::vector<size_t> positions(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        positions[firstPlace[size_t(distinctOf[i])]++] = i;
     return positions;
 }
 

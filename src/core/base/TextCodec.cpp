@@ -238,8 +238,10 @@ bool TextCodec::fitsWindows1252(QStringView text)
     return true;
 }
 
-QByteArray TextCodec::encodeWindows1252(QStringView text)
+QByteArray TextCodec::encodeWindows1252(QStringView text, bool *fits)
 {
+    if (fits)
+        *fits = true;
     const char16_t *units = text.utf16();
     const qsizetype size = text.size();
     QByteArray out(size, Qt::Uninitialized);
@@ -252,6 +254,10 @@ QByteArray TextCodec::encodeWindows1252(QStringView text)
         }
         const char16_t ch = units[i];
         const int b = ch < 0x80 ? int(ch) : windows1252Byte(ch);
+        if (b < 0 && fits) {
+            *fits = false;
+            return {};
+        }
         d[i] = char(b < 0 ? '?' : b);
     }
     return out;
@@ -259,8 +265,8 @@ QByteArray TextCodec::encodeWindows1252(QStringView text)
 
 QByteArray TextCodec::encode(QStringView text)
 {
-    if (fitsWindows1252(text)) {
-        QByteArray bytes = encodeWindows1252(text);
+    bool fits = false;
+    if (QByteArray bytes = encodeWindows1252(text, &fits); fits) {
         // Windows-1252 bytes that also read as UTF-8 (or begin like its byte-order mark) or as
         // UTF-16 would come back as other text.
         qsizetype mark = 0;

@@ -31,8 +31,9 @@ public:
     static QString fromUtf8(QByteArrayView bytes);
 
     static bool fitsWindows1252(QStringView text);
-    // Characters without a Windows-1252 byte become '?'.
-    static QByteArray encodeWindows1252(QStringView text);
+    // Characters without a Windows-1252 byte become '?'; with `fits` given, the first of them
+    // ends the encoding instead: *fits is then false and the bytes are empty.
+    static QByteArray encodeWindows1252(QStringView text, bool *fits = nullptr);
     // Windows-1252 when the text fits and reads back from it, otherwise UTF-8 behind a byte-order mark.
     static QByteArray encode(QStringView text);
 

@@ -404,13 +404,14 @@ void TextFileWriter::write(QStringView text)
 {
     if (m_failed || !m_file)
         return;
-    QByteArray bytes;
-    if (!m_utf8 && !TextCodec::fitsWindows1252(text)) {
-        if (!switchToUtf8())
-            return;
-    }
-    bytes = m_utf8 ? text.toUtf8() : TextCodec::encodeWindows1252(text);
-    if (!m_utf8) {
+    // Windows-1252 while every text so far fits it, encoded and checked in one pass.
+    bool fits = false;
+    QByteArray bytes = m_utf8 ? QByteArray() : TextCodec::encodeWindows1252(text, &fits);
+    if (!m_utf8 && !fits && !switchToUtf8())
+        return;
+    if (m_utf8) {
+        bytes = text.toUtf8();
+    } else {
         m_asUtf8.feed(bytes);
         // The start shows whether a reader would take the bytes for UTF-8 or UTF-16.
         if (m_head.size() < 512)

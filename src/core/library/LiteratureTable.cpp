@@ -385,7 +385,8 @@ void LiteratureTable::endReadTransaction() const
         m_db.exec(QStringLiteral("COMMIT"));
 }
 
-SearchIndex::Result LiteratureTable::buildSearchIndex(const std::function<bool(int percent)> &step, QString *error)
+SearchIndex::Result LiteratureTable::buildSearchIndex(const std::function<bool(int percent)> &step, QString *error,
+                                                      int chunkTime)
 {
     if (!isOpen() || isReadOnly()) {
         setError(error, isOpen() ? QStringLiteral("The library is read-only.") : QStringLiteral("No library is open."));
@@ -393,7 +394,7 @@ SearchIndex::Result LiteratureTable::buildSearchIndex(const std::function<bool(i
     }
     m_indexReady = false;
     beginBatch();
-    const SearchIndex::Result result = SearchIndex::build(m_db, step, error);
+    const SearchIndex::Result result = SearchIndex::build(m_db, step, error, chunkTime);
     endBatch();
     m_indexReady = isOpen() && SearchIndex::isReady(m_db);
     return result;

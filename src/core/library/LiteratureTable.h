@@ -76,7 +76,7 @@ public:
     void endReadTransaction() const;
 
     bool searchIndexReady() const { return m_indexReady; }
-    SearchIndex::Result buildSearchIndex(const std::function<bool(int percent)> &step, QString *error);
+    SearchIndex::Result buildSearchIndex(const std::function<bool(int percent)> &step, QString *error, int chunkTime);
     bool dropSearchIndex(QString *error);
 
 private:

@@ -254,10 +254,11 @@ bool RecordStore::applyFilter(const Criteria &criteria, QString *error, const Li
     return true;
 }
 
-SearchIndex::Result RecordStore::buildSearchIndex(const std::function<bool(int percent)> &step, QString *error)
+SearchIndex::Result RecordStore::buildSearchIndex(const std::function<bool(int percent)> &step, QString *error,
+                                                  int chunkTime)
 {
     m_cursor.reset();
-    return m_table.buildSearchIndex(step, error);
+    return m_table.buildSearchIndex(step, error, chunkTime);
 }
 
 bool RecordStore::dropSearchIndex(QString *error)

@@ -154,7 +154,8 @@ public:
     // complete (with the same results as the scan). The build runs in one transaction and asks
     // step(percent) before each chunk; a search meanwhile scans.
     bool searchIndexReady() const { return m_table.searchIndexReady(); }
-    SearchIndex::Result buildSearchIndex(const std::function<bool(int percent)> &step, QString *error = nullptr);
+    SearchIndex::Result buildSearchIndex(const std::function<bool(int percent)> &step, QString *error = nullptr,
+                                         int chunkTime = SearchIndex::kWindowChunkTime);
     bool dropSearchIndex(QString *error = nullptr);
 
     void setRecordLeaveHandler(RecordLeaveHandler handler) { m_onLeave = std::move(handler); }

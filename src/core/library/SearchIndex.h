@@ -28,9 +28,15 @@ public:
     static bool isReady(const SqliteDatabase &db);
 
     enum class Result { Built, Stopped, Failed };
+    // How long a chunk of the build may take before step is asked again (ms): short where a
+    // window must stay alive, long for the batch tool, whose fewer and larger chunks write fewer
+    // and larger segments of the index (a build about a fifth faster at a million records).
+    static constexpr int kWindowChunkTime = 150;
+    static constexpr int kBatchChunkTime = 3000;
     // Builds the index, or finishes a build that stopped, in chunks written in the caller's
     // transaction (if any). Before each chunk, step(percent) is asked whether to go on.
-    static Result build(SqliteDatabase &db, const std::function<bool(int percent)> &step, QString *error = nullptr);
+    static Result build(SqliteDatabase &db, const std::function<bool(int percent)> &step, QString *error = nullptr,
+                        int chunkTime = kWindowChunkTime);
     // Bulk writes: from here on the triggers leave the records after the highest number now
     // (in `after`) to indexNewRecords, which indexes them in one statement and marks the index
     // complete again; call both in the same transaction. False (nothing changed) without a

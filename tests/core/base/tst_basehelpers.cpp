@@ -1,18 +1,22 @@
 #include "base/BusyScope.h"
+#include "base/Collation.h"
 #include "base/LineEnds.h"
 #include "base/ScriptedPort.h"
 #include "base/Twips.h"
 #include "base/UserPort.h"
 
 #include <QtTest>
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 using namespace zitavo;
 
 Q_DECLARE_METATYPE(zitavo::Buttons)
 Q_DECLARE_METATYPE(zitavo::Answer)
 
-// The small helpers every floor stands on: twips, line ends, the default answer of a box and
-// the busy pointer's scope.
+// The small helpers every floor stands on: twips, line ends, the default answer of a box, the
+// busy pointer's scope and the order of lists.
 class TstBaseHelpers : public QObject {
     Q_OBJECT
 private slots:
@@ -26,6 +30,9 @@ private slots:
     void defaultAnswer();
     void busyScopeEndsAtScopeEnd();
     void busyScopeReleasedOnce();
+    void collationSort_data();
+    void collationSort();
+    void collationSortAgreesWithCompare();
 };
 
 void TstBaseHelpers::twipsToPixels_data()
@@ -165,6 +172,51 @@ void TstBaseHelpers::busyScopeReleasedOnce()
     QCOMPARE(calls.at(1).kind, ScriptedPort::Call::Kind::Busy);
     QVERIFY(!calls.at(1).busy);
     QCOMPARE(calls.at(2).kind, ScriptedPort::Call::Kind::Message);
+}
+
+void TstBaseHelpers::collationSort_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("order"); // the input positions in sorted order
+    QTest::newRow("empty") << QStringList{} << QList<int>{};
+    QTest::newRow("equal texts keep their order") << QStringList{"b", "a", "b", "a", "b"} << QList<int>{1, 3, 0, 2, 4};
+    QTest::newRow("case: collation first, then code points")
+        << QStringList{"apple", "Apple", "apple", "APPLE"} << QList<int>{3, 1, 0, 2};
+    QTest::newRow("accents beside their letter")
+        << QStringList{"Zeller", "\u00c5str\u00f6m", "Andersson", "Astor"} << QList<int>{2, 3, 1, 0};
+    QTest::newRow("empty text first") << QStringList{"x", "", "x", ""} << QList<int>{1, 3, 0, 2};
+}
+
+void TstBaseHelpers::collationSort()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, order);
+    std::vector<int> items(size_t(texts.size()));
+    std::iota(items.begin(), items.end(), 0);
+    Collation::sort(items, [&](int i) -> const QString & { return texts.at(i); });
+    QCOMPARE(QList<int>(items.begin(), items.end()), order);
+}
+
+// Many repeated texts, as a list of doublets holds them: the sort gives the order of a stable
+// sort by Collation::compare.
+void TstBaseHelpers::collationSortAgreesWithCompare()
+{
+    const QStringList words{"Cell",           "cell",         "C\u00e9ll", "Nature", "nature", "J Biol Chem",
+                            "J. Biol. Chem.", "\u00c5kerman", "Akerman",   "",       "1999",   "Science 12 1999",
+                            "science 12 1999"};
+    QStringList texts;
+    quint32 seed = 7;
+    for (int i = 0; i < 2000; ++i) {
+        seed = seed * 1103515245U + 12345U;
+        texts << words.at(qsizetype((seed >> 16) % quint32(words.size())));
+    }
+    std::vector<int> items(size_t(texts.size()));
+    std::iota(items.begin(), items.end(), 0);
+    std::vector<int> expected = items;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&](int a, int b) { return Collation::lessThan(texts.at(a), texts.at(b)); });
+    Collation::sort(items, [&](int i) -> const QString & { return texts.at(i); });
+    QCOMPARE(items, expected);
 }
 
 QTEST_GUILESS_MAIN(TstBaseHelpers)

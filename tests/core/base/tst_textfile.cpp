@@ -84,6 +84,11 @@ void TstTextFile::oneCharacterAnywhereInALongText()
                     QStringLiteral("length %1, at %2, U+%3").arg(length).arg(at).arg(int(special), 0, 16);
                 QVERIFY2(TextCodec::fitsWindows1252(text) == (special != u'\u4e2d'), qPrintable(where));
                 QVERIFY2(TextCodec::encodeWindows1252(text) == expected, qPrintable(where));
+                // Encoded and checked in one pass: the same bytes, or none when a character has no byte.
+                bool fits = false;
+                const QByteArray checked = TextCodec::encodeWindows1252(text, &fits);
+                QVERIFY2(fits == (special != u'\u4e2d'), qPrintable(where));
+                QVERIFY2(checked == (fits ? expected : QByteArray()), qPrintable(where));
                 // The same place in bytes: a lone continuation byte is no UTF-8, a whole sequence is.
                 QByteArray bytes(length, 'a');
                 bytes[at] = '\x80';

@@ -1,7 +1,7 @@
 #include "base/Collation.h"
 
 #include <QCollator>
-#include <QHash>
+#include <QHashFunctions>
 #include <QLocale>
 
 namespace zitavo {
@@ -40,19 +40,35 @@ std::vector<size_t> Collation::order(const std::vector<const QString *> &texts)
 {
     // Equal texts share one collation key and one place in the sort: a list of doublets holds
     // every text at least twice, and the key is the dearest part of the sort.
-    QHash<QStringView, qsizetype> seen;
-    seen.reserve(qsizetype(texts.size()));
+    // An open-addressing table (at most half full) of the distinct texts: each slot holds a
+    // text's hash in its high half and its number plus one in the low half (0: free), so that a
+    // probe compares texts only when their hashes agree.
+    size_t size = 16;
+    while (size < texts.size() * 2)
+        size *= 2;
+    std::vector<quint64> table(size, 0);
+    const size_t mask = size - 1;
     std::vector<qsizetype> distinctOf(texts.size());
     std::vector<const QString *> distinct;
     for (size_t i = 0; i < texts.size(); ++i) {
-        qsizetype &slot = seen[QStringView(*texts[i])]; // the text's number plus one; 0 when new
-        if (slot == 0) {
-            distinct.push_back(texts[i]);
-            slot = qsizetype(distinct.size());
+        const QString &text = *texts[i];
+        const auto hash = quint32(qHash(QStringView(text), 0));
+        for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+            const quint64 value = table[slot];
+            if (value == 0) {
+                distinct.push_back(&text);
+                table[slot] = quint64(hash) << 32 | quint64(distinct.size());
+                distinctOf[i] = qsizetype(distinct.size()) - 1;
+                break;
+            }
+            const auto number = qsizetype(value & 0xffffffffU) - 1;
+            if (quint32(value >> 32) == hash && *distinct[size_t(number)] == text) {
+                distinctOf[i] = number;
+                break;
+            }
         }
-        distinctOf[i] = slot - 1;
     }
-    seen = {};
+    table = {};
     std::vector<QCollatorSortKey> keys;
     keys.reserve(distinct.size());
     for (const QString *text : distinct)

@@ -39,10 +39,10 @@ int Collation::compare(const QString &a, const QString &b)
 std::vector<size_t> Collation::order(const std::vector<const QString *> &texts)
 {
     // Equal texts share one collation key and one place in the sort: a list of doublets holds
-    // every text at least twice, and the key is the dearest part of the sort.
-    // An open-addressing table (at most half full) of the distinct texts: each slot holds a
-    // text's hash in its high half and its number plus one in the low half (0: free), so that a
-    // probe compares texts only when their hashes agree.
+    // every text at least twice, and the key is the dearest part of the sort. The distinct texts
+    // are found in an open-addressing table (at most half full) whose slots hold a text's hash in
+    // the high half and its number plus one in the low half (0: free), so that a probe compares
+    // texts only when their hashes agree.
     size_t size = 16;
     while (size < texts.size() * 2)
         size *= 2;

@@ -225,17 +225,9 @@ QString TextCodec::decodeWindows1252(QByteArrayView bytes)
 
 bool TextCodec::fitsWindows1252(QStringView text)
 {
-    const char16_t *units = text.utf16();
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (i + kBlock <= size && asciiBlock(units + i)) {
-            i += kBlock - 1;
-            continue;
-        }
-        if (units[i] >= 0x80 && windows1252Byte(units[i]) < 0)
-            return false;
-    }
-    return true;
+    bool fits = false;
+    encodeWindows1252(text, &fits);
+    return fits;
 }
 
 QByteArray TextCodec::encodeWindows1252(QStringView text, bool *fits)

@@ -30,6 +30,8 @@ public:
     // every character stays, U+FEFF at the start included (a file's own mark is cut off before).
     static QString fromUtf8(QByteArrayView bytes);
 
+    // Whether every character has a Windows-1252 byte (writers encode and check in one pass with
+    // encodeWindows1252(text, &fits)).
     static bool fitsWindows1252(QStringView text);
     // Characters without a Windows-1252 byte become '?'; with `fits` given, the first of them
     // ends the encoding instead: *fits is then false and the bytes are empty.

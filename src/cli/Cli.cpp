@@ -93,6 +93,30 @@ void printOut(const QString &text)
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
 }
 
+void writeOut(QByteArray &out)
+{
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    out.resize(0);
+}
+
+void appendNumberedLine(QByteArray &out, qint32 pnum, const QString &text)
+{
+    out += QByteArray::number(pnum);
+    out += '\t';
+    if (text.contains(u'\n') || text.contains(u'\r')) {
+        QString flat = text;
+        flat.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
+        flat.replace(u'\n', QStringLiteral("\\n"));
+        flat.replace(u'\r', QStringLiteral("\\n"));
+        out += flat.toUtf8();
+    } else {
+        out += text.toUtf8();
+    }
+    out += '\n';
+    if (out.size() > (1 << 20))
+        writeOut(out);
+}
+
 void printErr(const QString &text)
 {
     const QByteArray bytes = text.toUtf8() + '\n';

@@ -71,6 +71,12 @@ int fail(const QString &message);
 int usageError(const QString &command, const QString &message);
 void printOut(const QString &text);
 void printErr(const QString &text);
+// Appends the line "PNUM<tab>TEXT" to out, the text's line breaks written as the two
+// characters backslash and n so that each record keeps one line; out goes to standard output
+// whenever it holds a megabyte.
+void appendNumberedLine(QByteArray &out, qint32 pnum, const QString &text);
+// Writes out to standard output and empties it.
+void writeOut(QByteArray &out);
 // Parses the command's arguments; returns -1 to go on, otherwise the exit code (help or usage).
 int parseArgs(const QString &command, const QStringList &args, const QStringList &valueOptions,
               const QStringList &flags, int minPositional, int maxPositional, CliArgs &out);

@@ -62,15 +62,6 @@ bool parseBoxes(const QString &text, DoubletKey::Boxes &boxes, QString *error)
     return true;
 }
 
-// A key on one output line: its line breaks as the two characters backslash and n.
-QByteArray oneLine(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-    text.replace(u'\n', QStringLiteral("\\n"));
-    text.replace(u'\r', QStringLiteral("\\n"));
-    return text.toUtf8();
-}
-
 int doubletsCommand(const QStringList &args)
 {
     CliArgs a;
@@ -99,14 +90,9 @@ int doubletsCommand(const QStringList &args)
         check.checkDoublets();
     }
     QByteArray out;
-    for (const FoundList::Entry &entry : found.entries()) {
-        out += QByteArray::number(entry.pnum) + '\t' + oneLine(entry.text) + '\n';
-        if (out.size() > (1 << 20)) {
-            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-            out.clear();
-        }
-    }
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    for (const FoundList::Entry &entry : found.entries())
+        cli::appendNumberedLine(out, entry.pnum, entry.text);
+    cli::writeOut(out);
     std::fflush(stdout);
     port.release();
     return CliOk;

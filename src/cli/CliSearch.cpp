@@ -13,8 +13,6 @@
 
 #include <QFileInfo>
 
-#include <cstdio>
-
 namespace zitavo {
 namespace {
 
@@ -51,16 +49,6 @@ struct SearchSession {
         QObject::connect(&status, &StatusModel::progressChanged, [this](int percent) { progress.update(percent); });
     }
 };
-
-// Line breaks of a citation as the two characters backslash and n, so each record keeps one line.
-QByteArray oneLine(const QString &citation)
-{
-    QString text = citation;
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    text.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
-    return text.toUtf8();
-}
 
 int criteriaCommand(const QStringList &args)
 {
@@ -124,17 +112,13 @@ int searchCommand(const QStringList &args)
     if (!cli::openLibrary(session.store, a.positional().at(0)))
         return CliFailed;
     const RecordForm &form = session.store.form();
+    session.search.setKeepsFoundList(false);
     session.search.setCitationSource([&form, &templ] { return CitationFormatter::formatRecord(templ, form.record()); });
     QByteArray out;
-    QObject::connect(&session.search, &SearchController::recordFound, [&out](qint32 pnum, const QString &citation) {
-        out += QByteArray::number(pnum) + '\t' + oneLine(citation) + '\n';
-        if (out.size() > (1 << 20)) {
-            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-            out.clear();
-        }
-    });
+    QObject::connect(&session.search, &SearchController::recordFound,
+                     [&out](qint32 pnum, const QString &citation) { cli::appendNumberedLine(out, pnum, citation); });
     const SearchOutcome outcome = session.search.runSearch();
-    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    cli::writeOut(out);
     return outcome == SearchOutcome::Found || outcome == SearchOutcome::NothingFound ? CliOk : CliFailed;
 }
 

@@ -324,10 +324,11 @@ void LiteratureTable::compile(const CriteriaNode &condition, QString &where, QVa
 
 SqliteStatement LiteratureTable::prepareFind(const QString &where, bool everyRow) const
 {
-    return m_db.prepare(
-        everyRow ? QStringLiteral("SELECT PNum, %1 FROM Literature WHERE PNum > ? ORDER BY PNum")
-                       .arg(conditionAsColumn(where))
-                 : QStringLiteral("SELECT PNum FROM Literature WHERE PNum > ? AND (%1) ORDER BY PNum").arg(where));
+    return m_db.prepare(everyRow
+                            ? QStringLiteral("SELECT PNum, %1 FROM Literature WHERE PNum > ? ORDER BY PNum")
+                                  .arg(conditionAsColumn(where))
+                            : QStringLiteral("SELECT PNum, %1 FROM Literature WHERE PNum > ? AND (%2) ORDER BY PNum")
+                                  .arg(columnList(), where));
 }
 
 SqliteStatement LiteratureTable::prepareRowByNumber(const QList<Field> &fields) const

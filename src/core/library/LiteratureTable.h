@@ -60,8 +60,9 @@ public:
     // search index the condition also asks the index for candidates (*indexed tells).
     void compile(const CriteriaNode &condition, QString &where, QVariantList &binds, bool useIndex,
                  bool *indexed = nullptr) const;
-    // The numbers after a bound number that the condition holds for, ascending; with everyRow
-    // every number after it, with the condition's value in the second column.
+    // The numbers after a bound number that the condition holds for, ascending, each with the
+    // record's fields in columns 1 to 9; with everyRow every number after it, with the
+    // condition's value in the second column and no fields.
     SqliteStatement prepareFind(const QString &where, bool everyRow) const;
     // The number and these fields of one record by its number, or of every record in order.
     SqliteStatement prepareRowByNumber(const QList<Field> &fields) const;

@@ -25,6 +25,8 @@ struct RecordStore::FindCursor {
     bool everyRow = false;
     qint32 previous = INT_MIN;
     SqliteStatement statement;
+    // The hit's fields as the statement gave them (not with everyRow, which reads no fields).
+    LiteratureRecord record;
     // Since the last find went on with it: a walk that was left stands still.
     QElapsedTimer sinceStep;
 
@@ -281,6 +283,12 @@ void RecordStore::loadCurrent()
 {
     if (!hasCurrent()) {
         m_form.clear();
+        return;
+    }
+    // A record a find has just read needs no second look-up, unless a save rule wrote since.
+    if (m_foundRecord && m_foundRecord->pnum == currentPNum() &&
+        m_foundRecordChanges == m_table.database().ownChanges()) {
+        m_form.load(*m_foundRecord);
         return;
     }
     LiteratureRecord record;
@@ -599,10 +607,19 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
         if (!contains(pnum))
             continue;
         m_cursor->lastPNum = pnum;
+        if (!m_cursor->everyRow) {
+            LiteratureRecord &record = m_cursor->record;
+            record.pnum = pnum;
+            for (int i = 0; i < kFieldCount; ++i)
+                record.fields[size_t(i)] = m_cursor->statement.columnText(i + 1);
+            m_foundRecord = &record;
+            m_foundRecordChanges = m_table.database().ownChanges();
+        }
         // Keep the cursor across the leave: the save rules may write, which does not disturb it.
         std::unique_ptr<FindCursor> keep = std::move(m_cursor);
         const bool found = findNumber(pnum);
         m_cursor = std::move(keep);
+        m_foundRecord = nullptr;
         if (found)
             return true;
         if (m_stayed) {

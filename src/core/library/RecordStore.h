@@ -231,6 +231,10 @@ private:
     // An open cursor that lets findNext continue where the last find stopped.
     struct FindCursor;
     std::unique_ptr<FindCursor> m_cursor;
+    // The record a find has just read with its hit, for loadCurrent, while no row of the file
+    // has been written through this connection since (ownChanges then).
+    const LiteratureRecord *m_foundRecord = nullptr;
+    qint64 m_foundRecordChanges = -1;
 };
 
 } // namespace zitavo

@@ -217,12 +217,17 @@ bool SqliteDatabase::inTransaction() const
     return m_db && !sqlite3_get_autocommit(m_db);
 }
 
+qint64 SqliteDatabase::ownChanges() const
+{
+    return m_db ? sqlite3_total_changes64(m_db) : -1;
+}
+
 SqliteDatabase::ChangeMark SqliteDatabase::changeMark() const
 {
     ChangeMark mark;
     if (!m_db)
         return mark;
-    mark.own = sqlite3_total_changes64(m_db);
+    mark.own = ownChanges();
     SqliteStatement version = prepare(QStringLiteral("PRAGMA data_version"));
     if (version.step())
         mark.others = version.columnInt(0);

@@ -79,6 +79,8 @@ public:
         bool operator==(const ChangeMark &) const = default;
     };
     ChangeMark changeMark() const;
+    // Rows inserted, changed or deleted through this connection since it opened.
+    qint64 ownChanges() const;
 
     int errorCode() const { return m_rc; }
     QString errorMessage() const { return m_error; }

@@ -80,7 +80,8 @@ SearchOutcome SearchController::walkRecords()
         found = true;
         const qint32 pnum = m_store.currentPNum();
         const QString citation = m_citationSource ? m_citationSource() : QString();
-        m_found.add(citation, pnum);
+        if (m_keepsFoundList)
+            m_found.add(citation, pnum);
         emit recordFound(pnum, citation);
         if (shown.elapsed() >= 250) {
             m_found.endBatch();

@@ -36,6 +36,10 @@ public:
         m_citationSource = std::move(citationOfCurrent);
     }
 
+    // Whether a search adds what it finds to the found list (on unless told otherwise). The
+    // batch tool takes every hit from recordFound and keeps no list it would only sort.
+    void setKeepsFoundList(bool keeps) { m_keepsFoundList = keeps; }
+
     // The criteria text last built from the search window, and whether it was built.
     QString searchCriteria() const { return m_criteria; }
     bool searchCriteriaValid() const { return m_criteriaValid; }
@@ -100,6 +104,7 @@ private:
     QString m_criteria;
     bool m_criteriaValid = false;
     bool m_running = false;
+    bool m_keepsFoundList = true;
 };
 
 } // namespace zitavo

@@ -36,6 +36,7 @@ private slots:
     void leaveRunsHandlerAndSavesOrDiscards();
     void deleteKeepsPositionForSuccessor();
     void findByNumberAndCriteria();
+    void findShowsTheStoredRecord();
     void filterBindsOnlyMatches();
     void filterOffKeepsTheNumbersUnlessTheFileChanged_data();
     void filterOffKeepsTheNumbersUnlessTheFileChanged();
@@ -234,6 +235,37 @@ void TstRecordStore::findByNumberAndCriteria()
     QString error;
     QVERIFY(!store.findFirst("[Title] like 'a'b'", &error));
     QVERIFY(!error.isEmpty());
+}
+
+// A find shows the record it found as stored, also when a save rule wrote that record on the way.
+void TstRecordStore::findShowsTheStoredRecord()
+{
+    RecordStore store;
+    QVERIFY(store.bind(create("findform.mdb", 5)));
+    const QString criteria = QStringLiteral("[Keywords] like '*APOPTOSIS*'");
+    auto shownAsStored = [&store] {
+        LiteratureRecord stored;
+        return store.readRecord(store.currentPNum(), stored) && store.form().record().fields == stored.fields;
+    };
+    QVERIFY(store.findFirst(criteria));
+    QCOMPARE(store.currentPNum(), 1);
+    QVERIFY(shownAsStored());
+    store.setRecordLeaveHandler([&store](RecordStore::LeaveReason, bool &save) {
+        save = true;
+        LiteratureRecord third;
+        if (store.readRecord(3, third)) {
+            third[Field::Title] = QStringLiteral("Written on the way");
+            store.updateRecord(third);
+        }
+    });
+    store.form().setText(Field::Title, QStringLiteral("Edited"));
+    QVERIFY(store.findNext(criteria));
+    QCOMPARE(store.currentPNum(), 3);
+    QCOMPARE(store.form().text(Field::Title), QStringLiteral("Written on the way"));
+    QVERIFY(shownAsStored());
+    QVERIFY(store.findNext(criteria));
+    QCOMPARE(store.currentPNum(), 5);
+    QVERIFY(shownAsStored());
 }
 
 void TstRecordStore::filterBindsOnlyMatches()

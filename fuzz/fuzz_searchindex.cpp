@@ -24,11 +24,16 @@ QString quotedPattern(const QString &pattern)
     return text;
 }
 
+// The numbers found, each record shown by the form as it is stored.
 QList<qint32> finds(RecordStore &store, const QString &criteria)
 {
     QList<qint32> seen;
-    for (bool hit = store.findFirst(criteria); hit; hit = store.findNext(criteria))
+    for (bool hit = store.findFirst(criteria); hit; hit = store.findNext(criteria)) {
+        LiteratureRecord stored;
+        FUZZ_CHECK(store.readRecord(store.currentPNum(), stored));
+        FUZZ_CHECK(store.form().record().fields == stored.fields);
         seen << store.currentPNum();
+    }
     return seen;
 }
 
@@ -49,6 +54,9 @@ RecordStore &library()
     if (!store.isBound()) {
         const QString path = fuzz::scratchPath(QStringLiteral("index.mdb"));
         FUZZ_CHECK(LibraryFile::create(path, nullptr));
+        // Few numbers per chunk: a scan then passes every row while they load, and the index
+        // reads only its candidates, so the two ways of reading a hit are compared too.
+        store.setNumberChunk(2);
         FUZZ_CHECK(store.bind(path));
     }
     return store;

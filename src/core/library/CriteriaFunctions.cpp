@@ -8,6 +8,7 @@
 #include <QString>
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 
 namespace zitavo {
@@ -65,6 +66,31 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         sqlite3_set_auxdata(ctx, 0, fresh, deletePattern);
 }
 
+// Each text as its length in four bytes (host order: the value lives only while the process
+// reads it) followed by its UTF-8 bytes.
+void packTextsFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    sqlite3_uint64 size = 0;
+    for (int i = 0; i < argc; ++i)
+        size += sizeof(quint32) + sqlite3_uint64(sqlite3_value_bytes(argv[i]));
+    char *packed = static_cast<char *>(sqlite3_malloc64(size));
+    if (!packed) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    char *at = packed;
+    for (int i = 0; i < argc; ++i) {
+        const auto *text = sqlite3_value_text(argv[i]);
+        const quint32 length = text ? quint32(sqlite3_value_bytes(argv[i])) : 0;
+        std::memcpy(at, &length, sizeof length);
+        at += sizeof length;
+        if (length > 0)
+            std::memcpy(at, text, length);
+        at += length;
+    }
+    sqlite3_result_blob64(ctx, packed, sqlite3_uint64(at - packed), sqlite3_free);
+}
+
 int collate(void *, int aLength, const void *a, int bLength, const void *b)
 {
     return CriteriaFold::compareUtf8(static_cast<const char *>(a), size_t(aLength), static_cast<const char *>(b),
@@ -80,8 +106,28 @@ bool registerCriteriaFunctions(sqlite3 *db)
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
     const int rcLike = sqlite3_create_function_v2(db, kCriteriaLikeFunction, -1, flags, nullptr, likeFunction, nullptr,
                                                   nullptr, nullptr);
+    const int rcTexts = sqlite3_create_function_v2(db, kPackedTextsFunction, -1, flags, nullptr, packTextsFunction,
+                                                   nullptr, nullptr, nullptr);
     const int rcCollation = sqlite3_create_collation_v2(db, kCriteriaCollation, SQLITE_UTF8, nullptr, collate, nullptr);
-    return rcLike == SQLITE_OK && rcCollation == SQLITE_OK;
+    return rcLike == SQLITE_OK && rcTexts == SQLITE_OK && rcCollation == SQLITE_OK;
+}
+
+bool unpackTexts(const char *data, int length, QString *texts, int count)
+{
+    const char *at = data;
+    const char *end = data + length;
+    for (int i = 0; i < count; ++i) {
+        quint32 size = 0;
+        if (end - at < qsizetype(sizeof size))
+            return false;
+        std::memcpy(&size, at, sizeof size);
+        at += sizeof size;
+        if (size > quint32(end - at))
+            return false;
+        texts[i] = TextCodec::fromUtf8(QByteArrayView(at, qsizetype(size)));
+        at += size;
+    }
+    return at == end;
 }
 
 } // namespace zitavo

@@ -1,6 +1,7 @@
 #include "library/LiteratureTable.h"
 
 #include "library/CriteriaCompiler.h"
+#include "library/CriteriaFunctions.h"
 #include "library/LibraryFile.h"
 #include "library/TrigramQuery.h"
 
@@ -324,11 +325,36 @@ void LiteratureTable::compile(const CriteriaNode &condition, QString &where, QVa
 
 SqliteStatement LiteratureTable::prepareFind(const QString &where, bool everyRow) const
 {
-    return m_db.prepare(everyRow
-                            ? QStringLiteral("SELECT PNum, %1 FROM Literature WHERE PNum > ? ORDER BY PNum")
-                                  .arg(conditionAsColumn(where))
-                            : QStringLiteral("SELECT PNum, %1 FROM Literature WHERE PNum > ? AND (%2) ORDER BY PNum")
-                                  .arg(columnList(), where));
+    // Every row passes, but only a hit's fields are read: one column holds them all, and it
+    // is NULL where the condition does not hold.
+    if (everyRow)
+        return m_db.prepare(QStringLiteral("SELECT PNum, CASE WHEN (%1) THEN %2(%3) END FROM Literature "
+                                           "WHERE PNum > ? ORDER BY PNum")
+                                .arg(where, QLatin1StringView(kPackedTextsFunction), columnList()));
+    return m_db.prepare(QStringLiteral("SELECT PNum, %1 FROM Literature WHERE PNum > ? AND (%2) ORDER BY PNum")
+                            .arg(columnList(), where));
+}
+
+bool LiteratureTable::isFindHit(const SqliteStatement &row, bool everyRow)
+{
+    if (!everyRow)
+        return true;
+    // A packed value is never empty.
+    int length = 0;
+    return row.columnBlob(1, &length) != nullptr && length > 0;
+}
+
+bool LiteratureTable::readFoundRecord(const SqliteStatement &row, bool everyRow, LiteratureRecord &record)
+{
+    record.pnum = qint32(row.columnInt(0));
+    if (everyRow) {
+        int length = 0;
+        const char *packed = row.columnBlob(1, &length);
+        return packed && unpackTexts(packed, length, record.fields.data(), kFieldCount);
+    }
+    for (int i = 0; i < kFieldCount; ++i)
+        record.fields[size_t(i)] = row.columnText(i + 1);
+    return true;
 }
 
 SqliteStatement LiteratureTable::prepareRowByNumber(const QList<Field> &fields) const

@@ -60,10 +60,13 @@ public:
     // search index the condition also asks the index for candidates (*indexed tells).
     void compile(const CriteriaNode &condition, QString &where, QVariantList &binds, bool useIndex,
                  bool *indexed = nullptr) const;
-    // The numbers after a bound number that the condition holds for, ascending, each with the
-    // record's fields in columns 1 to 9; with everyRow every number after it, with the
-    // condition's value in the second column and no fields.
+    // The numbers after a bound number that the condition holds for, ascending, with the records'
+    // fields; with everyRow every number after it, with the fields of those the condition holds
+    // for. isFindHit and readFoundRecord read its rows.
     SqliteStatement prepareFind(const QString &where, bool everyRow) const;
+    static bool isFindHit(const SqliteStatement &row, bool everyRow);
+    // The record of a hit; false when its fields cannot be read.
+    static bool readFoundRecord(const SqliteStatement &row, bool everyRow, LiteratureRecord &record);
     // The number and these fields of one record by its number, or of every record in order.
     SqliteStatement prepareRowByNumber(const QList<Field> &fields) const;
     SqliteStatement prepareAllRows(const QList<Field> &fields) const;

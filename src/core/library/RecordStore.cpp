@@ -25,7 +25,7 @@ struct RecordStore::FindCursor {
     bool everyRow = false;
     qint32 previous = INT_MIN;
     SqliteStatement statement;
-    // The hit's fields as the statement gave them (not with everyRow, which reads no fields).
+    // The hit's fields as the statement gave them.
     LiteratureRecord record;
     // Since the last find went on with it: a walk that was left stands still.
     QElapsedTimer sinceStep;
@@ -597,22 +597,17 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
     }
     m_cursor->sinceStep.start();
     while (m_cursor->statement.step()) {
-        const qint32 pnum = qint32(m_cursor->statement.columnInt(0));
+        const SqliteStatement &row = m_cursor->statement;
+        const qint32 pnum = qint32(row.columnInt(0));
         if (m_cursor->everyRow) {
             m_set.noteTableNumber(m_cursor->previous, pnum);
             m_cursor->previous = pnum;
-            if (m_cursor->statement.columnInt(1) == 0)
-                continue;
         }
-        if (!contains(pnum))
+        if (!LiteratureTable::isFindHit(row, m_cursor->everyRow) || !contains(pnum))
             continue;
         m_cursor->lastPNum = pnum;
-        if (!m_cursor->everyRow) {
-            LiteratureRecord &record = m_cursor->record;
-            record.pnum = pnum;
-            for (int i = 0; i < kFieldCount; ++i)
-                record.fields[size_t(i)] = m_cursor->statement.columnText(i + 1);
-            m_foundRecord = &record;
+        if (LiteratureTable::readFoundRecord(row, m_cursor->everyRow, m_cursor->record)) {
+            m_foundRecord = &m_cursor->record;
             m_foundRecordChanges = m_table.database().ownChanges();
         }
         // Keep the cursor across the leave: the save rules may write, which does not disturb it.

@@ -135,6 +135,13 @@ const char *SqliteStatement::columnUtf8(int column, int *length) const
     return text ? text : "";
 }
 
+const char *SqliteStatement::columnBlob(int column, int *length) const
+{
+    const char *bytes = static_cast<const char *>(sqlite3_column_blob(m_stmt, column));
+    *length = sqlite3_column_bytes(m_stmt, column);
+    return bytes;
+}
+
 bool SqliteStatement::isDone() const
 {
     return m_rc == SQLITE_DONE;

@@ -34,6 +34,8 @@ public:
     QString columnText(int column) const;
     // The column's UTF-8 bytes without a copy; valid until the next step.
     const char *columnUtf8(int column, int *length) const;
+    // The column's bytes as a blob without a copy (nullptr and 0 for NULL); valid until the next step.
+    const char *columnBlob(int column, int *length) const;
 
     int errorCode() const { return m_rc; }
     // The last step reached the end of the rows (no error).

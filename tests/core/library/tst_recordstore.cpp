@@ -36,6 +36,7 @@ private slots:
     void leaveRunsHandlerAndSavesOrDiscards();
     void deleteKeepsPositionForSuccessor();
     void findByNumberAndCriteria();
+    void findShowsTheStoredRecord_data();
     void findShowsTheStoredRecord();
     void filterBindsOnlyMatches();
     void filterOffKeepsTheNumbersUnlessTheFileChanged_data();
@@ -237,11 +238,22 @@ void TstRecordStore::findByNumberAndCriteria()
     QVERIFY(!error.isEmpty());
 }
 
-// A find shows the record it found as stored, also when a save rule wrote that record on the way.
+// A find shows the record it found as stored, also when a save rule wrote that record on the way:
+// with the set's numbers all read, and while they load (the find then passes every row).
+void TstRecordStore::findShowsTheStoredRecord_data()
+{
+    QTest::addColumn<int>("chunk");
+    QTest::newRow("numbers complete") << RecordSet::kDefaultChunk;
+    QTest::newRow("numbers loading") << 1;
+}
+
 void TstRecordStore::findShowsTheStoredRecord()
 {
+    QFETCH(int, chunk);
     RecordStore store;
+    store.setNumberChunk(chunk);
     QVERIFY(store.bind(create("findform.mdb", 5)));
+    QCOMPARE(store.numbersComplete(), chunk > 5);
     const QString criteria = QStringLiteral("[Keywords] like '*APOPTOSIS*'");
     auto shownAsStored = [&store] {
         LiteratureRecord stored;

@@ -159,6 +159,8 @@ int parseArgs(const QString &command, const QStringList &args, const QStringList
 
 bool openLibrary(RecordStore &store, const QString &path)
 {
+    // A command uses its library for nothing else while a scan reads it.
+    store.setReadAhead(true);
     QString error;
     if (store.bind(path, &error))
         return true;

@@ -80,7 +80,8 @@ void writeOut(QByteArray &out);
 // Parses the command's arguments; returns -1 to go on, otherwise the exit code (help or usage).
 int parseArgs(const QString &command, const QStringList &args, const QStringList &valueOptions,
               const QStringList &flags, int minPositional, int maxPositional, CliArgs &out);
-// Binds a library; on failure prints the desktop program's message and returns false.
+// Binds a library, its scans reading ahead on a second thread; on failure prints the desktop
+// program's message and returns false.
 bool openLibrary(RecordStore &store, const QString &path);
 // The same, and with --where CRITERIA only the records that match are bound; false after a message.
 bool openLibrary(RecordStore &store, const QString &path, const CliArgs &args);

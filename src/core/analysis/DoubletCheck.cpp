@@ -156,7 +156,7 @@ DoubletCheck::Outcome DoubletCheck::checkDoublets()
         // the keys listed become text.
         KeyTable seen(m_store.numbersComplete() ? m_store.recordCount() : 0);
         QByteArray key;
-        m_store.scanRows(doubletKey.fields(), [&](qsizetype index, qint32 pnum, const SqliteStatement &row) {
+        m_store.scanRows(doubletKey.fields(), [&](qsizetype index, qint32 pnum, const ScanRow &row) {
             if (!loop.step(m_store.progressAt(index, pnum))) {
                 outcome.broken = true;
                 return false;

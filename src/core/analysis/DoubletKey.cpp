@@ -67,7 +67,7 @@ bool DoubletKey::build(const QStringList &values, QString &key) const
     return true;
 }
 
-bool DoubletKey::build(const SqliteStatement &row, QByteArray &key) const
+bool DoubletKey::build(const ScanRow &row, QByteArray &key) const
 {
     int length = 0;
     for (const int column : m_required) {

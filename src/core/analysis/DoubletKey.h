@@ -1,7 +1,7 @@
 #pragma once
 
 #include "library/LiteratureRecord.h"
-#include "library/SqliteDatabase.h"
+#include "library/TableReader.h"
 
 #include <QByteArray>
 #include <QList>
@@ -34,7 +34,7 @@ public:
     bool build(const LiteratureRecord &record, QString &key) const;
     // The same from a row of a scan (the fields() in columns 1 to n), as UTF-8 bytes: two
     // records have equal keys exactly when their byte keys are equal.
-    bool build(const SqliteStatement &row, QByteArray &key) const;
+    bool build(const ScanRow &row, QByteArray &key) const;
 
 private:
     QList<Field> m_fields;

@@ -82,9 +82,15 @@ void packTextsFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     for (int i = 0; i < argc; ++i) {
         const auto *text = sqlite3_value_text(argv[i]);
         const quint32 length = text ? quint32(sqlite3_value_bytes(argv[i])) : 0;
+        // The lengths were asked for above; a value read differently now would not fit.
+        if (sqlite3_uint64(at - packed) + sizeof length + length > size) {
+            sqlite3_free(packed);
+            sqlite3_result_error(ctx, "zitavo_texts: a text changed its length", -1);
+            return;
+        }
         std::memcpy(at, &length, sizeof length);
         at += sizeof length;
-        if (length > 0)
+        if (text && length > 0)
             std::memcpy(at, text, length);
         at += length;
     }

@@ -640,7 +640,7 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
 bool RecordStore::scanRecords(const RecordVisitor &visit)
 {
     LiteratureRecord record;
-    return scanRows(allFields(), [&](qsizetype index, qint32 pnum, const SqliteStatement &row) {
+    return scanRows(allFields(), [&](qsizetype index, qint32 pnum, const ScanRow &row) {
         record.pnum = pnum;
         for (int i = 0; i < kFieldCount; ++i)
             record.fields[size_t(i)] = row.columnText(i + 1);
@@ -653,7 +653,7 @@ bool RecordStore::scan(const QList<Field> &fields, const ScanVisitor &visit)
     QStringList values;
     for (int i = 0; i < fields.size(); ++i)
         values.append(QString());
-    return scanRows(fields, [&](qsizetype index, qint32 pnum, const SqliteStatement &row) {
+    return scanRows(fields, [&](qsizetype index, qint32 pnum, const ScanRow &row) {
         for (int c = 0; c < fields.size(); ++c)
             values[c] = row.columnText(c + 1);
         return visit(index, pnum, values);
@@ -668,29 +668,31 @@ bool RecordStore::scanRows(const QList<Field> &fields, const RowVisitor &visit)
     const std::vector<qint32> &set = m_set.loaded();
     if (m_filtered && set.size() < kScanByNumberLimit) {
         SqliteStatement st = m_table.prepareRowByNumber(fields);
+        const ScanRow row(st);
         for (size_t i = 0; i < set.size(); ++i) {
             st.reset();
             st.bind(1, qint64(set[i]));
             if (!st.step())
                 continue;
-            if (!visit(qsizetype(i), set[i], st))
+            if (!visit(qsizetype(i), set[i], row))
                 return true;
         }
         return true;
     }
     SqliteStatement st = m_table.prepareAllRows(fields);
+    TableReader reader(st, int(fields.size()), m_readAhead);
     if (!m_filtered) {
         // The whole table is the set: every row in row order, the list of numbers filled on the way.
         qsizetype index = 0;
         qint32 previous = INT_MIN;
-        while (st.step()) {
-            const qint32 pnum = qint32(st.columnInt(0));
+        while (reader.step()) {
+            const qint32 pnum = reader.pnum();
             m_set.noteTableNumber(previous, pnum);
             previous = pnum;
-            if (!visit(index++, pnum, st))
+            if (!visit(index++, pnum, reader.row()))
                 return true;
         }
-        if (!st.isDone())
+        if (!reader.isDone())
             return false;
         m_set.finishTableWalk(previous);
         return true;
@@ -699,17 +701,17 @@ bool RecordStore::scanRows(const QList<Field> &fields, const RowVisitor &visit)
     // the set's records.
     size_t i = 0;
     bool more = true;
-    while (i < set.size() && (more = st.step())) {
-        const qint32 pnum = qint32(st.columnInt(0));
+    while (i < set.size() && (more = reader.step())) {
+        const qint32 pnum = reader.pnum();
         while (i < set.size() && set[i] < pnum)
             ++i;
         if (i >= set.size() || set[i] != pnum)
             continue;
-        if (!visit(qsizetype(i), pnum, st))
+        if (!visit(qsizetype(i), pnum, reader.row()))
             return true;
         ++i;
     }
-    return more || st.isDone();
+    return more || reader.isDone();
 }
 
 qint32 RecordStore::insertRecord(const LiteratureRecord &record, QString *error)

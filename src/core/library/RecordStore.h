@@ -7,6 +7,7 @@
 #include "library/RecordSet.h"
 #include "library/SearchIndex.h"
 #include "library/SqliteDatabase.h"
+#include "library/TableReader.h"
 #include "library/UndoHistory.h"
 
 #include <QObject>
@@ -124,11 +125,15 @@ public:
     bool scan(const QList<Field> &fields, const ScanVisitor &visit);
     // The same without turning the texts into strings: the row holds the fields in columns 1
     // to n (read them with columnUtf8; valid until the visitor returns).
-    using RowVisitor = std::function<bool(qsizetype index, qint32 pnum, const SqliteStatement &row)>;
+    using RowVisitor = std::function<bool(qsizetype index, qint32 pnum, const ScanRow &row)>;
     bool scanRows(const QList<Field> &fields, const RowVisitor &visit);
     // The same for whole records: every field, with the record number.
     using RecordVisitor = std::function<bool(qsizetype index, const LiteratureRecord &record)>;
     bool scanRecords(const RecordVisitor &visit);
+    // Scans that pass over the table read it a step ahead on a second thread (TableReader).
+    // Only for a caller that uses the library for nothing else while a scan runs (the batch
+    // tool): the desktop program's events may read the library during a walk.
+    void setReadAhead(bool on) { m_readAhead = on; }
 
     // Direct record access for batch work (no form, no save rules).
     qint32 insertRecord(const LiteratureRecord &record, QString *error = nullptr);
@@ -207,6 +212,7 @@ private:
     RecordForm m_form;
     QString m_path;
     bool m_idleLoadQueued = false;
+    bool m_readAhead = false;
     // Filters and scans under way over the table: the idle loading of the numbers waits for
     // them, as it waits for a walking find (it would read the table a second time beside them).
     int m_tableWalks = 0;

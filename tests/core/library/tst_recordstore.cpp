@@ -43,6 +43,8 @@ private slots:
     void filterOffKeepsTheNumbersUnlessTheFileChanged();
     void idleLoadingWaitsWhileAFilterOrScanWalks();
     void scanVisitsBoundSetInOrder();
+    void scanReadingAheadVisitsTheSameRows_data();
+    void scanReadingAheadVisitsTheSameRows();
     void everyCharacterComesBack();
     void badFiles_data();
     void badFiles();
@@ -391,6 +393,50 @@ void TstRecordStore::scanVisitsBoundSetInOrder()
         return true;
     }));
     QCOMPARE(seen, (QList<qint32>{5, 6}));
+}
+
+// Read ahead on a second thread, a scan visits the same rows with the same texts as one that
+// reads as it goes: over batches of many rows, a row larger than a batch, and a walk that stops.
+void TstRecordStore::scanReadingAheadVisitsTheSameRows_data()
+{
+    QTest::addColumn<qsizetype>("stopAfter");
+    QTest::newRow("whole table") << qsizetype(-1);
+    QTest::newRow("stopped inside a batch") << qsizetype(700);
+}
+
+void TstRecordStore::scanReadingAheadVisitsTheSameRows()
+{
+    QFETCH(qsizetype, stopAfter);
+    const QString path = create("ahead.mdb", 1500);
+    {
+        RecordStore store;
+        QVERIFY(store.bind(path));
+        LiteratureRecord large = makeRecord(QStringLiteral("Large"), QStringLiteral("apoptosis"));
+        large[Field::Abstract] = QString(3 << 20, u'x') + QStringLiteral("end");
+        QVERIFY(store.insertRecord(large) > 0);
+        QVERIFY(store.insertRecord(makeRecord(QStringLiteral("Behind it"), QString())) > 0);
+    }
+    auto visit = [&](bool ahead) {
+        RecordStore store;
+        store.setReadAhead(ahead);
+        store.bind(path);
+        QStringList seen;
+        const bool read = store.scanRows(
+            {Field::Title, Field::Abstract, Field::Keywords}, [&](qsizetype index, qint32 pnum, const ScanRow &row) {
+                int length = 0;
+                const char *title = row.columnUtf8(1, &length);
+                seen << QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(index)
+                            .arg(pnum)
+                            .arg(QString::fromUtf8(title, length), QString::number(row.columnText(2).size()),
+                                 row.columnText(3));
+                return index != stopAfter;
+            });
+        return read ? seen : QStringList();
+    };
+    const QStringList direct = visit(false);
+    QCOMPARE(direct.size(), stopAfter < 0 ? 1502 : stopAfter + 1);
+    QCOMPARE(visit(true), direct);
 }
 
 void TstRecordStore::everyCharacterComesBack()

@@ -63,9 +63,13 @@ bool FileExport::run(ExportFormat format, const QString &path, const RecordWalk 
         }
     };
     writer->headLines(lines);
+    flush(false);
     walk([&](const LiteratureRecord &record) {
-        writer->recordLines(record, lines);
-        flush(false);
+        writer->appendRecord(record, chunk);
+        if (chunk.size() >= kChunk) {
+            file.write(chunk);
+            chunk.resize(0);
+        }
     });
     writer->tailLines(lines);
     flush(true);

@@ -9,6 +9,10 @@ namespace zitavo {
 class MedlineExport : public ExportWriter {
 public:
     void recordLines(const LiteratureRecord &record, QStringList &lines) override;
+    void appendRecord(const LiteratureRecord &record, QString &text) override;
+
+private:
+    QString m_sourceLine;
 };
 
 } // namespace zitavo

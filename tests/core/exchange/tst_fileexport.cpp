@@ -21,6 +21,8 @@ private slots:
     void medlineExample();
     void asciiLines();
     void emptyRecord();
+    void medlineBreaks_data();
+    void medlineBreaks();
     void golden_data();
     void golden();
     void emptySetWritesEmptyFile();
@@ -87,6 +89,33 @@ void TstFileExport::emptyRecord()
     QCOMPARE(linesOf(AsciiExport(), LiteratureRecord()), QStringList(9, QString()));
     QCOMPARE(linesOf(MedlineExport(), LiteratureRecord()),
              (QStringList{"TI: ", "AU: ", "SO: . ; : ", "PY: ", "MESH: ", "AB: "}));
+}
+
+// Every kind of break in a field ends a line, wherever it stands in a long text, and nothing
+// else does (other control characters, characters beyond the Basic Multilingual Plane).
+void TstFileExport::medlineBreaks_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("LF, CR, CR LF") << QStringLiteral("a\nb\rc\r\nd") << QStringList{"TI: a", "b", "c", "d"};
+    QTest::newRow("past eight characters") << QStringLiteral("0123456789abcdef\nghijklmnopqrstu\r\n")
+                                           << QStringList{"TI: 0123456789abcdef", "ghijklmnopqrstu", ""};
+    QTest::newRow("two in a row") << QStringLiteral("a\n\nb") << QStringList{"TI: a", "", "b"};
+    QTest::newRow("CR at the end") << QStringLiteral("a\r") << QStringList{"TI: a", ""};
+    QTest::newRow("other characters stay")
+        << QStringLiteral("x\ty\U0001F600z\uFF0Cw\u0001v tail text\nq")
+        << QStringList{QStringLiteral("TI: x\ty\U0001F600z\uFF0Cw\u0001v tail text"), "q"};
+}
+
+void TstFileExport::medlineBreaks()
+{
+    QFETCH(QString, title);
+    QFETCH(QStringList, lines);
+    LiteratureRecord record;
+    record[Field::Title] = title;
+    const QStringList written = linesOf(MedlineExport(), record);
+    QCOMPARE(written.mid(0, lines.size()), lines);
+    QCOMPARE(written.mid(lines.size()), (QStringList{"AU: ", "SO: . ; : ", "PY: ", "MESH: ", "AB: "}));
 }
 
 void TstFileExport::golden_data()

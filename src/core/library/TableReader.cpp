@@ -51,8 +51,11 @@ void TableReader::stopReading()
 bool TableReader::step()
 {
     if (!m_ahead) {
-        if (!m_statement.step())
+        // Once at the end (or at an error) it stays there: SQLite would start over.
+        if (m_ended || !m_statement.step()) {
+            m_ended = true;
             return false;
+        }
         m_pnum = qint32(m_statement.columnInt(0));
         return true;
     }

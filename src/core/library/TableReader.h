@@ -53,7 +53,7 @@ public:
     TableReader(const TableReader &) = delete;
     TableReader &operator=(const TableReader &) = delete;
 
-    // The next row; false at the end of the rows or on a read error.
+    // The next row; false at the end of the rows or on a read error, and from then on.
     bool step();
     qint32 pnum() const { return m_pnum; }
     const ScanRow &row() const { return m_row; }
@@ -75,6 +75,7 @@ private:
     const bool m_ahead;
     qint32 m_pnum = 0;
     ScanRow m_row;
+    bool m_ended = false;
 
     // Reading ahead: the batch being visited and the row in it.
     std::unique_ptr<Batch> m_current;

@@ -45,6 +45,7 @@ private slots:
     void scanVisitsBoundSetInOrder();
     void scanReadingAheadVisitsTheSameRows_data();
     void scanReadingAheadVisitsTheSameRows();
+    void tableReaderStopsAtAReadError();
     void everyCharacterComesBack();
     void badFiles_data();
     void badFiles();
@@ -437,6 +438,31 @@ void TstRecordStore::scanReadingAheadVisitsTheSameRows()
     const QStringList direct = visit(false);
     QCOMPARE(direct.size(), stopAfter < 0 ? 1502 : stopAfter + 1);
     QCOMPARE(visit(true), direct);
+}
+
+// A read error part-way ends the walk after the rows before it, read ahead or not, and the
+// reader says it did not reach the end.
+void TstRecordStore::tableReaderStopsAtAReadError()
+{
+    RecordStore store;
+    QVERIFY(store.bind(create("readerror.mdb", 1500)));
+    for (const bool ahead : {false, true}) {
+        // abs() of the smallest integer is an overflow, which SQLite reports as an error.
+        SqliteStatement st = store.database().prepare(
+            QStringLiteral("SELECT PNum, CASE WHEN PNum = 1100 THEN abs(-9223372036854775807 - 1) ELSE Title END "
+                           "FROM Literature ORDER BY PNum"));
+        QVERIFY(st.isValid());
+        TableReader reader(st, 1, ahead);
+        qint32 last = 0;
+        while (reader.step()) {
+            QCOMPARE(reader.pnum(), last + 1);
+            QCOMPARE(reader.row().columnText(1), QStringLiteral("Title %1").arg(reader.pnum()));
+            last = reader.pnum();
+        }
+        QCOMPARE(last, 1099);
+        QVERIFY(!reader.isDone());
+        QVERIFY(!reader.step());
+    }
 }
 
 void TstRecordStore::everyCharacterComesBack()

@@ -32,49 +32,42 @@ private:
     QStringList m_lines;
 };
 
-// A field that holds line breaks spans several lines of the file; each break becomes a line end.
-inline void appendLines(QStringList &lines, const QString &text)
-{
-    // Most fields hold no break: they go whole, without a walk over their characters.
-    if (!text.contains(u'\n') && !text.contains(u'\r')) {
-        lines.append(text);
-        return;
-    }
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\n' || c == u'\r') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    lines.append(text.mid(start));
-}
-
-// The same into a text: the value, each of its breaks and its end as CR LF.
-inline void appendWithLineEnds(QString &text, QStringView value)
+// The lines of a field that holds line breaks (LF, CR or CR LF), each handed to line in turn;
+// a field without a break is one line. Plain text is passed over eight characters at a time:
+// the scan stops only at control characters (breaks among them) and at the surrogates and above.
+template <typename LineVisitor> void forEachLine(QStringView value, LineVisitor &&line)
 {
     const char16_t *d = value.utf16();
     const qsizetype n = value.size();
     qsizetype start = 0;
-    // Plain text is passed over eight characters at a time; the scan stops at every control
-    // character (breaks among them) and at the surrogates and above.
     for (qsizetype i = 0; (i = TextScan::skipPlain(d, i, n, u'\n', u'\r', u'\n')) < n;) {
         const char16_t c = d[i];
         if (c != u'\n' && c != u'\r') {
             ++i;
             continue;
         }
-        text.append(value.mid(start, i - start));
-        text += u"\r\n";
+        line(value.mid(start, i - start));
         if (c == u'\r' && i + 1 < n && d[i + 1] == u'\n')
             ++i;
         start = ++i;
     }
-    text.append(value.mid(start));
-    text += u"\r\n";
+    line(value.mid(start));
+}
+
+// A field that holds line breaks spans several lines of the file; each break becomes a line end.
+inline void appendLines(QStringList &lines, const QString &text)
+{
+    // A field without a break goes whole, without a copy.
+    forEachLine(text, [&](QStringView line) { lines.append(line.size() == text.size() ? text : line.toString()); });
+}
+
+// The same into a text: the value, each of its breaks and its end as CR LF.
+inline void appendWithLineEnds(QString &text, QStringView value)
+{
+    forEachLine(value, [&text](QStringView line) {
+        text += line;
+        text += u"\r\n";
+    });
 }
 
 } // namespace zitavo

@@ -65,10 +65,8 @@ bool TableReader::step()
         std::unique_lock lock(m_mutex);
         if (m_current)
             m_spare.push_back(std::move(m_current));
-        m_changed.notify_all();
         m_changed.wait(lock, [this] { return !m_ready.empty() || m_finished; });
         if (m_ready.empty()) {
-            m_current.reset();
             lock.unlock();
             // Every row was read: the statement is the caller's again.
             stopReading();
@@ -77,6 +75,7 @@ bool TableReader::step()
         m_current = std::move(m_ready.front());
         m_ready.pop_front();
         m_next = 0;
+        // A place in the queue came free for the reading thread.
         m_changed.notify_all();
     }
     const size_t row = m_next++;

@@ -33,6 +33,7 @@ private slots:
     void countAndTableFollowWhenTheNumbersAreIn();
     void longListOntoTheHiddenOutTab();
     void filterShowsTheStopPanelWhileTheNumbersLoad();
+    void searchShowsItsRecordAtThePassesOfEvents();
 
 private:
     QString title() const;
@@ -218,6 +219,32 @@ void TstLargeLibraryGui::filterShowsTheStopPanelWhileTheNumbersLoad()
     click("Data1_last");
     QCOMPARE(title(), QStringLiteral("Record 40"));
     QCOMPARE(countText(), QStringLiteral("37 of 37"));
+}
+
+// A search walks from hit to hit; the record number beside the form follows at the passes of
+// events (none here: the scripted port passes none), not at every hit, and shows the record
+// the search ends on.
+void TstLargeLibraryGui::searchShowsItsRecordAtThePassesOfEvents()
+{
+    SearchController &search = m_program->search();
+    search.window().setSelectedFields({QStringLiteral("Title")});
+    search.window().setSearchText(QStringLiteral("Record 3"));
+    search.window().setInclusive(true);
+    auto *label = m_window->findChild<ClickLabel *>(QStringLiteral("Record_Panel"));
+    QVERIFY(label);
+    const QString before = label->text();
+    QStringList seen;
+    const QMetaObject::Connection watch =
+        connect(&m_program->store(), &RecordStore::currentChanged, this, [&] { seen << label->text(); });
+    search.runSearch();
+    disconnect(watch);
+    QVERIFY(seen.size() >= 9);
+    QCOMPARE(seen.count(before), seen.size());
+    // "Record 30" to "Record 39" without 33.
+    QCOMPARE(search.foundList().size(), 9);
+    const qint32 shown = m_program->store().currentPNum();
+    QCOMPARE(title(), QStringLiteral("Record %1").arg(shown));
+    QCOMPARE(label->text().trimmed(), QString::number(shown));
 }
 
 QTEST_MAIN(TstLargeLibraryGui)

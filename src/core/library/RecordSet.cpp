@@ -10,6 +10,7 @@ void RecordSet::clear()
     m_complete = true;
     m_reader = nullptr;
     m_pos = -1;
+    m_posPending = false;
 }
 
 void RecordSet::assign(std::vector<qint32> numbers)
@@ -17,12 +18,14 @@ void RecordSet::assign(std::vector<qint32> numbers)
     m_numbers.swap(numbers);
     m_complete = true;
     m_reader = nullptr;
+    m_posPending = false;
 }
 
 void RecordSet::startChunked(ChunkReader reader, qint32 lastNumber)
 {
     m_numbers.clear();
     m_complete = false;
+    m_posPending = false;
     m_reader = std::move(reader);
     m_lastPNum = lastNumber;
     loadChunk();
@@ -106,6 +109,8 @@ qsizetype RecordSet::lowerBound(qint32 pnum) const
 
 bool RecordSet::insert(qint32 pnum)
 {
+    // Changes to the list keep the current index as it stood.
+    resolvePosition();
     if (!m_complete && pnum > loadedThrough())
         return false;
     if (m_numbers.empty() || m_numbers.back() < pnum)
@@ -117,11 +122,13 @@ bool RecordSet::insert(qint32 pnum)
 
 void RecordSet::erase(qsizetype index)
 {
+    resolvePosition();
     m_numbers.erase(m_numbers.begin() + index);
 }
 
 void RecordSet::remove(const std::vector<qint32> &pnums, qsizetype count)
 {
+    resolvePosition();
     std::vector<qint32> kept;
     kept.reserve(m_numbers.size());
     std::set_difference(m_numbers.begin(), m_numbers.end(), pnums.begin(), pnums.begin() + count,
@@ -131,8 +138,31 @@ void RecordSet::remove(const std::vector<qint32> &pnums, qsizetype count)
 
 void RecordSet::moveTo(qsizetype pos)
 {
+    m_posPending = false;
     haveIndex(pos);
     m_pos = std::clamp<qsizetype>(pos, -1, qsizetype(m_numbers.size()));
+}
+
+void RecordSet::moveToNumber(qint32 pnum)
+{
+    m_posPending = true;
+    m_posPNum = pnum;
+    // Within the part read the index costs one search.
+    if (pnum <= loadedThrough())
+        resolvePosition();
+}
+
+void RecordSet::resolvePosition() const
+{
+    if (!m_posPending)
+        return;
+    m_posPending = false;
+    loadThrough(m_posPNum);
+    m_pos = lowerBound(m_posPNum);
+    // Another program may have deleted the record since it was read: the list keeps its number,
+    // as it would have had it been read up to the record at once.
+    if (m_pos == loadedCount() || m_numbers[size_t(m_pos)] != m_posPNum)
+        m_numbers.insert(m_numbers.begin() + m_pos, m_posPNum);
 }
 
 } // namespace zitavo

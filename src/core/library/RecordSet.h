@@ -65,6 +65,9 @@ public:
     }
     bool isEmpty() const { return !haveIndex(0); }
     bool contains(qint32 pnum) const;
+    // Whether the set holds a number just read from the table. A whole table's list still
+    // filling holds every row beyond the part read: it is not read that far for the answer.
+    bool holdsTableRow(qint32 pnum) const { return (!m_complete && pnum > loadedThrough()) || contains(pnum); }
     // The index of this number, or -1 when it is not in the set.
     qsizetype indexOf(qint32 pnum) const;
     // The index of the first number not below pnum among those read (loadedCount() when none).
@@ -78,17 +81,34 @@ public:
     void remove(const std::vector<qint32> &pnums, qsizetype count);
 
     // -1 before the first record (BOF), loadedCount() behind the last (EOF).
-    qsizetype position() const { return m_pos; }
+    qsizetype position() const
+    {
+        resolvePosition();
+        return m_pos;
+    }
     // Clamps to the set, filling the list as far as needed.
     void moveTo(qsizetype pos);
+    // Makes the record with this number (one the set holds: holdsTableRow) the current one. Its
+    // index is found when something asks for it: a find through the search index goes from hit
+    // to hit across a whole table without reading the list of numbers up to each.
+    void moveToNumber(qint32 pnum);
     // Restores a position remembered earlier, without reading.
-    void restorePosition(qsizetype pos) { m_pos = pos; }
-    bool atRecord() const { return m_pos >= 0 && m_pos < qsizetype(m_numbers.size()); }
-    bool isEof() const { return isEmpty() || !haveIndex(m_pos < 0 ? 0 : m_pos); }
-    bool isBof() const { return isEmpty() || m_pos < 0; }
+    void restorePosition(qsizetype pos)
+    {
+        m_posPending = false;
+        m_pos = pos;
+    }
+    bool atRecord() const { return m_posPending || (m_pos >= 0 && m_pos < qsizetype(m_numbers.size())); }
+    // The number of the current record (atRecord).
+    qint32 currentNumber() const { return m_posPending ? m_posPNum : m_numbers[size_t(m_pos)]; }
+    bool isEof() const { return !m_posPending && (isEmpty() || !haveIndex(m_pos < 0 ? 0 : m_pos)); }
+    bool isBof() const { return !m_posPending && (isEmpty() || m_pos < 0); }
+    // progressAt for the current record, numbered pnum, without filling the list.
+    int progressAtCurrent(qint32 pnum) const { return progressAt(m_posPending && !m_complete ? 0 : position(), pnum); }
 
 private:
     void markComplete() const;
+    void resolvePosition() const;
 
     mutable std::vector<qint32> m_numbers;
     // The list holds every number of the set; otherwise the numbers after its last are still
@@ -100,7 +120,10 @@ private:
     // The first and highest record numbers when the set was started (for progress estimates).
     qint32 m_firstPNum = 0;
     qint32 m_lastPNum = 0;
-    qsizetype m_pos = -1;
+    mutable qsizetype m_pos = -1;
+    // The current record is known by its number (m_posPNum) only, its index still to be found.
+    mutable bool m_posPending = false;
+    qint32 m_posPNum = 0;
 };
 
 } // namespace zitavo

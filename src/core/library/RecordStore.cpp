@@ -273,6 +273,11 @@ bool RecordStore::dropSearchIndex(QString *error)
 void RecordStore::setPosition(qsizetype pos)
 {
     m_set.moveTo(pos);
+    showCurrent();
+}
+
+void RecordStore::showCurrent()
+{
     m_currentDeleted = false;
     m_adding = false;
     loadCurrent();
@@ -317,7 +322,7 @@ bool RecordStore::hasCurrent() const
 
 qint32 RecordStore::currentPNum() const
 {
-    return hasCurrent() ? m_set.at(m_set.position()) : 0;
+    return hasCurrent() ? m_set.currentNumber() : 0;
 }
 
 bool RecordStore::contains(qint32 pnum) const
@@ -523,6 +528,26 @@ bool RecordStore::findNumber(qint32 pnum)
     return true;
 }
 
+bool RecordStore::goToFoundRow(qint32 pnum)
+{
+    m_stayed = false;
+    const qint64 changes = m_table.database().ownChanges();
+    if (!leaveCurrent(LeaveReason::Find))
+        return false;
+    if (m_table.database().ownChanges() != changes) {
+        // The save rules wrote: whether the record is still there is asked of the list.
+        const qsizetype index = m_set.indexOf(pnum);
+        m_noMatch = index < 0;
+        if (m_noMatch)
+            return false;
+        setPosition(index);
+        return true;
+    }
+    m_set.moveToNumber(pnum);
+    showCurrent();
+    return true;
+}
+
 bool RecordStore::findFirst(const QString &criteria, QString *error)
 {
     return findFrom(criteria, INT_MIN, error);
@@ -603,7 +628,7 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
             m_set.noteTableNumber(m_cursor->previous, pnum);
             m_cursor->previous = pnum;
         }
-        if (!LiteratureTable::isFindHit(row, m_cursor->everyRow) || !contains(pnum))
+        if (!LiteratureTable::isFindHit(row, m_cursor->everyRow) || !m_set.holdsTableRow(pnum))
             continue;
         m_cursor->lastPNum = pnum;
         if (LiteratureTable::readFoundRecord(row, m_cursor->everyRow, m_cursor->record)) {
@@ -612,7 +637,7 @@ bool RecordStore::findFrom(const QString &criteria, qint32 afterPNum, QString *e
         }
         // Keep the cursor across the leave: the save rules may write, which does not disturb it.
         std::unique_ptr<FindCursor> keep = std::move(m_cursor);
-        const bool found = findNumber(pnum);
+        const bool found = goToFoundRow(pnum);
         m_cursor = std::move(keep);
         m_foundRecord = nullptr;
         if (found)

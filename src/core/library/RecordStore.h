@@ -107,7 +107,7 @@ public:
     // the list is complete, estimated from the numbers before (a walk never waits for it).
     int progressAt(qsizetype index, qint32 pnum) const { return m_set.progressAt(index, pnum); }
     // The walk's progress at the current record.
-    int walkProgress() const { return progressAt(position(), currentPNum()); }
+    int walkProgress() const { return m_set.progressAtCurrent(currentPNum()); }
     // Numbers read per chunk while the list fills (tests make it small).
     void setNumberChunk(int count) { m_set.setChunkSize(count); }
 
@@ -202,6 +202,11 @@ private:
     // A move that stops at the ends in an empty set: reported, and no move.
     bool refusedAtEnds(AtEnds ends);
     void setPosition(qsizetype pos);
+    // Shows the record at the set's position as the current one.
+    void showCurrent();
+    // Goes to a record the find statement has just read (findNumber without reading the list
+    // of numbers up to it).
+    bool goToFoundRow(qint32 pnum);
     void loadCurrent();
     bool writeForm();
     void raiseError(int code, const QString &message);

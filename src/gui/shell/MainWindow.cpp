@@ -45,9 +45,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
+#include <utility>
 
 namespace zitavo {
 
@@ -369,8 +371,22 @@ void MainWindow::buildStatusBar()
     m_recordPanel->setFrameShape(QFrame::Panel);
     m_recordPanel->setFrameShadow(QFrame::Sunken);
     RecordForm &form = m_program.form();
-    connect(&form, &RecordForm::recordNumberChanged, this,
-            [this, &form] { m_recordPanel->setText(form.recordPanelText()); });
+    auto showNumber = [this, &form] {
+        m_recordNumberQueued = false;
+        m_recordPanel->setText(form.recordPanelText());
+    };
+    // A walk changes the number at every record it passes; while the Stop panel shows, the label
+    // follows at the walk's passes of events, as the record form does.
+    connect(&form, &RecordForm::recordNumberChanged, this, [this, showNumber] {
+        if (!m_program.status().stopPanelVisible())
+            showNumber();
+        else if (!std::exchange(m_recordNumberQueued, true))
+            QTimer::singleShot(0, this, showNumber);
+    });
+    connect(&m_program.status(), &StatusModel::stopPanelVisibleChanged, this, [showNumber](bool visible) {
+        if (!visible)
+            showNumber();
+    });
     m_gotoDialog = new GotoDialog(m_program.editor(), this);
     connect(m_recordPanel, &ClickLabel::clicked, this, &MainWindow::showGotoDialog);
 

@@ -108,6 +108,7 @@ private:
     QFrame *m_registerPanel = nullptr;
     QFrame *m_helpPanel = nullptr;
     ClickLabel *m_recordPanel = nullptr;
+    bool m_recordNumberQueued = false;
     QLabel *m_filterLabel = nullptr;
     InfoLine *m_infoLine = nullptr;
     StopPanel *m_stopPanel = nullptr;

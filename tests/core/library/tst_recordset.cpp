@@ -40,6 +40,8 @@ private slots:
     void progressIsEstimatedThenExact();
     void insertBehindTheReadPartWaits();
     void removeAndPositions();
+    void positionByNumber_data();
+    void positionByNumber();
 };
 
 void TstRecordSet::fillsOnDemand_data()
@@ -190,6 +192,74 @@ void TstRecordSet::removeAndPositions()
     set.clear();
     QVERIFY(set.isEmpty());
     QVERIFY(set.isEof() && set.isBof());
+}
+
+void TstRecordSet::positionByNumber_data()
+{
+    // What asks for the index first, after a move to the record with number 8 (index 5).
+    QTest::addColumn<QString>("asked");
+    QTest::newRow("position") << "position";
+    QTest::newRow("erase") << "erase";
+    QTest::newRow("insert before it") << "insert";
+    QTest::newRow("remove others") << "remove";
+    QTest::newRow("progress once complete") << "complete";
+    QTest::newRow("gone from the table") << "gone";
+}
+
+void TstRecordSet::positionByNumber()
+{
+    QFETCH(QString, asked);
+    FakeTable table{kGaps};
+    RecordSet set;
+    set.setChunkSize(2);
+    set.startChunked(table.reader(), 10);
+    // Rows the table just gave: those within the part read are looked up, those beyond it held.
+    QVERIFY(set.holdsTableRow(2));
+    QVERIFY(!set.holdsTableRow(0));
+    QVERIFY(set.holdsTableRow(8));
+    QCOMPARE(table.reads, 1);
+    set.moveToNumber(8);
+    // The record is current without the list read up to it.
+    QCOMPARE(table.reads, 1);
+    QVERIFY(set.atRecord());
+    QVERIFY(!set.isEof() && !set.isBof());
+    QCOMPARE(set.currentNumber(), 8);
+    QCOMPARE(set.progressAtCurrent(8), 70);
+    QCOMPARE(table.reads, 1);
+
+    if (asked == QLatin1String("position")) {
+        QCOMPARE(set.position(), qsizetype(5));
+        QCOMPARE(set.loadedThrough(), 8);
+    } else if (asked == QLatin1String("erase")) {
+        table.numbers.erase(std::find(table.numbers.begin(), table.numbers.end(), 8));
+        set.erase(set.position());
+        QCOMPARE(set.all(), (std::vector<qint32>{1, 2, 4, 5, 6, 9, 10}));
+    } else if (asked == QLatin1String("insert")) {
+        // The index stands where it stood before the list changed, as for any position.
+        QVERIFY(set.insert(3));
+        QCOMPARE(set.position(), qsizetype(5));
+        QCOMPARE(set.currentNumber(), 6);
+    } else if (asked == QLatin1String("remove")) {
+        table.numbers.erase(table.numbers.begin() + 1);
+        set.remove({2}, 1);
+        QCOMPARE(set.position(), qsizetype(5));
+        QVERIFY(set.haveIndex(5));
+        QCOMPARE(set.currentNumber(), 9);
+    } else if (asked == QLatin1String("complete")) {
+        set.complete();
+        QCOMPARE(set.progressAtCurrent(8), 62);
+        QCOMPARE(set.position(), qsizetype(5));
+    } else {
+        // Another program deleted the record after the find read it: the list keeps its number,
+        // as it would had it been read up to the record at the find.
+        table.numbers.erase(std::find(table.numbers.begin(), table.numbers.end(), 8));
+        QCOMPARE(set.position(), qsizetype(5));
+        QCOMPARE(set.currentNumber(), 8);
+        QCOMPARE(set.all(), kGaps);
+    }
+    // A move by index ends the wait for one.
+    set.moveTo(0);
+    QCOMPARE(set.currentNumber(), 1);
 }
 
 QTEST_GUILESS_MAIN(TstRecordSet)

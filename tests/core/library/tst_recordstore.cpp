@@ -246,16 +246,21 @@ void TstRecordStore::findByNumberAndCriteria()
 void TstRecordStore::findShowsTheStoredRecord_data()
 {
     QTest::addColumn<int>("chunk");
-    QTest::newRow("numbers complete") << RecordSet::kDefaultChunk;
-    QTest::newRow("numbers loading") << 1;
+    QTest::addColumn<bool>("indexed");
+    QTest::newRow("numbers complete") << RecordSet::kDefaultChunk << false;
+    QTest::newRow("numbers loading") << 1 << false;
+    QTest::newRow("through the index, numbers loading") << 1 << true;
 }
 
 void TstRecordStore::findShowsTheStoredRecord()
 {
     QFETCH(int, chunk);
+    QFETCH(bool, indexed);
     RecordStore store;
     store.setNumberChunk(chunk);
     QVERIFY(store.bind(create("findform.mdb", 5)));
+    if (indexed)
+        QCOMPARE(store.buildSearchIndex({}), SearchIndex::Result::Built);
     QCOMPARE(store.numbersComplete(), chunk > 5);
     const QString criteria = QStringLiteral("[Keywords] like '*APOPTOSIS*'");
     auto shownAsStored = [&store] {
@@ -265,10 +270,12 @@ void TstRecordStore::findShowsTheStoredRecord()
     QVERIFY(store.findFirst(criteria));
     QCOMPARE(store.currentPNum(), 1);
     QVERIFY(shownAsStored());
-    store.setRecordLeaveHandler([&store](RecordStore::LeaveReason, bool &save) {
+    // Written once, on the way from the first hit to the second.
+    bool written = false;
+    store.setRecordLeaveHandler([&store, &written](RecordStore::LeaveReason, bool &save) {
         save = true;
         LiteratureRecord third;
-        if (store.readRecord(3, third)) {
+        if (!std::exchange(written, true) && store.readRecord(3, third)) {
             third[Field::Title] = QStringLiteral("Written on the way");
             store.updateRecord(third);
         }
@@ -281,6 +288,14 @@ void TstRecordStore::findShowsTheStoredRecord()
     QVERIFY(store.findNext(criteria));
     QCOMPARE(store.currentPNum(), 5);
     QVERIFY(shownAsStored());
+    // The last hit's place, asked only now (the list of numbers was not read up to it for the
+    // find through the index).
+    QVERIFY(store.walkProgress() >= 0 && store.walkProgress() < 100);
+    QVERIFY(store.hasCurrent() && !store.isEof());
+    QCOMPARE(store.position(), qsizetype(4));
+    QCOMPARE(store.recordCount(), 5);
+    QVERIFY(!store.findNext(criteria));
+    QCOMPARE(store.currentPNum(), 5);
 }
 
 void TstRecordStore::filterBindsOnlyMatches()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace zitavo {
 
@@ -157,40 +158,72 @@ QString CitationFormatter::fullListJoined(QStringView authors, QStringView joine
     return authors.toString();
 }
 
-QString CitationFormatter::formatCitation(QStringView templ, const LiteratureRecord &record)
-{
-    const QStringList &names = tokenNames();
-    // Each value is made once per call, however often the template asks for it.
-    std::array<std::optional<QString>, TokenCount> cache;
-    auto value = [&](int token) -> const QString & {
-        std::optional<QString> &slot = cache[size_t(token)];
-        if (!slot)
-            slot = tokenValue(token, record);
-        return *slot;
-    };
+namespace {
 
-    QString result;
-    result.reserve(templ.size());
+// A template read once into what formatting does with it: copy a run of its text, or put in a
+// token's value. A list of ten thousand citations uses one template.
+struct ParsedTemplate {
+    struct Step {
+        // A token's value, or (token < 0) the template's text from `from`, `length` characters.
+        int token = -1;
+        qsizetype from = 0;
+        qsizetype length = 0;
+    };
+    QString text;
+    std::vector<Step> steps;
+};
+
+ParsedTemplate parseTemplate(QStringView templ, const QStringList &names)
+{
+    ParsedTemplate parsed;
+    parsed.text = templ.toString();
     const qsizetype length = templ.size();
     // Position of the next "]" at or behind the scan, found lazily so that a template full of
-    // unclosed brackets is still scanned in linear time; -1 when none is left.
+    // unclosed brackets is still read in linear time; -1 when none is left.
     qsizetype nextClose = -2;
     qsizetype p = 0;
     while (p < length) {
-        const QChar c = templ[p];
-        if (c != u'[') {
-            result.append(c);
-            ++p;
+        if (templ[p] != u'[') {
+            const qsizetype open = templ.indexOf(u'[', p);
+            const qsizetype end = open < 0 ? length : open;
+            parsed.steps.push_back({-1, p, end - p});
+            p = end;
             continue;
         }
+        // Every token whose name follows the "[" puts in its value, in the order of the names.
         const QStringView rest = templ.mid(p + 1);
         for (int t = 0; t < TokenCount; ++t)
             if (rest.startsWith(names.at(t)))
-                result.append(value(t));
+                parsed.steps.push_back({t, 0, 0});
         if (nextClose != -1 && nextClose < p + 1)
             nextClose = templ.indexOf(u']', p + 1);
         // Without a closing bracket only the "[" is dropped and the rest is read as text.
         p = nextClose >= 0 ? nextClose + 1 : p + 1;
+    }
+    return parsed;
+}
+
+} // namespace
+
+QString CitationFormatter::formatCitation(QStringView templ, const LiteratureRecord &record)
+{
+    // The last template read, kept per thread.
+    thread_local ParsedTemplate parsed;
+    if (parsed.text != templ)
+        parsed = parseTemplate(templ, tokenNames());
+    // Each value is made once per call, however often the template asks for it.
+    std::array<std::optional<QString>, TokenCount> cache;
+    QString result;
+    result.reserve(templ.size());
+    for (const ParsedTemplate::Step &step : parsed.steps) {
+        if (step.token < 0) {
+            result.append(QStringView(parsed.text).mid(step.from, step.length));
+            continue;
+        }
+        std::optional<QString> &slot = cache[size_t(step.token)];
+        if (!slot)
+            slot = tokenValue(step.token, record);
+        result.append(*slot);
     }
     return result;
 }

@@ -1,5 +1,7 @@
 #include "registers/RegisterEntries.h"
 
+#include <algorithm>
+
 namespace zitavo {
 
 QStringView RegisterEntries::trimBlanks(QStringView text)
@@ -16,21 +18,24 @@ QStringView RegisterEntries::trimBlanks(QStringView text)
 QStringView RegisterEntries::upper(QStringView text, QString &buffer)
 {
     const qsizetype n = text.size();
-    bool ascii = true;
-    for (qsizetype i = 0; i < n && ascii; ++i)
-        ascii = text[i].unicode() < 0x80;
-    if (!ascii) {
-        buffer = text.toString().toUpper();
-        return buffer;
-    }
-    // Plain ASCII, the common case: no allocation once the buffer is large enough.
-    buffer.resize(n);
-    QChar *out = buffer.data();
+    // The buffer grows and never shrinks: a keyword costs no resize once it is large enough.
+    if (buffer.size() < n)
+        buffer.resize(std::max<qsizetype>(n, 64));
+    // Plain ASCII, the common case, in one pass without a branch per character; what the pass
+    // wrote is thrown away when a character beyond ASCII shows.
+    const char16_t *in = text.utf16();
+    auto *out = reinterpret_cast<char16_t *>(buffer.data());
+    char16_t seen = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        out[i] = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+        const char16_t c = in[i];
+        seen |= c;
+        out[i] = char16_t(c - (char16_t(c - u'a') < 26 ? 0x20 : 0));
     }
-    return QStringView(buffer.constData(), n);
+    if (seen < 0x80)
+        return QStringView(buffer.constData(), n);
+    // Beyond ASCII the upper case may change the length (ß becomes SS).
+    buffer = text.toString().toUpper();
+    return buffer;
 }
 
 QStringList RegisterEntries::keywords(QStringView field)

@@ -31,9 +31,13 @@ template <typename Visit> void RegisterEntries::forEachKeyword(QStringView field
     qsizetype start = 0;
     // The search for the next ";" starts two characters behind the last one, so a ";" right
     // behind another one is the dropped character, not a separator.
+    const char16_t *text = field.utf16();
     for (qsizetype from = 0; from < length;) {
-        const qsizetype pos = field.indexOf(u';', from);
-        if (pos < 0)
+        // Keywords are short: a plain loop finds the ";" sooner than a call of the vector search.
+        qsizetype pos = from;
+        while (pos < length && text[pos] != u';')
+            ++pos;
+        if (pos == length)
             break;
         const QStringView keyword = upper(trimBlanks(field.mid(start, pos - start)), buffer);
         if (keyword.size() >= 2)

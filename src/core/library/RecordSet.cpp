@@ -159,8 +159,8 @@ void RecordSet::resolvePosition() const
     m_posPending = false;
     loadThrough(m_posPNum);
     m_pos = lowerBound(m_posPNum);
-    // Another program may have deleted the record since it was read: the list keeps its number,
-    // as it would have had it been read up to the record at once.
+    // Another program may have deleted the record since the find read it: the list keeps its
+    // number, as it would have had the list been read up to the record at the find.
     if (m_pos == loadedCount() || m_numbers[size_t(m_pos)] != m_posPNum)
         m_numbers.insert(m_numbers.begin() + m_pos, m_posPNum);
 }

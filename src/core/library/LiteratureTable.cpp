@@ -241,7 +241,10 @@ bool LiteratureTable::readNumbers(const QString &where, const QVariantList &bind
     qint64 first = 0;
     qint64 span = 1;
     if (step) {
-        SqliteStatement range = m_db.prepare(QStringLiteral("SELECT min(PNum), max(PNum) FROM Literature"));
+        // Each in a query of its own: SQLite finds a lone min() or max() of the key at one end of
+        // the table, but for both in one query it reads every row of the table.
+        SqliteStatement range = m_db.prepare(
+            QStringLiteral("SELECT (SELECT min(PNum) FROM Literature), (SELECT max(PNum) FROM Literature)"));
         if (range.step()) {
             first = range.columnInt(0);
             span = std::max<qint64>(1, qint64(range.columnInt(1)) - first + 1);

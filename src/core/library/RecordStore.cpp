@@ -519,13 +519,16 @@ bool RecordStore::findNumber(qint32 pnum)
     if (!leaveCurrent(LeaveReason::Find))
         return false;
     // The save rules may have inserted a record before our target: look again.
+    return moveToListed(pnum);
+}
+
+bool RecordStore::moveToListed(qint32 pnum)
+{
     const qsizetype index = m_set.indexOf(pnum);
-    if (index < 0) {
-        m_noMatch = true;
-        return false;
-    }
-    setPosition(index);
-    return true;
+    m_noMatch = index < 0;
+    if (!m_noMatch)
+        setPosition(index);
+    return !m_noMatch;
 }
 
 bool RecordStore::goToFoundRow(qint32 pnum)
@@ -534,15 +537,9 @@ bool RecordStore::goToFoundRow(qint32 pnum)
     const qint64 changes = m_table.database().ownChanges();
     if (!leaveCurrent(LeaveReason::Find))
         return false;
-    if (m_table.database().ownChanges() != changes) {
-        // The save rules wrote: whether the record is still there is asked of the list.
-        const qsizetype index = m_set.indexOf(pnum);
-        m_noMatch = index < 0;
-        if (m_noMatch)
-            return false;
-        setPosition(index);
-        return true;
-    }
+    // The save rules wrote: whether the record is still there is asked of the list.
+    if (m_table.database().ownChanges() != changes)
+        return moveToListed(pnum);
     m_set.moveToNumber(pnum);
     showCurrent();
     return true;

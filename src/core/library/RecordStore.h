@@ -204,6 +204,8 @@ private:
     void setPosition(qsizetype pos);
     // Shows the record at the set's position as the current one.
     void showCurrent();
+    // After the leave: the record with this number current when the list holds it, else noMatch().
+    bool moveToListed(qint32 pnum);
     // Goes to a record the find statement has just read (findNumber without reading the list
     // of numbers up to it).
     bool goToFoundRow(qint32 pnum);

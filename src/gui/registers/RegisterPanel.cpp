@@ -23,7 +23,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QToolButton>
 
 #include <algorithm>
@@ -31,6 +34,25 @@
 namespace zitavo {
 
 namespace {
+
+// A paragraph at least this long keeps its laid-out text.
+constexpr int kLongParagraph = 65536;
+
+// Qt frees a paragraph's glyphs and character attributes after laying it out and builds them
+// again, for the whole paragraph, wherever the caret is placed or moved. For a paragraph of
+// millions of characters (a long list dropped on Out in a run-together format) that is
+// hundreds of megabytes cleared and shaped again after every layout: such paragraphs keep
+// what the layout built until they are laid out again.
+void keepLongParagraphs(QTextDocument *document)
+{
+    QObject::connect(document, &QTextDocument::contentsChange, document, [document](int from, int, int added) {
+        for (QTextBlock block = document->findBlock(from); block.isValid() && block.position() <= from + added;
+             block = block.next()) {
+            if (block.length() >= kLongParagraph)
+                block.layout()->setCacheEnabled(true);
+        }
+    });
+}
 
 struct TabEntry {
     int index;
@@ -197,6 +219,7 @@ void RegisterPanel::buildLists(QFrame *panel)
     m_outText->setObjectName(QStringLiteral("out_text"));
     m_outText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_outText->move(twips(kListLeft), twips(kListTop));
+    keepLongParagraphs(m_outText->document());
     showOutText(m_parts.lists.outText());
     connect(m_outText, &QPlainTextEdit::textChanged, this, &RegisterPanel::outTextEdited);
     connect(&m_parts.lists, &ResultLists::outTextChanged, this, &RegisterPanel::showOutText);

@@ -4,6 +4,8 @@
 
 #include <QChar>
 
+#include <type_traits>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -17,6 +19,12 @@ const char *const kEmptySet = "The pattern has an empty set '[]'.";
 const char *const kDescendingRange = "The pattern has a range whose first character is above its last.";
 
 constexpr size_t kNotFound = size_t(-1);
+
+// The capital of a folded ASCII character (the character itself where it has none).
+unsigned char capitalOf(unsigned char folded)
+{
+    return (folded >= 'a' && folded <= 'z') ? (unsigned char)(folded - 32) : folded;
+}
 
 // Text views that hand out folded characters by index; skipTo() finds the next position in
 // [from, limit) whose folded character is c, or limit.
@@ -32,7 +40,7 @@ struct AsciiBytes {
         if (c >= 0x80)
             return limit;
         const unsigned char lower = (unsigned char)c;
-        const unsigned char upper = (lower >= 'a' && lower <= 'z') ? (unsigned char)(lower - 32) : lower;
+        const unsigned char upper = capitalOf(lower);
         size_t i = from;
 #ifdef __SSE2__
         // Sixteen bytes at a time: this scan is where a search over many records spends its time.
@@ -51,6 +59,39 @@ struct AsciiBytes {
         return limit;
     }
 };
+
+// The next start in [from, end) at which the folded characters at start and start + gap are a
+// and b, or end; the text must reach end + gap. Two characters that far apart rule out nearly
+// every place of a word at once, where the first alone (a common letter) stops every few bytes.
+size_t skipToPair(const unsigned char *p, size_t from, size_t end, char32_t a, char32_t b, size_t gap)
+{
+    if (a >= 0x80 || b >= 0x80)
+        return end;
+    const auto al = (unsigned char)a;
+    const unsigned char au = capitalOf(al);
+    const auto bl = (unsigned char)b;
+    const unsigned char bu = capitalOf(bl);
+    size_t i = from;
+#ifdef __SSE2__
+    const __m128i val = _mm_set1_epi8(char(al));
+    const __m128i vau = _mm_set1_epi8(char(au));
+    const __m128i vbl = _mm_set1_epi8(char(bl));
+    const __m128i vbu = _mm_set1_epi8(char(bu));
+    for (; i + 16 <= end; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i + gap));
+        const __m128i both = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(x, val), _mm_cmpeq_epi8(x, vau)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(y, vbl), _mm_cmpeq_epi8(y, vbu)));
+        const int mask = _mm_movemask_epi8(both);
+        if (mask != 0)
+            return i + size_t(__builtin_ctz(unsigned(mask)));
+    }
+#endif
+    for (; i < end; ++i)
+        if ((p[i] == al || p[i] == au) && (p[i + gap] == bl || p[i + gap] == bu))
+            return i;
+    return end;
+}
 
 struct AsciiUnits {
     const char16_t *p;
@@ -272,6 +313,19 @@ size_t LikePattern::find(const Text &text, const Segment &segment, size_t from, 
     const size_t len = segment.length();
     if (limit < from || limit - from < len)
         return kNotFound;
+    if constexpr (std::is_same_v<Text, AsciiBytes>) {
+        if (segment.literal && len >= 2) {
+            const Element *p = m_elements.data() + segment.begin;
+            const size_t end = limit - len + 1; // past the last start
+            for (size_t s = from;; ++s) {
+                s = skipToPair(text.p, s, end, p[0].ch, p[len - 1].ch, len - 1);
+                if (s >= end)
+                    return kNotFound;
+                if (matchAt(text, segment, s))
+                    return s;
+            }
+        }
+    }
     if (segment.literal) {
         const Element *p = m_elements.data() + segment.begin;
         const uint32_t *fail = m_fail.data() + segment.failOffset;

@@ -188,6 +188,16 @@ void TstCriteria::likePattern_data()
     row("periodic word", u"*abcabd*"_qs, u"abcabcabd"_qs, true);
     row("wildcard inside word", u"*a?c*"_qs, u"xxabc"_qs, true);
     row("star crosses lines", u"*x*"_qs, u"a\nx"_qs, true);
+    // Words in texts longer than a vector of bytes: a word's first and last letters find its places.
+    const QString filler = QString(37, u'x');
+    row("word at the end of a long text", u"*apoptosis*"_qs, filler + u"APOPTOSIS"_qs, true);
+    row("word cut short at the end", u"*apoptosis*"_qs, filler + u"apoptosi"_qs, false);
+    row("ends of the word without its middle", u"*apoptosis*"_qs, (u"apopXosis a..s "_qs).repeated(6), false);
+    row("word behind near misses", u"*apoptosis*"_qs, (u"apopXosis "_qs).repeated(5) + u"ApoptosiS."_qs, true);
+    row("two letters across a block edge", u"*p5*"_qs, QString(15, u'p') + u"P5"_qs + filler, true);
+    row("two letters never side by side", u"*p5*"_qs, (u"p 5 "_qs).repeated(12), false);
+    row("second word only before the first", u"*cell*death*"_qs, filler + u"death of the cell"_qs + filler, false);
+    row("second word behind the first", u"*cell*death*"_qs, filler + u"Cell DEATH"_qs + filler, true);
     row("umlaut capitals", u"MÜLLER"_qs, u"müller"_qs, true);
     row("umlaut inside", u"*müller*"_qs, u"Hans MÜLLER"_qs, true);
     row("question takes umlaut", u"?ber"_qs, u"Über"_qs, true);

@@ -8,6 +8,9 @@ namespace zitavo {
 
 namespace {
 
+// The mean length from which texts are sorted by comparisons rather than by collation keys.
+constexpr qsizetype kLongText = 100;
+
 QCollator &collator()
 {
     static QCollator instance = [] {
@@ -69,20 +72,31 @@ std::vector<size_t> Collation::order(const std::vector<const QString *> &texts)
         }
     }
     table = {};
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(distinct.size());
-    for (const QString *text : distinct)
-        keys.push_back(collator().sortKey(*text));
     std::vector<qsizetype> sorted(distinct.size());
     std::iota(sorted.begin(), sorted.end(), qsizetype(0));
-    // The texts differ, so the order is total and needs no stable sort.
-    std::sort(sorted.begin(), sorted.end(), [&](qsizetype x, qsizetype y) {
-        const int byKey = keys[size_t(x)].compare(keys[size_t(y)]);
-        if (byKey != 0)
-            return byKey < 0;
-        return *distinct[size_t(x)] < *distinct[size_t(y)];
-    });
-    keys = {};
+    // The texts differ, so the order is total and needs no stable sort. A key costs a pass over
+    // the whole text, a comparison only reads up to the first difference: long texts such as
+    // citations, which mostly differ within their first words, sort faster by comparisons; many
+    // short ones (keywords) by keys. Both give the same order.
+    qsizetype characters = 0;
+    for (const QString *text : distinct)
+        characters += text->size();
+    if (characters >= kLongText * qsizetype(distinct.size())) {
+        std::sort(sorted.begin(), sorted.end(), [&distinct](qsizetype x, qsizetype y) {
+            return compare(*distinct[size_t(x)], *distinct[size_t(y)]) < 0;
+        });
+    } else {
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(distinct.size());
+        for (const QString *text : distinct)
+            keys.push_back(collator().sortKey(*text));
+        std::sort(sorted.begin(), sorted.end(), [&](qsizetype x, qsizetype y) {
+            const int byKey = keys[size_t(x)].compare(keys[size_t(y)]);
+            if (byKey != 0)
+                return byKey < 0;
+            return *distinct[size_t(x)] < *distinct[size_t(y)];
+        });
+    }
     // Each text's first place in the result, then the positions in their own order behind it.
     std::vector<size_t> counts(distinct.size(), 0);
     for (qsizetype d : distinctOf)

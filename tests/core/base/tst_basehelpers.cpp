@@ -32,6 +32,7 @@ private slots:
     void busyScopeReleasedOnce();
     void collationSort_data();
     void collationSort();
+    void collationSortAgreesWithCompare_data();
     void collationSortAgreesWithCompare();
 };
 
@@ -198,9 +199,19 @@ void TstBaseHelpers::collationSort()
 }
 
 // Many repeated texts, as a list of doublets holds them: the sort gives the order of a stable
-// sort by Collation::compare.
+// sort by Collation::compare, for short texts (sorted by keys) and long ones such as citations
+// (sorted by comparisons).
+void TstBaseHelpers::collationSortAgreesWithCompare_data()
+{
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("short texts") << QString();
+    QTest::newRow("long texts") << QStringLiteral(" (1999): A title of some length about cells, and more words. "
+                                                  "J. Biol. Chem. 274(12), 8011-8020. Some notes on the copy at hand.");
+}
+
 void TstBaseHelpers::collationSortAgreesWithCompare()
 {
+    QFETCH(QString, tail);
     const QStringList words{"Cell",           "cell",         "C\u00e9ll", "Nature", "nature", "J Biol Chem",
                             "J. Biol. Chem.", "\u00c5kerman", "Akerman",   "",       "1999",   "Science 12 1999",
                             "science 12 1999"};
@@ -208,7 +219,7 @@ void TstBaseHelpers::collationSortAgreesWithCompare()
     quint32 seed = 7;
     for (int i = 0; i < 2000; ++i) {
         seed = seed * 1103515245U + 12345U;
-        texts << words.at(qsizetype((seed >> 16) % quint32(words.size())));
+        texts << words.at(qsizetype((seed >> 16) % quint32(words.size()))) + tail;
     }
     std::vector<int> items(size_t(texts.size()));
     std::iota(items.begin(), items.end(), 0);

@@ -9,7 +9,8 @@
 //                                     Out tab shown
 //   zitavo-guibench filter LIB TEXT   the filter of TEXT in Title and Keywords turned on, then off
 // Every command ends by closing the window as the user does; "end" is the time from the close
-// to the end of the process's own clean-up.
+// to the end of the process's own clean-up. With ZITAVO_GUIBENCH_GRAB=FILE.png the window is
+// saved as a picture before it closes, to look at what the steps left on the screen.
 #include "base/QuietPort.h"
 #include "library/RecordStore.h"
 #include "registers/RegisterDrag.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -104,6 +106,9 @@ int main(int argc, char *argv[])
         QCoreApplication::processEvents();
         report("Out tab", clock);
     }
+    const QString grab = qEnvironmentVariable("ZITAVO_GUIBENCH_GRAB");
+    if (!grab.isEmpty() && !window->grab().save(grab))
+        std::fprintf(stderr, "could not save %s\n", qPrintable(grab));
     window->close();
     QCoreApplication::processEvents();
     window.reset();

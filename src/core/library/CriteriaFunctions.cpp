@@ -97,6 +97,31 @@ void packTextsFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     sqlite3_result_blob64(ctx, packed, sqlite3_uint64(at - packed), sqlite3_free);
 }
 
+void indexTextFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    sqlite3_value *value = argv[0];
+    const int type = sqlite3_value_type(value);
+    const void *bytes = nullptr;
+    if (type == SQLITE_TEXT)
+        bytes = sqlite3_value_text(value);
+    else if (type == SQLITE_BLOB)
+        bytes = sqlite3_value_blob(value);
+    const int length = bytes ? sqlite3_value_bytes(value) : 0;
+    if (length == 0 || !std::memchr(bytes, 0, size_t(length))) {
+        sqlite3_result_value(ctx, value);
+        return;
+    }
+    const sqlite3_uint64 size = 3 + sqlite3_uint64(length);
+    char *marked = static_cast<char *>(sqlite3_malloc64(size));
+    if (!marked) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    std::memset(marked, 1, 3);
+    std::memcpy(marked + 3, bytes, size_t(length));
+    sqlite3_result_text64(ctx, marked, size, sqlite3_free, SQLITE_UTF8);
+}
+
 int collate(void *, int aLength, const void *a, int bLength, const void *b)
 {
     return CriteriaFold::compareUtf8(static_cast<const char *>(a), size_t(aLength), static_cast<const char *>(b),
@@ -114,8 +139,10 @@ bool registerCriteriaFunctions(sqlite3 *db)
                                                   nullptr, nullptr);
     const int rcTexts = sqlite3_create_function_v2(db, kPackedTextsFunction, -1, flags, nullptr, packTextsFunction,
                                                    nullptr, nullptr, nullptr);
+    const int rcIndex = sqlite3_create_function_v2(db, kIndexTextFunction, 1, flags, nullptr, indexTextFunction,
+                                                   nullptr, nullptr, nullptr);
     const int rcCollation = sqlite3_create_collation_v2(db, kCriteriaCollation, SQLITE_UTF8, nullptr, collate, nullptr);
-    return rcLike == SQLITE_OK && rcTexts == SQLITE_OK && rcCollation == SQLITE_OK;
+    return rcLike == SQLITE_OK && rcTexts == SQLITE_OK && rcIndex == SQLITE_OK && rcCollation == SQLITE_OK;
 }
 
 bool unpackTexts(const char *data, int length, QString *texts, int count)

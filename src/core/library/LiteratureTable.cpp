@@ -322,7 +322,7 @@ void LiteratureTable::compile(const CriteriaNode &condition, QString &where, QVa
         // Every record the condition holds for is a candidate; the condition still decides.
         where = QStringLiteral("PNum IN (SELECT rowid FROM %1 WHERE %1 MATCH ?) AND (%2)")
                     .arg(QLatin1String(SearchIndex::kTable), where);
-        binds.prepend(candidates);
+        binds.prepend(QStringLiteral("(%1) OR %2").arg(candidates, QLatin1String(SearchIndex::kNulMark)));
     }
 }
 

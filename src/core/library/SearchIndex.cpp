@@ -1,5 +1,6 @@
 #include "library/SearchIndex.h"
 
+#include "library/CriteriaFunctions.h"
 #include "library/LiteratureRecord.h"
 
 #include <QElapsedTimer>
@@ -58,6 +59,47 @@ qint64 scalar(const SqliteDatabase &db, const QString &sql, qint64 fallback)
     return st.step() ? st.columnInt(0) : fallback;
 }
 
+// SQLite's trigram index reads a text only up to its first NUL character, where the scan reads
+// it whole: a text with a NUL goes into the index behind a mark (three U+0001), which the index
+// reads before the NUL and every search through the index takes as a candidate besides its
+// trigrams (see kNulMark). A text without a NUL goes in as it is. An index built before held the
+// plain texts; what fills it or takes from it must write them as its triggers do.
+// The triggers and the view that the index reads its texts from (for SQLite's own rebuild and
+// check of it) must work for every program that opens the library: they say it in SQL. The
+// build and the import, which run here, call the function that does the same in one pass.
+enum class ValueForm { Sql, NamedSql, Function };
+
+QString values(const QString &prefix, bool marked, ValueForm form = ValueForm::Sql)
+{
+    if (!marked)
+        return columns(prefix);
+    QStringList list;
+    for (Field field : allFields()) {
+        if (!SearchIndex::covers(field))
+            continue;
+        const QString column = prefix + fieldName(field);
+        if (form == ValueForm::Function)
+            list << QStringLiteral("%1(%2)").arg(QLatin1String(kIndexTextFunction), column);
+        else
+            list << QStringLiteral("CASE WHEN instr(%1, char(0)) > 0 THEN char(1, 1, 1) || %1 ELSE %1 END%2")
+                        .arg(column,
+                             form == ValueForm::NamedSql ? QStringLiteral(" AS ") + fieldName(field) : QString());
+    }
+    return list.join(QStringLiteral(", "));
+}
+
+// Whether the index of db (if any) holds the texts with a NUL behind the mark: always so for an
+// index built from now on, and as its own triggers say for one that exists.
+bool marksNul(const SqliteDatabase &db)
+{
+    return !SearchIndex::exists(db) ||
+           scalar(db,
+                  QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND name = '%1Insert' "
+                                 "AND instr(sql, 'char(0)') > 0")
+                      .arg(QLatin1String(SearchIndex::kTable)),
+                  0) > 0;
+}
+
 } // namespace
 
 bool SearchIndex::exists(const SqliteDatabase &db)
@@ -76,26 +118,35 @@ SearchIndex::Result SearchIndex::build(SqliteDatabase &db, const std::function<b
 {
     const QString table = QLatin1String(kTable);
     const QString cols = columns(QString());
+    // Asked before the schema below makes the index exist.
+    const bool nul = marksNul(db);
     const QString when = QStringLiteral(" <= ") + through();
     // Triggers touch only the part already built; later records are read by the build itself.
+    // The index's texts as the index holds them: SQLite's own rebuild and check of the index
+    // read them there.
+    const QString content = nul ? table + QStringLiteral("Text") : QStringLiteral("Literature");
+    const QString view = nul ? QStringLiteral("CREATE VIEW IF NOT EXISTS %1 AS SELECT PNum, %2 FROM Literature;")
+                                   .arg(content, values(QString(), true, ValueForm::NamedSql))
+                             : QString();
     const QString schema =
-        QStringLiteral(
-            "CREATE TABLE IF NOT EXISTS LibraryProperties (Name TEXT PRIMARY KEY, Value TEXT);"
-            "INSERT OR IGNORE INTO LibraryProperties VALUES ('%5', '%6');"
-            "CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content='Literature', content_rowid='PNum', "
-            "tokenize='trigram', detail='none', columnsize=0);"
-            "INSERT INTO %1(%1, rank) VALUES ('hashsize', %8);"
-            "CREATE TRIGGER IF NOT EXISTS %1Insert AFTER INSERT ON Literature WHEN new.PNum %4 BEGIN "
-            "INSERT INTO %1(rowid, %2) VALUES (new.PNum, %3); END;"
-            "CREATE TRIGGER IF NOT EXISTS %1Delete AFTER DELETE ON Literature WHEN old.PNum %4 BEGIN "
-            "INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.PNum, %7); END;"
-            "CREATE TRIGGER IF NOT EXISTS %1Update AFTER UPDATE OF PNum, %2 ON Literature BEGIN "
-            "INSERT INTO %1(%1, rowid, %2) SELECT 'delete', old.PNum, %7 WHERE old.PNum %4; "
-            "INSERT INTO %1(rowid, %2) SELECT new.PNum, %3 WHERE new.PNum %4; END;")
-            .arg(table, cols, columns(QStringLiteral("new.")), when, kThroughName)
+        view +
+        QStringLiteral("CREATE TABLE IF NOT EXISTS LibraryProperties (Name TEXT PRIMARY KEY, Value TEXT);"
+                       "INSERT OR IGNORE INTO LibraryProperties VALUES ('%5', '%6');"
+                       "CREATE VIRTUAL TABLE IF NOT EXISTS %1 USING fts5(%2, content='%9', content_rowid='PNum', "
+                       "tokenize='trigram', detail='none', columnsize=0);"
+                       "INSERT INTO %1(%1, rank) VALUES ('hashsize', %8);"
+                       "CREATE TRIGGER IF NOT EXISTS %1Insert AFTER INSERT ON Literature WHEN new.PNum %4 BEGIN "
+                       "INSERT INTO %1(rowid, %2) VALUES (new.PNum, %3); END;"
+                       "CREATE TRIGGER IF NOT EXISTS %1Delete AFTER DELETE ON Literature WHEN old.PNum %4 BEGIN "
+                       "INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.PNum, %7); END;"
+                       "CREATE TRIGGER IF NOT EXISTS %1Update AFTER UPDATE OF PNum, %2 ON Literature BEGIN "
+                       "INSERT INTO %1(%1, rowid, %2) SELECT 'delete', old.PNum, %7 WHERE old.PNum %4; "
+                       "INSERT INTO %1(rowid, %2) SELECT new.PNum, %3 WHERE new.PNum %4; END;")
+            .arg(table, cols, values(QStringLiteral("new."), nul), when, kThroughName)
             .arg(qint64(INT_MIN) - 1)
-            .arg(columns(QStringLiteral("old.")))
-            .arg(kGatherBytes);
+            .arg(values(QStringLiteral("old."), nul))
+            .arg(kGatherBytes)
+            .arg(content);
     if (!run(db, schema, error))
         return Result::Failed;
     const qint64 first = scalar(db, QStringLiteral("SELECT min(PNum) FROM Literature"), 0);
@@ -103,8 +154,8 @@ SearchIndex::Result SearchIndex::build(SqliteDatabase &db, const std::function<b
     SqliteStatement next = db.prepare(
         QStringLiteral("SELECT max(PNum) FROM (SELECT PNum FROM Literature WHERE PNum > ? ORDER BY PNum LIMIT ?)"));
     SqliteStatement fill = db.prepare(
-        QStringLiteral("INSERT INTO %1(rowid, %2) SELECT PNum, %2 FROM Literature WHERE PNum > ? AND PNum <= ?")
-            .arg(table, cols));
+        QStringLiteral("INSERT INTO %1(rowid, %2) SELECT PNum, %3 FROM Literature WHERE PNum > ? AND PNum <= ?")
+            .arg(table, cols, values(QString(), nul, ValueForm::Function)));
     SqliteStatement mark = prepareMark(db);
     if (!next.isValid() || !fill.isValid() || !mark.isValid()) {
         if (error)
@@ -174,9 +225,10 @@ bool SearchIndex::deferNewRecords(SqliteDatabase &db, qint64 &after)
 bool SearchIndex::indexNewRecords(SqliteDatabase &db, qint64 after, QString *error)
 {
     const QString cols = columns(QString());
-    SqliteStatement fill = db.prepare(QStringLiteral("INSERT INTO %1(rowid, %2) SELECT PNum, %2 FROM Literature "
-                                                     "WHERE PNum > ? ORDER BY PNum")
-                                          .arg(QLatin1String(kTable), cols));
+    SqliteStatement fill =
+        db.prepare(QStringLiteral("INSERT INTO %1(rowid, %2) SELECT PNum, %3 FROM Literature "
+                                  "WHERE PNum > ? ORDER BY PNum")
+                       .arg(QLatin1String(kTable), cols, values(QString(), marksNul(db), ValueForm::Function)));
     SqliteStatement mark = prepareMark(db);
     fill.bind(1, after);
     mark.bind(1, QString::number(INT_MAX));
@@ -198,7 +250,7 @@ bool SearchIndex::drop(SqliteDatabase &db, QString *error)
                // The mark first: an index without it is never read, whatever else remains.
                QStringLiteral("DELETE FROM LibraryProperties WHERE Name = '%2';"
                               "DROP TRIGGER IF EXISTS %1Insert; DROP TRIGGER IF EXISTS %1Delete;"
-                              "DROP TRIGGER IF EXISTS %1Update; DROP TABLE IF EXISTS %1;")
+                              "DROP TRIGGER IF EXISTS %1Update; DROP TABLE IF EXISTS %1; DROP VIEW IF EXISTS %1Text;")
                    .arg(table, kThroughName),
                error);
 }

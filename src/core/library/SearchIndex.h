@@ -19,6 +19,11 @@ public:
     // The table, its triggers and the property that says how far the build has come.
     static constexpr const char *kTable = "SearchIndex";
 
+    // The term of the index that every record with a NUL in a field of the index holds (the
+    // index reads no text behind a NUL): a search through the index takes those records as
+    // candidates whatever its trigrams.
+    static constexpr const char *kNulMark = "\"\x01\x01\x01\"";
+
     // Whether the index holds the texts of this field.
     static bool covers(Field field) { return field != Field::Abstract; }
 

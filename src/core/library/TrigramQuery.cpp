@@ -22,7 +22,7 @@ constexpr int kMaxSplits = 256;
 
 // The runs of literal ASCII characters of a like pattern, folded to lower case; the wildcards
 // "*", "?", "#" and a set "[...]" end a run, and so does any other character (its folding may
-// differ from the index's).
+// differ from the index's), and a NUL (the index's query text ends at the first).
 QStringList literalRuns(const QString &pattern)
 {
     QStringList runs;
@@ -44,7 +44,7 @@ QStringList literalRuns(const QString &pattern)
             if (end < 0)
                 break;
             i = end;
-        } else if (c == u'*' || c == u'?' || c == u'#' || c.unicode() >= 0x80) {
+        } else if (c == u'*' || c == u'?' || c == u'#' || c.unicode() >= 0x80 || c.unicode() == 0) {
             close();
         } else {
             run += c.toLower();

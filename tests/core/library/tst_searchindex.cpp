@@ -21,6 +21,7 @@ private slots:
     void keptInStepWithTheRecords();
     void batchIndexesItsRecordsAtTheEnd();
     void buildStopsAndGoesOn();
+    void textsBehindANulAreFound();
     void dropLeavesTheScan();
     void randomTextsGiveTheScansAnswers();
 
@@ -265,6 +266,52 @@ void TstSearchIndex::buildStopsAndGoesOn()
     QVERIFY(store.searchIndexReady());
     QCOMPARE(finds(store, criteria), expected);
     QVERIFY(store.database().exec(QStringLiteral("INSERT INTO SearchIndex(SearchIndex) VALUES('integrity-check')")));
+}
+
+// SQLite's trigram index reads a text only up to its first NUL; the like operator reads it
+// whole. Records with a NUL before the word, indexed in two sittings and by the triggers, and a
+// search text with a NUL, give the scan's answers.
+void TstSearchIndex::textsBehindANulAreFound()
+{
+    const QChar nul(0);
+    QList<LiteratureRecord> records;
+    for (int i = 0; i < 1000; ++i) {
+        QString title = QStringLiteral("Title %1").arg(i);
+        if (i % 7 == 0)
+            title = QStringLiteral("x") + nul + QStringLiteral("apoptosis %1").arg(i);
+        else if (i % 11 == 0)
+            title = QStringLiteral("apoptosis") + nul + QStringLiteral(" %1").arg(i);
+        records << makeRecord(title);
+    }
+    const QString path = create("nul.mdb", records);
+    RecordStore store;
+    QVERIFY(store.bind(path));
+    const QStringList criteria{QStringLiteral("[Title] like '*apoptosis*'"),
+                               QStringLiteral("[Title] like '*x") + nul + QStringLiteral("apop*'"),
+                               QStringLiteral("[Title] like '*apoptosis") + nul + QStringLiteral(" 9*'")};
+    // The first sitting indexes the first chunk only.
+    int steps = 0;
+    QCOMPARE(store.buildSearchIndex([&](int) { return steps++ < 1; }), SearchIndex::Result::Stopped);
+    QCOMPARE(store.buildSearchIndex({}), SearchIndex::Result::Built);
+    // Written through the triggers: a NUL put before the word, and a record with one deleted.
+    LiteratureRecord changed = makeRecord(QStringLiteral("x") + nul + QStringLiteral("apoptosis, late"));
+    changed.pnum = 2;
+    QVERIFY(store.updateRecord(changed));
+    QVERIFY(store.findNumber(8));
+    QVERIFY(store.deleteCurrent());
+    QList<QList<qint32>> indexed;
+    for (const QString &c : criteria)
+        indexed << finds(store, c);
+    QVERIFY(store.database().exec(QStringLiteral("INSERT INTO SearchIndex(SearchIndex) VALUES('integrity-check')")));
+    QVERIFY(store.dropSearchIndex());
+    QList<QList<qint32>> scanned;
+    for (const QString &c : criteria)
+        scanned << finds(store, c);
+    QCOMPARE(indexed, scanned);
+    QCOMPARE(scanned.at(0).size(), 143 + 78);
+    QCOMPARE(scanned.at(1).size(), 143);
+    QVERIFY(scanned.at(1).contains(2) && !scanned.at(1).contains(8));
+    QCOMPARE(scanned.at(2).size(), 9);
 }
 
 void TstSearchIndex::dropLeavesTheScan()
